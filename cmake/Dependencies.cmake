@@ -1,0 +1,30 @@
+# Every third-party library the engine and game use, gathered behind one interface target.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(fmt REQUIRED)
+find_package(glm REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(glfw3 3.3 REQUIRED)
+find_package(SQLite3 REQUIRED)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
+
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+find_library(RECAST_LIB Recast REQUIRED)
+find_library(DETOUR_LIB Detour REQUIRED)
+find_library(DETOUR_CROWD_LIB DetourCrowd REQUIRED)
+
+add_library(cw_deps INTERFACE)
+target_include_directories(cw_deps SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
+target_link_libraries(cw_deps INTERFACE
+  nlohmann_json::nlohmann_json spdlog::spdlog fmt::fmt glm::glm CLI11::CLI11
+  glfw PkgConfig::GLES PkgConfig::STB SQLite::SQLite3
+  ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB} Threads::Threads)
+target_compile_definitions(cw_deps INTERFACE SPDLOG_FMT_EXTERNAL GLM_FORCE_XYZW_ONLY GLFW_INCLUDE_NONE)
+
+if(CARWORKS_SANITIZE)
+  target_compile_options(cw_deps INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(cw_deps INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,65 @@
+#include "platform/assets/AssetRoot.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace eng {
+namespace {
+std::filesystem::path& RootSlot() {
+  static std::filesystem::path root = "assets";
+  return root;
+}
+}  // namespace
+
+void AssetRoot::SetRoot(std::filesystem::path root) { RootSlot() = std::move(root); }
+const std::filesystem::path& AssetRoot::Root() { return RootSlot(); }
+
+bool AssetRoot::IsSafeName(std::string_view name) {
+  if (name.empty() || name.front() == '/') return false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t end = name.find('/', start);
+    const std::string_view seg = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (seg.empty() || seg == "." || seg == "..") return false;
+    for (const char ch : seg) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c < 0x20 || c == 0x7F || c == '\\' || c == ':') return false;
+    }
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::optional<std::filesystem::path> AssetRoot::Resolve(std::string_view name, std::initializer_list<std::string_view> extensions) {
+  if (!IsSafeName(name)) return std::nullopt;
+  std::error_code ec;
+  const std::filesystem::path root = std::filesystem::weakly_canonical(Root(), ec);
+  if (ec) return std::nullopt;
+  for (const std::string_view ext : extensions) {
+    std::filesystem::path candidate = Root() / (std::string(name) + std::string(ext));
+    if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(candidate, ec);
+    if (ec) continue;
+    // Refuse links that point out of the root.
+    auto rel = real.lexically_relative(root);
+    if (rel.empty() || *rel.begin() == "..") continue;
+    return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> AssetRoot::ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::optional<std::string> AssetRoot::ReadText(std::string_view name, std::initializer_list<std::string_view> extensions) {
+  auto path = Resolve(name, extensions);
+  if (!path) return std::nullopt;
+  return ReadFile(*path);
+}
+
+}  // namespace eng

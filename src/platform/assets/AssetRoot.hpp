@@ -1,0 +1,33 @@
+#pragma once
+// The one folder all assets are read from, and the safe mapping from asset names to files in it.
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+/// Asset names are relative, "/"-separated paths without extension ("refdata/carpart",
+/// "Prefab/Zadazi/Zadazi1", "Atlas/Icons/MGlass"). A name is refused (treated as missing) when it
+/// could leave the root: empty, absolute, containing "..", ".", an empty segment, a backslash, a
+/// NUL or another control character.
+class AssetRoot {
+ public:
+  /// Sets the root folder (the shipped assets/ by default; --assets overrides).
+  static void SetRoot(std::filesystem::path root);
+  static const std::filesystem::path& Root();
+
+  /// True when `name` is a well-formed asset name that stays inside the root.
+  static bool IsSafeName(std::string_view name);
+  /// The file for `name` with the first of `extensions` (each with its dot, "" for none) that
+  /// exists as a regular file inside the root; nothing when the name is unsafe or no file exists.
+  /// Symbolic links that resolve outside the root are refused too.
+  static std::optional<std::filesystem::path> Resolve(std::string_view name, std::initializer_list<std::string_view> extensions);
+  /// Whole file as bytes (text assets are UTF-8), or nothing.
+  static std::optional<std::string> ReadText(std::string_view name, std::initializer_list<std::string_view> extensions);
+  /// Reads a file that Resolve returned.
+  static std::optional<std::string> ReadFile(const std::filesystem::path& path);
+};
+
+}  // namespace eng

@@ -1,0 +1,59 @@
+#pragma once
+// The engine log: three levels over spdlog, UTF-8 text throughout, to stderr and (once a data
+// directory is known) to a rotating file. Tests attach a LogCapture to assert exact lines.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng::log {
+
+enum class Level { Info, Warning, Error };
+
+/// Writes one entry. `message` is UTF-8 and is passed through byte for byte. `tag` is optional
+/// (the analytics service logs some errors under a tag); it is printed as "[tag] " in front.
+void Write(Level level, std::string_view message, std::string_view tag = {});
+inline void Info(std::string_view message) { Write(Level::Info, message); }
+inline void Warning(std::string_view message) { Write(Level::Warning, message); }
+inline void Error(std::string_view message) { Write(Level::Error, message); }
+
+/// Adds the rotating file "carworks.log" (1 MiB x 3 files) in `dataDir`, creating the directory.
+/// Returns false (and keeps logging to stderr) when the file cannot be opened.
+bool OpenFile(const std::filesystem::path& dataDir);
+/// Closes the log file; later entries go to stderr and captures only.
+void CloseFile();
+/// Silences or restores stderr output (tests and tools that print their own reports).
+void SetStderrEnabled(bool enabled);
+
+struct Entry {
+  Level level;
+  std::string tag;
+  std::string message;
+};
+
+/// Records every entry written while it is alive (main thread only). Captures nest: each live
+/// capture sees every entry.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<Entry>& Entries() const { return entries_; }
+  /// Messages only, in order, optionally filtered by level.
+  std::vector<std::string> Messages() const;
+  std::vector<std::string> Messages(Level level) const;
+  /// True when some entry's message equals `message` exactly.
+  bool Contains(std::string_view message) const;
+  /// Number of entries whose message equals `message` exactly.
+  std::size_t Count(std::string_view message) const;
+  void Clear() { entries_.clear(); }
+
+ private:
+  friend void Write(Level, std::string_view, std::string_view);
+  std::vector<Entry> entries_;
+};
+
+}  // namespace eng::log

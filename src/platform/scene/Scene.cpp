@@ -1,0 +1,241 @@
+#include "platform/scene/Scene.hpp"
+
+#include <algorithm>
+
+#include "platform/log/Log.hpp"
+
+namespace eng {
+namespace {
+std::unique_ptr<Scene>& CurrentSlot() {
+  static std::unique_ptr<Scene> scene;
+  return scene;
+}
+}  // namespace
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+  // Tear-down without hooks: only tests end a scene, and game code must not run during it.
+  graveyardComponents_.clear();
+  graveyardNodes_.clear();
+  behaviours_.clear();
+  roots_.clear();
+}
+
+Scene& Scene::Current() {
+  auto& slot = CurrentSlot();
+  if (!slot) slot = std::make_unique<Scene>();
+  return *slot;
+}
+
+void Scene::ResetForTests() { CurrentSlot() = std::make_unique<Scene>(); }
+
+Node& Scene::CreateNode(std::string name) {
+  auto node = std::make_unique<Node>(std::move(name));
+  Node& ref = *node;
+  AdoptRoot(std::move(node));
+  return ref;
+}
+
+void Scene::AdoptRoot(std::unique_ptr<Node> node, int index) {
+  Node* n = node.get();
+  n->parent_ = nullptr;
+  if (index < 0 || index > static_cast<int>(roots_.size())) roots_.push_back(std::move(node));
+  else roots_.insert(roots_.begin() + index, std::move(node));
+  n->SetSceneRecursive(this);
+  n->MarkTransformDirty();
+  n->RefreshActive(true);
+}
+
+std::unique_ptr<Node> Scene::DetachRoot(Node& node) {
+  for (auto it = roots_.begin(); it != roots_.end(); ++it) {
+    if (it->get() == &node) {
+      auto owned = std::move(*it);
+      roots_.erase(it);
+      return owned;
+    }
+  }
+  return nullptr;
+}
+
+Node& Scene::Instantiate(const Node& templ, Node* parent) {
+  std::unique_ptr<Node> copy = templ.CloneTree();
+  copy->NotifyTreeCopied();
+  Node& ref = *copy;
+  if (parent) parent->AdoptChild(std::move(copy));
+  else AdoptRoot(std::move(copy));
+  return ref;
+}
+
+void Scene::RegisterBehaviour(Behaviour& b) {
+  if (std::find(behaviours_.begin(), behaviours_.end(), &b) == behaviours_.end()) behaviours_.push_back(&b);
+}
+
+void Scene::Destroy(Node& node) {
+  if (node.destroyed_) return;
+  if (node.scene_ != this) {
+    log::Error("Destroy: node " + node.name() + " is not in this scene");
+    return;
+  }
+  node.DestroyRecursive();
+  // Null out the registry entries of every behaviour in the subtree.
+  for (auto& b : behaviours_) {
+    if (b && b->destroyed_) {
+      b = nullptr;
+      ++nullBehaviours_;
+    }
+  }
+  std::unique_ptr<Node> owned = node.DetachFromParent();
+  if (owned) QueueDestroyed(std::move(owned));
+}
+
+void Scene::Destroy(Component& component) {
+  Node* n = component.NodePtr();
+  if (!n) return;
+  if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (b->destroyed_) return;
+    if (b->effectiveEnabled_) {
+      b->effectiveEnabled_ = false;
+      b->OnDisable();
+    }
+    b->destroyed_ = true;
+    if (b->awoken_) b->OnDestroy();
+    for (auto& e : behaviours_)
+      if (e == b) {
+        e = nullptr;
+        ++nullBehaviours_;
+      }
+  }
+  component.ExpireLifetime();
+  auto& list = n->components_;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == &component) {
+      auto owned = std::move(*it);
+      list.erase(it);
+      QueueDestroyed(std::move(owned));
+      return;
+    }
+  }
+}
+
+void Scene::QueueDestroyed(std::unique_ptr<Node> node) { graveyardNodes_.push_back(std::move(node)); }
+void Scene::QueueDestroyed(std::unique_ptr<Component> component) { graveyardComponents_.push_back(std::move(component)); }
+
+void Scene::FlushDestroyed() {
+  // Deleting may run destructors that destroy more; loop until quiet.
+  while (!graveyardComponents_.empty() || !graveyardNodes_.empty()) {
+    auto comps = std::move(graveyardComponents_);
+    auto nodes = std::move(graveyardNodes_);
+    graveyardComponents_.clear();
+    graveyardNodes_.clear();
+    comps.clear();
+    nodes.clear();
+  }
+}
+
+void Scene::UnloadAll() {
+  std::vector<Node*> doomed;
+  for (auto& r : roots_)
+    if (!r->dontDestroyOnLoad_) doomed.push_back(r.get());
+  for (Node* n : doomed) Destroy(*n);
+  if (frameDepth_ == 0) FlushDestroyed();
+}
+
+Node* Scene::FindByPath(std::string_view path) const {
+  const auto slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (const auto& r : roots_) {
+    if (r->name() != head) continue;
+    if (slash == std::string_view::npos) return r.get();
+    if (Node* n = r->Find(path.substr(slash + 1))) return n;
+  }
+  return nullptr;
+}
+
+void Scene::CompactBehaviours() {
+  if (nullBehaviours_ == 0 || frameDepth_ > 0) return;
+  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+  nullBehaviours_ = 0;
+}
+
+template <class Fn>
+void Scene::ForEachActiveBehaviour(Fn&& fn) {
+  // Index walk: behaviours created during the pass are appended and get their turn in the same
+  // pass only for hooks where that is harmless; Start guards against running twice.
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b || b->destroyed_ || !b->effectiveEnabled_) continue;
+    fn(*b);
+  }
+}
+
+void Scene::RunFrame() {
+  ++frameDepth_;
+  const std::size_t existing = behaviours_.size();
+  // Start runs for behaviours that existed when the frame began; ones created during this frame
+  // start next frame, before their first Update.
+  for (std::size_t i = 0; i < existing && i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b || b->destroyed_ || !b->effectiveEnabled_ || b->started_) continue;
+    b->started_ = true;
+    b->Start();
+  }
+  for (std::size_t i = 0; i < existing && i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b || b->destroyed_ || !b->effectiveEnabled_ || !b->started_) continue;
+    b->Update();
+  }
+  for (std::size_t i = 0; i < phases_.size(); ++i)
+    if (phases_[i].phase == FramePhase::AfterUpdate && phases_[i].callback) phases_[i].callback();
+  for (std::size_t i = 0; i < existing && i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b || b->destroyed_ || !b->effectiveEnabled_ || !b->started_) continue;
+    b->LateUpdate();
+  }
+  for (std::size_t i = 0; i < phases_.size(); ++i)
+    if (phases_[i].phase == FramePhase::Late && phases_[i].callback) phases_[i].callback();
+  --frameDepth_;
+  if (frameDepth_ == 0) {
+    FlushDestroyed();
+    CompactBehaviours();
+    phases_.erase(std::remove_if(phases_.begin(), phases_.end(), [](const PhaseEntry& e) { return !e.callback; }), phases_.end());
+  }
+}
+
+void Scene::DispatchPause(bool paused) {
+  ++frameDepth_;
+  ForEachActiveBehaviour([&](Behaviour& b) { b.OnApplicationPause(paused); });
+  --frameDepth_;
+}
+void Scene::DispatchFocus(bool focused) {
+  ++frameDepth_;
+  ForEachActiveBehaviour([&](Behaviour& b) { b.OnApplicationFocus(focused); });
+  --frameDepth_;
+}
+void Scene::DispatchQuit() {
+  ++frameDepth_;
+  ForEachActiveBehaviour([&](Behaviour& b) { b.OnApplicationQuit(); });
+  --frameDepth_;
+}
+
+int Scene::AddPhaseCallback(FramePhase phase, PhaseCallback callback) {
+  const int id = nextPhaseId_++;
+  phases_.push_back(PhaseEntry{id, phase, std::move(callback)});
+  return id;
+}
+
+void Scene::RemovePhaseCallback(int id) {
+  for (auto& e : phases_)
+    if (e.id == id) e.callback = nullptr;
+  if (frameDepth_ == 0)
+    phases_.erase(std::remove_if(phases_.begin(), phases_.end(), [](const PhaseEntry& e) { return !e.callback; }), phases_.end());
+}
+
+std::size_t Scene::BehaviourCount() const { return behaviours_.size() - nullBehaviours_; }
+
+void Destroy(Node& node) {
+  if (Scene* s = node.scene()) s->Destroy(node);
+  else log::Error("Destroy: " + node.name() + " belongs to no scene");
+}
+
+}  // namespace eng

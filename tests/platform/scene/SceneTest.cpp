@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/FrameDriver.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/time/Time.hpp"
+
+namespace {
+
+std::vector<std::string> g_events;
+
+class Recorder : public eng::ComponentOf<Recorder, eng::Behaviour> {
+ public:
+  std::string tag = "r";
+  std::string_view TypeName() const override { return "Recorder"; }
+  void Awake() override { g_events.push_back(tag + ":Awake"); }
+  void OnEnable() override { g_events.push_back(tag + ":OnEnable"); }
+  void OnDisable() override { g_events.push_back(tag + ":OnDisable"); }
+  void Start() override { g_events.push_back(tag + ":Start"); }
+  void Update() override { g_events.push_back(tag + ":Update"); }
+  void LateUpdate() override { g_events.push_back(tag + ":LateUpdate"); }
+  void OnDestroy() override { g_events.push_back(tag + ":OnDestroy"); }
+};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Scene::ResetForTests();
+    eng::Time::Reset();
+    g_events.clear();
+  }
+  eng::Scene& scene() { return eng::Scene::Current(); }
+};
+
+TEST_F(SceneTest, HooksRunInEngineOrder) {
+  auto& node = scene().CreateNode("A");
+  node.AddComponent<Recorder>();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+  g_events.clear();
+  eng::FrameDriver::Step(1.0f / 60);
+  eng::FrameDriver::Step(1.0f / 60);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"r:Start", "r:Update", "r:LateUpdate", "r:Update", "r:LateUpdate"}));
+}
+
+TEST_F(SceneTest, InactiveParentDefersAwakeUntilActivated) {
+  auto& parent = scene().CreateNode("P");
+  parent.SetActive(false);
+  auto& child = parent.AddChild("C");
+  child.AddComponent<Recorder>();
+  EXPECT_TRUE(g_events.empty());
+  EXPECT_FALSE(child.activeInHierarchy());
+  EXPECT_TRUE(child.activeSelf());
+  parent.SetActive(true);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+  parent.SetActive(false);
+  EXPECT_EQ(g_events.back(), "r:OnDisable");
+}
+
+TEST_F(SceneTest, ReparentKeepsWorldPositionOnlyWhenAsked) {
+  auto& a = scene().CreateNode("A");
+  a.SetLocalPosition({10, 0, 0});
+  a.SetLocalScale(glm::vec3(2.0f));
+  auto& b = scene().CreateNode("B");
+  b.SetLocalPosition({1, 2, 3});
+  b.SetParent(&a, true);
+  EXPECT_NEAR(b.position().x, 1.0f, 1e-5f);
+  EXPECT_NEAR(b.localPosition().x, -4.5f, 1e-5f);
+  auto& c = scene().CreateNode("C");
+  c.SetLocalPosition({1, 0, 0});
+  c.SetParent(&a, false);
+  EXPECT_NEAR(c.position().x, 12.0f, 1e-5f);
+}
+
+TEST_F(SceneTest, FindByPathAndSiblingOrder) {
+  auto& root = scene().CreateNode("Root");
+  auto& x = root.AddChild("X");
+  x.AddChild("Y").AddChild("Z");
+  auto& w = root.AddChild("W");
+  EXPECT_EQ(root.Find("X/Y/Z")->name(), "Z");
+  EXPECT_EQ(root.Find("X/Q"), nullptr);
+  EXPECT_EQ(root.Find(""), &root);
+  w.SetSiblingIndex(0);
+  EXPECT_EQ(root.GetChild(0), &w);
+  EXPECT_EQ(x.GetSiblingIndex(), 1);
+  EXPECT_EQ(scene().FindByPath("Root/X/Y")->name(), "Y");
+}
+
+TEST_F(SceneTest, DestroyRunsHooksAndWeakReferencesExpire) {
+  auto& node = scene().CreateNode("D");
+  auto& rec = node.AddComponent<Recorder>();
+  eng::Weak<eng::Node> weakNode(&node);
+  eng::Weak<Recorder> weakRec(&rec);
+  g_events.clear();
+  scene().Destroy(node);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"r:OnDisable", "r:OnDestroy"}));
+  EXPECT_FALSE(weakNode);
+  EXPECT_FALSE(weakRec);
+  EXPECT_EQ(scene().FindBehaviour<Recorder>(), nullptr);
+  eng::FrameDriver::Step(0.016f);
+  EXPECT_TRUE(scene().roots().empty());
+}
+
+TEST_F(SceneTest, InstantiateCopiesTemplateWithLocalPlacement) {
+  auto templ = eng::Node::CreateDetached("T");
+  templ->SetLocalPosition({5, 0, 0});
+  templ->AddChild("Part").SetLocalEulerAngles({0, 90, 0});
+  templ->AddComponent<Recorder>().tag = "t";
+  EXPECT_TRUE(g_events.empty());  // templates never run hooks
+  auto& parent = scene().CreateNode("P");
+  parent.SetLocalPosition({0, 0, 1});
+  auto& copy = scene().Instantiate(*templ, &parent);
+  EXPECT_EQ(copy.localPosition(), glm::vec3(5, 0, 0));
+  EXPECT_NEAR(copy.Find("Part")->localEulerAngles().y, 90.0f, 1e-3f);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"t:Awake", "t:OnEnable"}));
+  EXPECT_NE(copy.GetComponent<Recorder>(), templ->GetComponent<Recorder>());
+}
+
+TEST_F(SceneTest, EulerRoundTrip) {
+  for (glm::vec3 e : {glm::vec3(0, 0, 0), glm::vec3(30, 45, 60), glm::vec3(0, 270, 0), glm::vec3(350, 10, 20)}) {
+    const glm::vec3 back = eng::EulerDegreesFromQuat(eng::QuatFromEulerDegrees(e));
+    const glm::quat a = eng::QuatFromEulerDegrees(e), b = eng::QuatFromEulerDegrees(back);
+    EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-4f) << e.x << "," << e.y << "," << e.z;
+  }
+}
+
+}  // namespace

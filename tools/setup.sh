@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs whatever the build, the game and the tests need on Debian 12, from Debian's packages only.
+# Safe to run again: packages already present are skipped.
+set -euo pipefail
+packages=(
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libglfw3-dev libgles-dev libegl-dev libgl1-mesa-dri
+  librecast-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libspdlog-dev libfmt-dev
+  libstb-dev libglm-dev libcli11-dev fonts-dejavu-core
+  xvfb xauth
+)
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,3 +1,4 @@
+#include "platform/camera/Camera.hpp"
 #include "platform/prefab/Prefab.hpp"
 
 namespace eng {
@@ -8,6 +9,7 @@ void RegisterBuiltinComponents() {
   static bool done = false;
   if (done) return;
   done = true;
+  ComponentRegistry::Register<Camera>("Camera");
 }
 
 }  // namespace eng

@@ -1,0 +1,44 @@
+#include "core/LocalAssetMgr.hpp"
+
+#include "platform/assets/AssetRoot.hpp"
+#include "platform/log/Log.hpp"
+#include "platform/prefab/Prefab.hpp"
+
+namespace cw {
+
+std::unique_ptr<eng::Node> LocalAssetMgr::LoadTemplate(const std::string& path, const char* failure) {
+  eng::PrefabReport report;
+  auto node = eng::PrefabLoader::FromAsset(path, report);
+  if (!node) {
+    eng::log::Error(failure + path);
+    return nullptr;
+  }
+  ++templateLoads_;
+  return node;
+}
+
+std::unique_ptr<eng::Node> LocalAssetMgr::Load_UI(std::string_view name) {
+  return LoadTemplate("ui/Win_" + std::string(name), "Failed UIPrb_Local from ");
+}
+
+std::unique_ptr<eng::Node> LocalAssetMgr::Load_UIPrefab(std::string_view name) {
+  return LoadTemplate("ui/Prefab/" + std::string(name), "Failed Load_UIPrefab from ");
+}
+
+std::unique_ptr<eng::Node> LocalAssetMgr::Load_Prefab(std::string_view path) {
+  return LoadTemplate("Prefab/" + std::string(path), "Failed Load_UIPrefab from ");
+}
+
+void LocalAssetMgr::Load_RefData(std::string_view name, const std::function<void(const TextAsset*)>& callback) {
+  const std::string path = "refdata/" + std::string(name);
+  auto text = eng::AssetRoot::ReadText(path, {".txt", ".tsv"});
+  if (!text) {
+    eng::log::Error("Failed Load_RefData from " + path);
+    if (callback) callback(nullptr);
+    return;
+  }
+  const TextAsset asset{std::string(name), std::move(*text)};
+  if (callback) callback(&asset);
+}
+
+}  // namespace cw

@@ -1,0 +1,21 @@
+#include "core/TestWorld.hpp"
+
+#include "core/LocalSave.hpp"
+#include "core/Singleton.hpp"
+#include "platform/input/Pointer.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/time/Time.hpp"
+
+namespace cw {
+
+void ResetWorldForTests() {
+  ResetSingletonsForTests();
+  eng::Scene::ResetForTests();
+  eng::PointerRouter::ResetForTests();
+  eng::Time::Reset();
+  eng::Random::Seed(0xC0FFEEull);
+  eng::WallClock::SetSource({});
+  LocalSave::OpenInMemory();
+}
+
+}  // namespace cw

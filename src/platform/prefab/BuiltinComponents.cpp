@@ -1,5 +1,12 @@
 #include "platform/camera/Camera.hpp"
 #include "platform/prefab/Prefab.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/CanvasGroup.hpp"
+#include "platform/ui/Graphic.hpp"
+#include "platform/ui/Layout.hpp"
+#include "platform/ui/RectTransform.hpp"
 
 namespace eng {
 
@@ -10,6 +17,17 @@ void RegisterBuiltinComponents() {
   if (done) return;
   done = true;
   ComponentRegistry::Register<Camera>("Camera");
+  ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
+  ComponentRegistry::Register<DirectionalLight>("Light");
+  ComponentRegistry::Register<RectTransform>("RectTransform");
+  ComponentRegistry::Register<Canvas>("Canvas");
+  ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
+  ComponentRegistry::Register<Image>("Image");
+  ComponentRegistry::Register<Text>("Text");
+  ComponentRegistry::Register<Button>("Button");
+  ComponentRegistry::Register<LayoutGroup>("LayoutGroup");
+  ComponentRegistry::Register<RectMask>("RectMask");
+  ComponentRegistry::Register<ScrollRect>("ScrollRect");
 }
 
 }  // namespace eng

@@ -1,0 +1,155 @@
+#include "platform/gfx/SpriteAtlas.hpp"
+
+#include <stb/stb_rect_pack.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "platform/assets/AssetRoot.hpp"
+#include "platform/log/Log.hpp"
+
+namespace eng {
+namespace {
+
+struct Atlas {
+  std::vector<std::unique_ptr<Texture>> pages;
+  std::map<std::string, Sprite, std::less<>> sprites;
+};
+
+std::map<std::string, std::unique_ptr<Atlas>, std::less<>>& Atlases() {
+  static std::map<std::string, std::unique_ptr<Atlas>, std::less<>> atlases;
+  return atlases;
+}
+
+struct Source {
+  std::string name;
+  Bitmap image;
+};
+
+// Copies `img` into `page` at (x, y) and repeats its border pixels into the padding.
+void Blit(Bitmap& page, const Bitmap& img, int x, int y) {
+  const int p = SpriteLibrary::kPadding;
+  for (int row = -p; row < img.height + p; ++row) {
+    const int sy = std::clamp(row, 0, img.height - 1);
+    for (int col = -p; col < img.width + p; ++col) {
+      const int sx = std::clamp(col, 0, img.width - 1);
+      const int dx = x + col, dy = y + row;
+      if (dx < 0 || dy < 0 || dx >= page.width || dy >= page.height) continue;
+      std::memcpy(page.At(dx, dy), img.At(sx, sy), 4);
+    }
+  }
+}
+
+// Packs as many of `pending` as fit on one page of the smallest sufficient size; returns the
+// indices placed with their positions.
+std::unique_ptr<Atlas> LoadAtlas(std::string_view atlasName) {
+  const std::string folderName = "Atlas/" + std::string(atlasName);
+  if (!AssetRoot::IsSafeName(folderName)) return nullptr;
+  const std::filesystem::path folder = AssetRoot::Root() / folderName;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return nullptr;
+
+  std::vector<Source> sources;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".png") continue;
+    const std::string stem = entry.path().stem().string();
+    auto resolved = AssetRoot::Resolve(folderName + "/" + stem, {".png"});
+    if (!resolved) continue;
+    auto img = Bitmap::LoadPng(*resolved);
+    if (!img) {
+      log::Error("sprite " + folderName + "/" + stem + ".png is not a readable PNG");
+      continue;
+    }
+    if (img->width + 2 * SpriteLibrary::kPadding > SpriteLibrary::kMaxPageSize ||
+        img->height + 2 * SpriteLibrary::kPadding > SpriteLibrary::kMaxPageSize) {
+      log::Error("sprite " + folderName + "/" + stem + " is larger than an atlas page");
+      continue;
+    }
+    sources.push_back(Source{stem, std::move(*img)});
+  }
+  // Deterministic packing whatever order the folder lists in.
+  std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.name < b.name; });
+
+  auto atlas = std::make_unique<Atlas>();
+  std::vector<std::size_t> pending(sources.size());
+  for (std::size_t i = 0; i < pending.size(); ++i) pending[i] = i;
+  const int p = SpriteLibrary::kPadding;
+  while (!pending.empty()) {
+    long area = 0;
+    for (std::size_t i : pending) area += static_cast<long>(sources[i].image.width + 2 * p) * (sources[i].image.height + 2 * p);
+    int edge = 64;
+    while (edge < SpriteLibrary::kMaxPageSize && static_cast<long>(edge) * edge < area * 5 / 4) edge *= 2;
+    std::vector<stbrp_rect> rects;
+    std::vector<stbrp_node> nodes;
+    for (;;) {
+      rects.clear();
+      for (std::size_t k = 0; k < pending.size(); ++k) {
+        stbrp_rect r{};
+        r.id = static_cast<int>(k);
+        r.w = sources[pending[k]].image.width + 2 * p;
+        r.h = sources[pending[k]].image.height + 2 * p;
+        rects.push_back(r);
+      }
+      nodes.assign(static_cast<std::size_t>(edge), stbrp_node{});
+      stbrp_context ctx;
+      stbrp_init_target(&ctx, edge, edge, nodes.data(), edge);
+      const bool all = stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size())) == 1;
+      if (all || edge >= SpriteLibrary::kMaxPageSize) break;
+      edge *= 2;
+    }
+    auto page = std::make_unique<Texture>();
+    page->bitmap = Bitmap(edge, edge, 4);
+    std::vector<std::size_t> rest;
+    for (const stbrp_rect& r : rects) {
+      const Source& src = sources[pending[static_cast<std::size_t>(r.id)]];
+      if (!r.was_packed) {
+        rest.push_back(pending[static_cast<std::size_t>(r.id)]);
+        continue;
+      }
+      Blit(page->bitmap, src.image, r.x + p, r.y + p);
+      Sprite s;
+      s.atlas = std::string(atlasName);
+      s.name = src.name;
+      s.size = {src.image.width, src.image.height};
+      const float inv = 1.0f / static_cast<float>(edge);
+      s.uv = {static_cast<float>(r.x + p) * inv, static_cast<float>(r.y + p) * inv, static_cast<float>(r.x + p + src.image.width) * inv,
+              static_cast<float>(r.y + p + src.image.height) * inv};
+      s.page = page.get();
+      atlas->sprites.emplace(s.name, std::move(s));
+    }
+    atlas->pages.push_back(std::move(page));
+    if (rest.size() == pending.size()) break;  // nothing fits any more; cannot happen with the size check
+    pending = std::move(rest);
+  }
+  return atlas;
+}
+
+Atlas* FindOrLoad(std::string_view atlasName) {
+  auto& all = Atlases();
+  if (auto it = all.find(atlasName); it != all.end()) return it->second.get();
+  auto loaded = LoadAtlas(atlasName);
+  Atlas* raw = loaded.get();
+  all.emplace(std::string(atlasName), std::move(loaded));  // a missing atlas is remembered as null
+  return raw;
+}
+
+}  // namespace
+
+const Sprite* SpriteLibrary::Get(std::string_view atlas, std::string_view name) {
+  if (!AssetRoot::IsSafeName(std::string(atlas) + "/" + std::string(name))) return nullptr;
+  Atlas* a = FindOrLoad(atlas);
+  if (!a) return nullptr;
+  auto it = a->sprites.find(name);
+  return it == a->sprites.end() ? nullptr : &it->second;
+}
+
+int SpriteLibrary::PageCount(std::string_view atlas) {
+  Atlas* a = FindOrLoad(atlas);
+  return a ? static_cast<int>(a->pages.size()) : 0;
+}
+
+void SpriteLibrary::UnloadAllForTests() { Atlases().clear(); }
+
+}  // namespace eng

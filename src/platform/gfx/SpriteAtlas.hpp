@@ -1,0 +1,46 @@
+#pragma once
+// Sprites: PNG files under assets/Atlas/<atlas>/<name>.png. The first request for an atlas loads
+// every PNG of its folder and packs them into as few textures ("pages") as fit, so an interface
+// drawn from one atlas needs few texture switches.
+#include <glm/glm.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gfx/Texture.hpp"
+
+namespace eng {
+
+/// One packed image. Stable address for the whole run (atlases are never unloaded).
+struct Sprite {
+  std::string atlas;
+  std::string name;
+  /// Size of the source PNG in pixels.
+  glm::ivec2 size{0};
+  /// Texture coordinates of the sprite's corners on its page: (u0, v0) top-left, (u1, v1) bottom-right.
+  glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};
+  Texture* page = nullptr;
+};
+
+class SpriteLibrary {
+ public:
+  /// Largest page edge in pixels. Sprites larger than this are refused (logged).
+  static constexpr int kMaxPageSize = 2048;
+  /// Transparent gap kept around each sprite, in pixels, filled by repeating its edge so linear
+  /// filtering never picks up a neighbour.
+  static constexpr int kPadding = 2;
+
+  /// The sprite `name` of `atlas`, or null when the atlas or the sprite does not exist (or the
+  /// names would leave the asset folder). Loads and packs the atlas on first use.
+  static const Sprite* Get(std::string_view atlas, std::string_view name);
+  /// Number of pages an atlas was packed into (0 when missing); loads it if needed.
+  static int PageCount(std::string_view atlas);
+  /// Forgets every loaded atlas (tests that switch the asset root). Sprites handed out before
+  /// become dangling, so only call this when nothing holds one.
+  static void UnloadAllForTests();
+};
+
+}  // namespace eng

@@ -1,0 +1,47 @@
+#include "platform/gfx/Texture.hpp"
+
+namespace eng {
+
+Texture::~Texture() {
+  if (id_ && generation_ == gl::ContextGeneration() && gl::HasContext()) glDeleteTextures(1, &id_);
+}
+
+GLuint Texture::Bind() {
+  if (generation_ != gl::ContextGeneration()) {
+    id_ = 0;  // the old context took its textures with it
+    uploaded_ = 0;
+    generation_ = gl::ContextGeneration();
+  }
+  if (!id_) {
+    glGenTextures(1, &id_);
+    glBindTexture(GL_TEXTURE_2D, id_);
+    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, id_);
+  }
+  if (uploaded_ != version_ && bitmap.width > 0) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool rgba = bitmap.channels == 4;
+    glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, bitmap.width, bitmap.height, 0, rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE,
+                 bitmap.pixels.data());
+    uploaded_ = version_;
+  }
+  return id_;
+}
+
+Texture& WhiteTexture() {
+  static Texture* white = [] {
+    auto* t = new Texture();  // process-long; never destroyed so no GL call runs after exit
+    t->bitmap = Bitmap(1, 1, 4);
+    for (auto& p : t->bitmap.pixels) p = 255;
+    t->linear = false;
+    return t;
+  }();
+  return *white;
+}
+
+}  // namespace eng

@@ -1,0 +1,81 @@
+#include "platform/ui/Canvas.hpp"
+
+#include <algorithm>
+
+#include "platform/camera/Camera.hpp"
+#include "platform/prefab/Prefab.hpp"
+#include "platform/ui/CanvasGroup.hpp"
+#include "platform/ui/UiSystem.hpp"
+
+namespace eng {
+namespace {
+std::vector<Canvas*>& Registry() {
+  static std::vector<Canvas*> all;
+  return all;
+}
+}  // namespace
+
+Canvas::Canvas() {
+  Registry().push_back(this);
+  UiSystem::Attach();
+}
+Canvas::Canvas(const Canvas& other)
+    : UiComponentOf<Canvas>(other),
+      worldSpace(other.worldSpace),
+      layer(other.layer),
+      sortingOrder(other.sortingOrder),
+      faceCamera(other.faceCamera),
+      worldScale(other.worldScale) {
+  Registry().push_back(this);
+  UiSystem::Attach();
+}
+Canvas::~Canvas() {
+  auto& r = Registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+const std::vector<Canvas*>& Canvas::All() { return Registry(); }
+
+float Canvas::ScreenScale() {
+  const float sx = static_cast<float>(Screen::width) / kReferenceResolution.x;
+  const float sy = static_cast<float>(Screen::height) / kReferenceResolution.y;
+  return std::max(1e-4f, std::min(sx, sy));
+}
+
+void Canvas::Load(PrefabFields& fields) {
+  const std::string mode = fields.GetString("renderMode", worldSpace ? "world" : "screen");
+  if (mode == "world")
+    worldSpace = true;
+  else if (mode == "screen")
+    worldSpace = false;
+  else
+    fields.Report("renderMode must be \"screen\" or \"world\"");
+  const std::string l = fields.GetString("layer", "normal");
+  if (l == "normal")
+    layer = UiLayer::Normal;
+  else if (l == "modal")
+    layer = UiLayer::Modal;
+  else if (l == "tips")
+    layer = UiLayer::Tips;
+  else if (l == "system")
+    layer = UiLayer::System;
+  else
+    fields.Report("layer must be normal, modal, tips or system");
+  sortingOrder = fields.GetInt("sortingOrder", sortingOrder);
+  faceCamera = fields.GetBool("faceCamera", faceCamera);
+  worldScale = fields.GetFloat("worldScale", worldScale);
+  if (worldScale <= 0.0f) {
+    fields.Report("worldScale must be above 0");
+    worldScale = 0.01f;
+  }
+}
+
+void CanvasGroup::Load(PrefabFields& fields) {
+  SetAlpha(fields.GetFloat("alpha", alpha_));
+  interactable = fields.GetBool("interactable", interactable);
+  blocksRaycasts = fields.GetBool("blocksRaycasts", blocksRaycasts);
+}
+
+void CanvasGroup::SetAlpha(float a) { alpha_ = std::clamp(a, 0.0f, 1.0f); }
+
+}  // namespace eng

@@ -1,0 +1,226 @@
+#include "platform/ui/Graphic.hpp"
+
+#include <algorithm>
+
+#include "platform/gfx/SpriteAtlas.hpp"
+#include "platform/prefab/Prefab.hpp"
+#include "platform/scene/Node.hpp"
+#include "platform/ui/RectTransform.hpp"
+
+namespace eng {
+
+void Graphic::LoadGraphic(PrefabFields& fields) {
+  color = fields.GetColor("color", color);
+  raycastTarget = fields.GetBool("raycastTarget", raycastTarget);
+}
+
+void Image::Load(PrefabFields& fields) {
+  LoadGraphic(fields);
+  if (fields.Has("sprite")) {
+    // "Atlas/Name": the atlas folder under Atlas/ and the PNG's name.
+    const std::string ref = fields.GetString("sprite", "");
+    const auto slash = ref.rfind('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == ref.size()) {
+      fields.Report("sprite must be \"Atlas/Name\"");
+    } else {
+      sprite_ = SpriteLibrary::Get(ref.substr(0, slash), ref.substr(slash + 1));
+      if (!sprite_) fields.Report("sprite \"" + ref + "\" not found");
+    }
+  }
+  const std::string t = fields.GetString("imageType", "simple");
+  if (t == "simple")
+    type = ImageType::Simple;
+  else if (t == "sliced")
+    type = ImageType::Sliced;
+  else if (t == "filled")
+    type = ImageType::Filled;
+  else
+    fields.Report("imageType must be simple, sliced or filled");
+  if (fields.Has("border")) {
+    const auto b = fields.GetFloats("border");
+    if (b.size() == 4)
+      border = {b[0], b[1], b[2], b[3]};
+    else if (b.size() == 1)
+      border = glm::vec4(b[0]);
+    else
+      fields.Report("border must be [left, bottom, right, top] or one number");
+  }
+  const std::string m = fields.GetString("fillMethod", "horizontal");
+  if (m == "horizontal")
+    fillMethod = FillMethod::Horizontal;
+  else if (m == "vertical")
+    fillMethod = FillMethod::Vertical;
+  else if (m == "radial")
+    fillMethod = FillMethod::Radial360;
+  else
+    fields.Report("fillMethod must be horizontal, vertical or radial");
+  fillOrigin = std::clamp(fields.GetInt("fillOrigin", fillOrigin), 0, 3);
+  fillClockwise = fields.GetBool("fillClockwise", fillClockwise);
+  SetFillAmount(fields.GetFloat("fillAmount", fillAmount_));
+  preserveAspect = fields.GetBool("preserveAspect", preserveAspect);
+}
+
+void Image::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+
+void Image::SetNativeSize() {
+  if (!sprite_ || !NodePtr()) return;
+  if (auto* rt = GetNode().GetComponent<RectTransform>()) rt->sizeDelta = glm::vec2(sprite_->size);
+}
+
+namespace {
+TextAnchor ParseAnchor(const std::string& s, bool& ok) {
+  static const char* const names[] = {"upperLeft", "upperCenter", "upperRight", "middleLeft", "middleCenter",
+                                      "middleRight", "lowerLeft", "lowerCenter", "lowerRight"};
+  for (int i = 0; i < 9; ++i)
+    if (s == names[i]) return static_cast<TextAnchor>(i);
+  ok = false;
+  return TextAnchor::MiddleCenter;
+}
+}  // namespace
+
+void Text::Load(PrefabFields& fields) {
+  LoadGraphic(fields);
+  SetText(fields.GetString("text", text_));
+  SetFontSize(fields.GetFloat("fontSize", fontSize_));
+  const std::string st = fields.GetString("fontStyle", style_ == FontStyle::Bold ? "bold" : "regular");
+  if (st == "bold")
+    SetStyle(FontStyle::Bold);
+  else if (st == "regular")
+    SetStyle(FontStyle::Regular);
+  else
+    fields.Report("fontStyle must be regular or bold");
+  if (fields.Has("alignment")) {
+    bool ok = true;
+    SetAlignment(ParseAnchor(fields.GetString("alignment", ""), ok));
+    if (!ok) fields.Report("alignment must be upperLeft .. lowerRight");
+  }
+  SetWrap(fields.GetBool("wrap", wrap_));
+  lineSpacing = fields.GetFloat("lineSpacing", lineSpacing);
+}
+
+void Text::SetText(std::string_view text) {
+  if (text == text_) return;
+  text_.assign(text);
+  dirty_ = true;
+}
+void Text::SetFontSize(float size) {
+  size = std::max(1.0f, size);
+  if (size != fontSize_) fontSize_ = size, dirty_ = true;
+}
+void Text::SetStyle(FontStyle style) {
+  if (style != style_) style_ = style, dirty_ = true;
+}
+void Text::SetAlignment(TextAnchor a) {
+  if (a != alignment_) alignment_ = a, dirty_ = true;
+}
+void Text::SetWrap(bool wrap) {
+  if (wrap != wrap_) wrap_ = wrap, dirty_ = true;
+}
+
+const std::vector<TextQuad>& Text::Layout(const glm::vec2& size, const glm::vec2& pivot) {
+  if (!dirty_ && size == laidSize_ && pivot == laidPivot_ && lineSpacing == laidSpacing_) return quads_;
+  dirty_ = false;
+  laidSize_ = size;
+  laidPivot_ = pivot;
+  laidSpacing_ = lineSpacing;
+  quads_.clear();
+
+  Font& font = Font::Get(style_);
+  const float s = fontSize_ / Font::kBasePixels;
+  const float width = size.x;
+  // Pass 1: glyphs on baselines at y = 0, x from each line's start; remember each quad's line.
+  struct LineInfo {
+    std::size_t firstQuad;
+    float width;
+  };
+  static thread_local std::vector<LineInfo> lines;  // reused scratch: layout runs on text changes only
+  lines.clear();
+  std::size_t lineFirst = 0;
+  float penX = 0.0f;
+  std::size_t breakQuad = 0;  // first quad after the last space of the line
+  float breakX = -1.0f, beforeSpaceX = 0.0f;
+  char32_t prev = 0;
+  const Glyph* prevGlyph = nullptr;
+  auto finishLine = [&](float w) {
+    lines.push_back(LineInfo{lineFirst, w});
+    lineFirst = quads_.size();
+    penX = 0.0f;
+    breakX = -1.0f;
+    prevGlyph = nullptr;
+  };
+  for (std::size_t i = 0; i < text_.size();) {
+    const char32_t cp = DecodeUtf8(text_, i);
+    if (cp == '\n') {
+      finishLine(penX);
+      continue;
+    }
+    if (cp == '\r') continue;
+    const Glyph& g = font.GetGlyph(cp);
+    const float kern = prevGlyph ? font.Kerning(*prevGlyph, prev, g, cp) * s : 0.0f;
+    const float adv = g.advance * s;
+    if (wrap_ && width > 0.0f && cp != ' ' && penX > 0.0f && penX + kern + g.offset.x * s + g.size.x * s > width) {
+      if (breakX > 0.0f) {
+        // Move the word after the last space to a new line.
+        const std::size_t moved = breakQuad;
+        lines.push_back(LineInfo{lineFirst, beforeSpaceX});
+        lineFirst = moved;
+        for (std::size_t q = moved; q < quads_.size(); ++q) quads_[q].min.x -= breakX, quads_[q].max.x -= breakX;
+        penX -= breakX;
+        breakX = -1.0f;
+      } else {
+        finishLine(penX);
+      }
+    } else {
+      penX += kern;
+    }
+    if (g.size.x > 0.0f) {
+      TextQuad q;
+      q.min = {penX + g.offset.x * s, -(g.offset.y + g.size.y) * s};
+      q.max = {penX + (g.offset.x + g.size.x) * s, -g.offset.y * s};
+      q.uv0 = {g.uv0.x, g.uv1.y};  // bottom-left of the quad: texture rows run top to bottom
+      q.uv1 = {g.uv1.x, g.uv0.y};
+      quads_.push_back(q);
+    }
+    if (cp == ' ') beforeSpaceX = penX;
+    penX += adv;
+    if (cp == ' ') {
+      breakX = penX;
+      breakQuad = quads_.size();
+    }
+    prev = cp;
+    prevGlyph = &g;
+  }
+  finishLine(penX);
+
+  // Pass 2: place lines inside the rectangle.
+  const float ascent = font.ascent() * s, descent = font.descent() * s;
+  const float lineH = font.lineHeight() * s * lineSpacing;
+  const float n = static_cast<float>(lines.size());
+  const float blockH = ascent + descent + (n - 1.0f) * lineH;
+  const int a = static_cast<int>(alignment_);
+  const int row = a / 3, col = a % 3;
+  const float left = -pivot.x * size.x, bottom = -pivot.y * size.y, top = bottom + size.y;
+  float baseline0 = 0.0f;
+  if (row == 0)
+    baseline0 = top - ascent;
+  else if (row == 1)
+    baseline0 = (top + bottom) * 0.5f + blockH * 0.5f - ascent;
+  else
+    baseline0 = bottom + descent + (n - 1.0f) * lineH;
+  float maxW = 0.0f;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const std::size_t end = l + 1 < lines.size() ? lines[l + 1].firstQuad : quads_.size();
+    const float w = lines[l].width;
+    maxW = std::max(maxW, w);
+    const float x0 = left + static_cast<float>(col) * 0.5f * (size.x - w);
+    const float y0 = baseline0 - static_cast<float>(l) * lineH;
+    for (std::size_t q = lines[l].firstQuad; q < end; ++q) {
+      quads_[q].min += glm::vec2(x0, y0);
+      quads_[q].max += glm::vec2(x0, y0);
+    }
+  }
+  extent_ = {maxW, blockH};
+  return quads_;
+}
+
+}  // namespace eng

@@ -1,0 +1,71 @@
+#pragma once
+// The interface pass: lays out every active canvas of the current scene, builds the vertex lists
+// the renderer draws, keeps the list of press targets in drawing order, and turns pointer events
+// into button presses, clicks and scrolling. Process-wide; main thread only.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+class Canvas;
+class Graphic;
+class Texture;
+
+/// One interface vertex, in canvas units (screen canvases: reference pixels from the bottom-left).
+struct UiVertex {
+  glm::vec2 pos;
+  glm::vec2 uv;
+  std::uint32_t color;  // RGBA8, red in the lowest byte
+};
+
+/// A run of triangles sharing a texture and a clip rectangle.
+struct UiBatch {
+  Texture* texture;
+  bool distanceField;  // font glyphs
+  std::uint32_t first;  // first vertex
+  std::uint32_t count;  // vertex count (multiple of 3)
+  bool clip;
+  glm::ivec4 scissor;  // x, y, width, height in screen pixels (when clip)
+};
+
+struct UiCanvasDraw {
+  const Canvas* canvas;
+  bool world;
+  /// Canvas units to clip space.
+  glm::mat4 transform;
+  std::uint32_t firstBatch;
+  std::uint32_t batchCount;
+};
+
+struct UiDrawList {
+  std::vector<UiVertex> vertices;
+  std::vector<UiBatch> batches;
+  std::vector<UiCanvasDraw> canvases;  // world canvases first (far to near), then screen layers
+};
+
+class UiSystem {
+ public:
+  /// Pointer travel beyond which a press becomes a drag (no click), as a fraction of the
+  /// screen's shorter side.
+  static constexpr float kDragTolerance = 0.02f;
+
+  /// Registers the interface with the pointer router at PointerRouter::kInterface (idempotent;
+  /// call again after PointerRouter::ResetForTests).
+  static void Attach();
+  static void Detach();
+
+  /// Lays out the interface now. With `geometry` the draw list is rebuilt as well (the
+  /// renderer's frame); without, only rectangles and press targets (hit testing). Allocates
+  /// nothing once the lists have grown to the interface's size.
+  static void Update(bool geometry);
+  static const UiDrawList& drawList();
+
+  /// The topmost graphic that catches presses at a screen point (bottom-left origin), or null.
+  static Graphic* Raycast(const glm::vec2& screen);
+  /// Counters of the last pass, for tests and benchmarks.
+  static std::size_t elementCount();
+};
+
+}  // namespace eng

@@ -1,0 +1,199 @@
+#include "platform/window/WindowHost.hpp"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/camera/Camera.hpp"
+#include "platform/gfx/Gl.hpp"
+#include "platform/host/FrameDriver.hpp"
+#include "platform/input/Pointer.hpp"
+#include "platform/log/Log.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/time/Time.hpp"
+#include "platform/ui/UiSystem.hpp"
+
+namespace eng {
+namespace {
+
+WindowHost* HostOf(GLFWwindow* w) { return static_cast<WindowHost*>(glfwGetWindowUserPointer(w)); }
+
+// Cursor position (screen coordinates, top-left origin) to framebuffer pixels, bottom-left origin.
+glm::vec2 ToScreen(GLFWwindow* w, double x, double y) {
+  int ww = 1, wh = 1, fw = 1, fh = 1;
+  glfwGetWindowSize(w, &ww, &wh);
+  glfwGetFramebufferSize(w, &fw, &fh);
+  const float sx = static_cast<float>(fw) / static_cast<float>(std::max(ww, 1));
+  const float sy = static_cast<float>(fh) / static_cast<float>(std::max(wh, 1));
+  return {static_cast<float>(x) * sx, static_cast<float>(fh) - static_cast<float>(y) * sy};
+}
+
+void OnGlfwError(int code, const char* text) { log::Warning("glfw: error " + std::to_string(code) + ": " + text); }
+
+}  // namespace
+
+WindowHost::~WindowHost() {
+  if (window_) {
+    gl::EndContext();
+    glfwDestroyWindow(window_);
+    window_ = nullptr;
+  }
+}
+
+bool WindowHost::Open(const WindowConfig& config) {
+  glfwSetErrorCallback(OnGlfwError);
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!display || !*display) && (!wayland || !*wayland)) {
+    error_ = "no display found (DISPLAY is not set). Run with --headless, or under a virtual display: xvfb-run -a carworks ...";
+    return false;
+  }
+  if (!glfwInit()) {
+    error_ = "the window system could not be initialised. Run with --headless, or under xvfb-run -a carworks ...";
+    return false;
+  }
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);  // sharp on high-density screens
+  glfwWindowHint(GLFW_SAMPLES, std::max(0, config.samples));
+  glfwWindowHint(GLFW_VISIBLE, config.visible ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_DEPTH_BITS, 24);
+
+  int width = config.width, height = config.height;
+  if (width <= 0 || height <= 0) {
+    // Portrait 9:16 at about 85 % of the usable desktop height, narrowed if the desktop is narrow.
+    int ax = 0, ay = 0, aw = 1280, ah = 1024;
+    if (GLFWmonitor* m = glfwGetPrimaryMonitor()) glfwGetMonitorWorkarea(m, &ax, &ay, &aw, &ah);
+    height = static_cast<int>(static_cast<float>(ah) * 0.85f);
+    width = height * 9 / 16;
+    if (width > aw * 9 / 10) {
+      width = aw * 9 / 10;
+      height = width * 16 / 9;
+    }
+    width = std::max(width, 180);
+    height = std::max(height, 320);
+  }
+  window_ = glfwCreateWindow(width, height, config.title.c_str(), nullptr, nullptr);
+  if (!window_) {
+    // Some drivers only offer ES contexts through EGL.
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+    window_ = glfwCreateWindow(width, height, config.title.c_str(), nullptr, nullptr);
+  }
+  if (!window_) {
+    error_ = "no OpenGL ES 3.0 context is available on this display. Run with --headless instead.";
+    return false;
+  }
+  glfwMakeContextCurrent(window_);
+  glfwSwapInterval(1);  // the display paces frames: an idle game must not spin a core
+  gl::BeginNewContext();
+  glfwSetWindowUserPointer(window_, this);
+  glfwSetWindowSizeLimits(window_, 180, 320, GLFW_DONT_CARE, GLFW_DONT_CARE);
+
+  glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int iconified) { HostOf(w)->OnIconified(iconified == GLFW_TRUE); });
+  glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) { HostOf(w)->OnFocused(focused == GLFW_TRUE); });
+  glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int /*mods*/) {
+    if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+    double x = 0, y = 0;
+    glfwGetCursorPos(w, &x, &y);
+    PointerRouter::Dispatch({action == GLFW_PRESS ? PointerPhase::Press : PointerPhase::Release, ToScreen(w, x, y)});
+  });
+  glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
+    if (PointerRouter::IsDown()) PointerRouter::Dispatch({PointerPhase::Move, ToScreen(w, x, y)});
+  });
+  glfwSetCursorEnterCallback(window_, [](GLFWwindow* w, int entered) {
+    // A drag that leaves the window cannot be finished: cancel it rather than leave it stuck.
+    if (!entered && PointerRouter::IsDown() && glfwGetMouseButton(w, GLFW_MOUSE_BUTTON_LEFT) != GLFW_PRESS)
+      PointerRouter::Dispatch({PointerPhase::Cancel, PointerRouter::Position()});
+  });
+  UpdateScreenSize();
+  UiSystem::Attach();
+  focused_ = config.visible ? glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE || true : true;
+  log::Info("window: " + std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + " pixels, " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  return true;
+}
+
+void WindowHost::UpdateScreenSize() {
+  int fw = 0, fh = 0;
+  glfwGetFramebufferSize(window_, &fw, &fh);
+  if (fw > 0 && fh > 0) {
+    Screen::width = fw;
+    Screen::height = fh;
+  }
+}
+
+void WindowHost::OnIconified(bool iconified) {
+  if (iconified == iconified_) return;
+  iconified_ = iconified;
+  FrameDriver::Pause(iconified);
+}
+
+void WindowHost::OnFocused(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  FrameDriver::Focus(focused);
+}
+
+void WindowHost::RequestClose() {
+  if (window_) glfwSetWindowShouldClose(window_, GLFW_TRUE);
+}
+
+void WindowHost::Frame(float dt, const std::filesystem::path* screenshot) {
+  glfwPollEvents();
+  UpdateScreenSize();
+  FrameDriver::Step(dt);
+  Renderer::Get().RenderFrame();
+  if (screenshot) Renderer::Get().SaveScreenshot(*screenshot);
+  glfwSwapBuffers(window_);
+  ++framesDrawn_;
+}
+
+int WindowHost::Run(const RunLimits& limits) {
+  if (!window_) return 1;
+  using Clock = std::chrono::steady_clock;
+  const auto begin = Clock::now();
+  auto last = begin;
+  framesDrawn_ = 0;
+  double gameSeconds = 0.0;
+  int code = 0;
+  std::int64_t frame = 0;
+  while (!glfwWindowShouldClose(window_)) {
+    if (iconified_) {
+      // Paused: no frames, no game time; wake for events only.
+      glfwWaitEventsTimeout(0.25);
+      last = Clock::now();
+      continue;
+    }
+    const auto now = Clock::now();
+    float dt = limits.fixedStep > 0.0f ? limits.fixedStep : std::chrono::duration<float>(now - last).count();
+    if (frame == 0 && limits.fixedStep <= 0.0f) dt = 1.0f / 60.0f;
+    last = now;
+    ++frame;
+    gameSeconds += std::min(dt, FrameDriver::kMaxFrameSeconds);
+    const bool lastFrame = (limits.frames && frame >= *limits.frames) || (limits.seconds && gameSeconds >= *limits.seconds - 1e-9);
+    const std::filesystem::path* shot = lastFrame && limits.screenshot ? &*limits.screenshot : nullptr;
+    if (shot && !std::filesystem::path(*shot).parent_path().empty()) {
+      std::error_code ec;
+      std::filesystem::create_directories(shot->parent_path(), ec);
+    }
+    Frame(dt, shot);
+    if (shot && !std::filesystem::exists(*shot)) code = 1;
+    if (lastFrame) break;
+  }
+  const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
+  fps_ = wall > 0.0 ? static_cast<double>(framesDrawn_) / wall : 0.0;
+  log::Info("window: " + std::to_string(framesDrawn_) + " frames in " + std::to_string(wall) + " s (" + std::to_string(fps_) + " fps)");
+  if (!quitSent_) {
+    quitSent_ = true;
+    FrameDriver::Quit();
+  }
+  return code;
+}
+
+}  // namespace eng

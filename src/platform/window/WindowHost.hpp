@@ -1,0 +1,76 @@
+#pragma once
+// Runs the game in a desktop window: a GLFW window with an OpenGL ES 3.0 context, portrait by
+// default, frames paced by the display (swap interval 1). Window events become the engine's
+// application hooks (minimise -> pause, focus -> focus, close -> quit) and mouse input becomes
+// pointer events; every frame goes through eng::FrameDriver exactly as in the headless host.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+struct GLFWwindow;
+
+namespace eng {
+
+struct WindowConfig {
+  std::string title = "Carworks";
+  /// Client size in screen coordinates; 0 picks a 9:16 window filling most of the desktop height.
+  int width = 0;
+  int height = 0;
+  /// Multisampling of the back buffer (0 = off).
+  int samples = 4;
+  /// Shown on screen (tests may keep it hidden; rendering works either way).
+  bool visible = true;
+};
+
+struct RunLimits {
+  /// Stop after this many frames / game seconds (unset: run until the window closes).
+  std::optional<std::int64_t> frames;
+  std::optional<double> seconds;
+  /// Written (PNG) from the back buffer of the last frame when the run ends by a limit.
+  std::optional<std::filesystem::path> screenshot;
+  /// Fixed game step in seconds (> 0) instead of measured frame time: repeatable captures.
+  float fixedStep = 0.0f;
+};
+
+class WindowHost {
+ public:
+  WindowHost() = default;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+  ~WindowHost();
+
+  /// Opens the window and makes its context current. False when there is no display or no
+  /// OpenGL ES 3.0; `error()` then says why and how to run headless instead.
+  bool Open(const WindowConfig& config = {});
+  const std::string& error() const { return error_; }
+  bool isOpen() const { return window_ != nullptr; }
+
+  /// Runs frames until a limit is reached or the window is closed; delivers the quit hook at the
+  /// end (once). Returns the process exit code (0, or 1 when a screenshot could not be written).
+  int Run(const RunLimits& limits = {});
+  /// One frame: events, game step of `dt` seconds, rendering, optional capture, buffer swap.
+  void Frame(float dt, const std::filesystem::path* screenshot = nullptr);
+  /// Asks the run to end after the current frame (as closing the window does).
+  void RequestClose();
+  /// Frames drawn and mean frames per second of the last Run.
+  std::int64_t framesDrawn() const { return framesDrawn_; }
+  double framesPerSecond() const { return fps_; }
+
+  /// Feeds window state changes as the window system would (also used by tests).
+  void OnIconified(bool iconified);
+  void OnFocused(bool focused);
+
+ private:
+  void UpdateScreenSize();
+  GLFWwindow* window_ = nullptr;
+  std::string error_;
+  bool iconified_ = false;
+  bool focused_ = true;
+  bool quitSent_ = false;
+  std::int64_t framesDrawn_ = 0;
+  double fps_ = 0.0;
+};
+
+}  // namespace eng

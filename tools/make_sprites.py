@@ -313,8 +313,8 @@ def part_picture(cv, index, color):
         draw(cv, rbox(70, 14, 10, 6, 4, 12), shade(color, 0.8), width=3)
 
 
-def icon(name, painter, out):
-    cv = Canvas(128, 128)
+def icon(name, painter, out, w=128, h=128):
+    cv = Canvas(w, h)
     painter(cv)
     cv.save(os.path.join(out, name + ".png"))
 
@@ -450,8 +450,8 @@ def main():
         draw(c, ((lambda x, y: max(d1(x, y), -d2(x, y))), bb), YELLOW)
         text(c, "", 0, 0, 1, WHITE, 1)
     icon("Offline", moon, out)
-    icon("BarBack", lambda c: draw(c, rbox(64, 64, 60, 24, 22), INK, outline=None, alpha=0.75), out)
-    icon("BarFill", lambda c: c.fill(*rbox(64, 64, 58, 22, 20), WHITE), out)
+    icon("BarBack", lambda c: draw(c, rbox(64, 24, 63, 23, 22), INK, outline=None, alpha=0.8), out, 128, 48)
+    icon("BarFill", lambda c: c.fill(*rbox(64, 24, 63, 23, 22), WHITE), out, 128, 48)
     icon("White", lambda c: c.fill(*rbox(64, 64, 64, 64, 0), WHITE), out)
 
 

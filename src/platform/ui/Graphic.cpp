@@ -36,13 +36,15 @@ void Image::Load(PrefabFields& fields) {
     type = ImageType::Filled;
   else
     fields.Report("imageType must be simple, sliced or filled");
-  if (fields.Has("border")) {
+  if (const auto* raw = fields.Raw("border"); raw && raw->is_number()) {
+    border = glm::vec4(raw->get<float>());
+  } else if (raw) {
     const auto b = fields.GetFloats("border");
     if (b.size() == 4)
       border = {b[0], b[1], b[2], b[3]};
     else if (b.size() == 1)
       border = glm::vec4(b[0]);
-    else
+    else if (!b.empty())
       fields.Report("border must be [left, bottom, right, top] or one number");
   }
   const std::string m = fields.GetString("fillMethod", "horizontal");

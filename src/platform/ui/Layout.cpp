@@ -17,13 +17,15 @@ void LayoutGroup::Load(PrefabFields& fields) {
   else
     fields.Report("direction must be vertical or horizontal");
   spacing = fields.GetFloat("spacing", spacing);
-  if (fields.Has("padding")) {
+  if (const auto* raw = fields.Raw("padding"); raw && raw->is_number()) {
+    padding = glm::vec4(raw->get<float>());
+  } else if (raw) {
     const auto p = fields.GetFloats("padding");
     if (p.size() == 4)
       padding = {p[0], p[1], p[2], p[3]};
     else if (p.size() == 1)
       padding = glm::vec4(p[0]);
-    else
+    else if (!p.empty())
       fields.Report("padding must be [left, bottom, right, top] or one number");
   }
   crossAlign = std::clamp(fields.GetFloat("crossAlign", crossAlign), 0.0f, 1.0f);

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/assets/AssetRoot.hpp"
+#include "platform/gfx/Font.hpp"
+#include "platform/gfx/SpriteAtlas.hpp"
+
+namespace eng {
+namespace {
+
+class SpriteAtlasTest : public ::testing::Test {
+ protected:
+  void SetUp() override { AssetRoot::SetRoot(CW_ASSETS_DIR); }
+};
+
+// The game looks sprites up by names built from its enumerators and table ids; a missing file
+// would only show as an empty icon in play.
+TEST_F(SpriteAtlasTest, EveryIconTheGameNamesIsPackedWithItsSize) {
+  std::vector<std::string> names = {"Glass", "Metal", "Glass3", "Glass4", "MetalPiece", "MetalCurved", "MetalStrip", "Paint"};
+  for (const char* f : {"MetalPoint", "GlassPoint", "Researchers", "ResearchUnits", "MetalPieceDevice", "MetalStripDevice",
+                        "MetalCurvedDevice", "Glass3Device", "Glass4Device", "Paint"})
+    names.push_back(std::string("M") + f);
+  for (int model : {1000, 2000})
+    for (int i = 1; i <= 8; ++i) names.push_back("Zadazi" + std::to_string(model + i));
+  for (const auto& n : names) {
+    const Sprite* s = SpriteLibrary::Get("UI", n);
+    ASSERT_NE(s, nullptr) << n;
+    EXPECT_EQ(s->size, glm::ivec2(128, 128)) << n;
+    EXPECT_LT(s->uv.x, s->uv.z) << n;
+    EXPECT_LT(s->uv.y, s->uv.w) << n;
+  }
+  EXPECT_EQ(SpriteLibrary::PageCount("UI"), 1);
+}
+
+TEST_F(SpriteAtlasTest, MissingOrEscapingNamesFindNothing) {
+  for (const auto& [atlas, name] : std::vector<std::pair<std::string, std::string>>{
+           {"UI", "NoSuchSprite"}, {"NoAtlas", "Glass"}, {"UI", "../UI/Glass"}, {"..", "Atlas/UI/Glass"}, {"UI", ""}})
+    EXPECT_EQ(SpriteLibrary::Get(atlas, name), nullptr) << atlas << "/" << name;
+}
+
+TEST(FontTest, CharactersNoFaceHasDrawAsTheBoxInsteadOfVanishing) {
+  Font& f = Font::Get(FontStyle::Regular);
+  ASSERT_TRUE(f.loaded());
+  const Glyph& a = f.GetGlyph('A');
+  const Glyph& han = f.GetGlyph(U'\u7389');  // a Chinese character DejaVu Sans lacks
+  EXPECT_GT(a.size.x, 0.0f);
+  EXPECT_GT(han.size.x, 0.0f);
+  EXPECT_GT(han.advance, 0.0f);
+  EXPECT_EQ(f.GetGlyph(' ').size.x, 0.0f);
+}
+
+TEST(Utf8Test, DecodesAndReplacesMalformedBytes) {
+  const std::string s = "a\xC3\xA9\xE7\x8E\x89\xF0\x9F\x9A\x97\xFF\xE7\x8E";
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < s.size();) out.push_back(DecodeUtf8(s, i));
+  EXPECT_EQ(out, (std::vector<char32_t>{U'a', U'\u00E9', U'\u7389', U'\U0001F697', 0xFFFD, 0xFFFD}));
+}
+
+}  // namespace
+}  // namespace eng

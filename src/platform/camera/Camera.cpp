@@ -24,12 +24,27 @@ void Camera::Load(PrefabFields& fields) {
   isMain_ = fields.GetBool("main", isMain_);
 }
 
+namespace {
+// Depth-first over active nodes without building a list: Main() runs every frame.
+void FindCameras(const Node& n, Camera*& first, Camera*& main) {
+  if (!n.activeInHierarchy()) return;
+  for (const auto& c : n.components())
+    if (auto* cam = dynamic_cast<Camera*>(c.get())) {
+      if (!first) first = cam;
+      if (!main && cam->IsMainFlagged()) main = cam;
+    }
+  for (std::size_t i = 0; i < n.childCount() && !main; ++i) FindCameras(*n.GetChild(i), first, main);
+}
+}  // namespace
+
 Camera* Camera::Main() {
-  std::vector<Camera*> all;
-  for (const auto& root : Scene::Current().roots()) root->GetComponentsInChildren(all, false);
-  for (Camera* c : all)
-    if (c->isMain_) return c;
-  return all.empty() ? nullptr : all.front();
+  Camera* first = nullptr;
+  Camera* main = nullptr;
+  for (const auto& root : Scene::Current().roots()) {
+    FindCameras(*root, first, main);
+    if (main) return main;
+  }
+  return first;
 }
 
 void Camera::SetMain() {

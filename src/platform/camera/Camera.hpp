@@ -47,6 +47,7 @@ class Camera : public ComponentOf<Camera> {
   static Camera* Main();
   /// Marks this camera as the main one.
   void SetMain();
+  bool IsMainFlagged() const { return isMain_; }
 
   glm::mat4 ViewMatrix() const;
   /// Projection for the given aspect (width / height); by default the screen's.

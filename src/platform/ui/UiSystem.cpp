@@ -496,7 +496,9 @@ void UiSystem::Update(bool geometry) {
     }
     s.order.emplace_back(key, c);
   }
-  std::stable_sort(s.order.begin(), s.order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Stable insertion sort: a handful of canvases, and no temporary buffer (std::stable_sort allocates).
+  for (std::size_t i = 1; i < s.order.size(); ++i)
+    for (std::size_t j = i; j > 0 && s.order[j].first < s.order[j - 1].first; --j) std::swap(s.order[j], s.order[j - 1]);
 
   for (const auto& [key, canvas] : s.order) {
     Node& n = canvas->GetNode();

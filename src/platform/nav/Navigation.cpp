@@ -120,6 +120,12 @@ NavState& Live() {
   return s;
 }
 
+std::string Num(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+
 std::string Vec(const glm::vec3& v) {
   char buf[96];
   std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z));
@@ -364,7 +370,7 @@ bool Navigation::SamplePosition(const glm::vec3& point, float maxDistance, int a
 glm::vec3 Navigation::ProjectOnto(const glm::vec3& point, std::string_view area, float maxDistance) {
   NavHit hit;
   if (SamplePosition(point, maxDistance, NavAreas::Mask(area), hit)) return hit.position;
-  log::Info("Navigation: no point of area \"" + std::string(area) + "\" within " + std::to_string(maxDistance) + " of " + Vec(point) +
+  log::Info("Navigation: no point of area \"" + std::string(area) + "\" within " + Num(maxDistance) + " of " + Vec(point) +
             "; the point is used as it is");
   return point;
 }

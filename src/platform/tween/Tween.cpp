@@ -55,7 +55,7 @@ struct Slot {
   Ease ease = kDefaultEase;
   Kind kind = Kind::Generic;
   float duration = 0.0f;
-  float elapsed = 0.0f;
+  double elapsed = 0.0;  // double: thousands of float additions would drift off the end frame
   std::weak_ptr<const void> lifetime;
   void* target = nullptr;
   glm::vec4 from{0.0f};
@@ -80,6 +80,8 @@ struct Pool {
 };
 
 constexpr std::size_t kDefaultReserve = 256;
+// Seconds by which a tween may fall short of its duration and still end in this frame.
+constexpr double kEndTolerance = 1e-5;
 
 Pool& P() {
   static Pool p;
@@ -147,7 +149,7 @@ std::pair<std::uint32_t, Slot*> Allocate(const Object& lifetime, void* target, K
   s.ease = kDefaultEase;
   s.kind = kind;
   s.duration = duration;
-  s.elapsed = 0.0f;
+  s.elapsed = 0.0;
   s.lifetime = lifetime.LifetimeToken();
   s.target = target;
   s.points.clear();
@@ -227,7 +229,7 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
 
 float Tween::Elapsed() const {
   const Slot* s = Find(slot_, generation_);
-  return s ? s->elapsed : 0.0f;
+  return s ? static_cast<float>(s->elapsed) : 0.0f;
 }
 
 float Tween::Duration() const {
@@ -363,9 +365,11 @@ void Tweens::StepFrame() {
       Retire(*s);
       continue;
     }
-    s->elapsed += s->unscaled ? Time::unscaledDeltaTime : Time::deltaTime;
-    const bool done = s->elapsed >= s->duration;
-    const float progress = done ? 1.0f : EaseValue(s->ease, s->elapsed / s->duration);
+    s->elapsed += static_cast<double>(s->unscaled ? Time::unscaledDeltaTime : Time::deltaTime);
+    // A frame time like 1/50 s is stored a hair short in float; without the tolerance a 0.5 s
+    // tween would end one frame late.
+    const bool done = s->elapsed + kEndTolerance >= static_cast<double>(s->duration);
+    const float progress = done ? 1.0f : EaseValue(s->ease, static_cast<float>(s->elapsed / static_cast<double>(s->duration)));
     ApplyValue(*s, progress, done);
     if (!done) continue;
     std::function<void()> callback = std::move(s->onComplete);

@@ -181,10 +181,10 @@ float ParticleSystem::NextRandom() {
   return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
 }
 
-void ParticleSystem::Emit(int count) {
-  const Node& node = GetNode();
-  const glm::mat4& m = node.LocalToWorld();
-  for (int i = 0; i < count && particles_.size() < static_cast<std::size_t>(maxParticles); ++i) {
+void ParticleSystem::Emit(float age) {
+  if (age >= lifetime || particles_.size() >= static_cast<std::size_t>(maxParticles)) return;
+  const glm::mat4& m = GetNode().LocalToWorld();
+  {
     glm::vec3 localPos(0.0f);
     glm::vec3 localDir(0.0f, 1.0f, 0.0f);
     const float a = NextRandom() * glm::two_pi<float>();
@@ -210,9 +210,14 @@ void ParticleSystem::Emit(int count) {
     const glm::vec3 worldDir = glm::vec3(m * glm::vec4(localDir, 0.0f));
     const float len = glm::length(worldDir);
     p.velocity = len > 0.0f ? worldDir / len * speed : glm::vec3(0.0f);
-    p.size = size;
-    p.color = color;
     p.lifetime = lifetime;
+    // Born `age` seconds before the end of the step that emits it.
+    p.age = age;
+    p.velocity.y -= gravity * age;
+    p.position += p.velocity * age;
+    const float t = age / lifetime;
+    p.size = size + (endSize - size) * t;
+    p.color = glm::mix(color, endColor, t);
     particles_.push_back(p);
   }
 }
@@ -244,18 +249,19 @@ void ParticleSystem::Simulate(float dt) {
     emitCarry_ += rate * (end - start);
     const int n = static_cast<int>(emitCarry_);
     emitCarry_ -= static_cast<float>(n);
-    int burst = 0;
+    const float stepEnd = simTime_ + dt;
     for (const Burst& b : bursts) {
       if (loop) {
-        // Cycles touched by this step: count burst times t + k * duration inside [start, end).
-        const float first = std::ceil((start - b.time) / duration);
-        for (float k = std::max(0.0f, first); b.time + k * duration < end; k += 1.0f)
-          if (b.time + k * duration >= start) burst += b.count;
+        // Burst times b.time + k * duration inside [start, end).
+        const float first = std::max(0.0f, std::ceil((start - b.time) / duration));
+        for (float k = first; b.time + k * duration < end; k += 1.0f)
+          for (int i = 0; i < b.count; ++i) Emit(stepEnd - (b.time + k * duration));
       } else if (b.time >= start && b.time < end) {
-        burst += b.count;
+        for (int i = 0; i < b.count; ++i) Emit(stepEnd - b.time);
       }
     }
-    Emit(n + burst);
+    // Rate emissions are spread evenly over the emitting part of the step.
+    for (int i = 0; i < n; ++i) Emit(stepEnd - (start + (end - start) * (static_cast<float>(i) + 0.5f) / static_cast<float>(n)));
   }
   simTime_ += dt;
 }

@@ -96,7 +96,7 @@ class ParticleSystem : public ComponentOf<ParticleSystem, Behaviour> {
 
  private:
   void AdvanceClock(float dt);
-  void Emit(int count);
+  void Emit(float age);  // one particle, already `age` seconds old
   float NextRandom();  // uniform [0, 1)
 
   bool playing_ = false;

@@ -76,11 +76,12 @@ TEST_F(ParticleSystemTest, SimulationEmitsBurstAndRateAndAgesParticles) {
   EXPECT_NEAR(first.size, 0.2f, 1e-5f);      // half-way from 0.4 to 0
   EXPECT_NEAR(first.color.y, 0.5f, 1e-5f);   // half-way from red to yellow
   EXPECT_NEAR(first.color.w, 0.25f, 0.01f);  // half-way from 0.5 to 0
-  fx_->Simulate(0.3f);                       // the first seven die at 0.55 s; 3.5 more are due
-  EXPECT_EQ(fx_->particles().size(), 3u);
+  // The burst dies at 0.55 s; the two rate particles were born during the first step and live on.
+  fx_->Simulate(0.3f);
+  EXPECT_EQ(fx_->particles().size(), 2u + 3u);
   fx_->rate = 100.0f;
   fx_->Simulate(0.1f);
-  EXPECT_EQ(fx_->particles().size(), 12u);  // capped at maxParticles
+  EXPECT_EQ(fx_->particles().size(), 12u);  // 4 survivors + 10 new, capped at maxParticles
   fx_->Stop(false, /*clear=*/true);
   EXPECT_TRUE(fx_->particles().empty());
 }

@@ -58,9 +58,9 @@ void NavAgent::JoinCrowd() {
   p.height = height;
   p.maxAcceleration = acceleration;
   p.maxSpeed = speed_;
-  p.collisionQueryRange = radius * 12.0f;
+  p.collisionQueryRange = radius * 8.0f;
   p.pathOptimizationRange = radius * 30.0f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
                   DT_CROWD_SEPARATION;
   p.obstacleAvoidanceType = static_cast<unsigned char>(priority_ * kPriorityBands / 100);
   p.separationWeight = 0.5f + 3.0f * static_cast<float>(priority_) / 99.0f;

@@ -172,9 +172,9 @@ void SetupAvoidance(dtCrowd& crowd) {
   for (int band = 0; band < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++band) {
     dtObstacleAvoidanceParams p = *crowd.getObstacleAvoidanceParams(0);
     p.velBias = 0.5f;
-    p.adaptiveDivs = 7;
+    p.adaptiveDivs = 5;
     p.adaptiveRings = 2;
-    p.adaptiveDepth = 3;
+    p.adaptiveDepth = 2;
     p.weightDesVel = 2.0f + 0.5f * static_cast<float>(DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS - 1 - band);
     p.horizTime = 1.0f + 0.2f * static_cast<float>(band);
     crowd.setObstacleAvoidanceParams(band, &p);

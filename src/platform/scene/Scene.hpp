@@ -2,6 +2,7 @@
 // The loaded scene: its root nodes, the registry of live behaviours that receive the engine's
 // hooks, deferred destruction, and the frame-phase callbacks of engine services.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,8 +95,13 @@ class Scene {
     int id;
     FramePhase phase;
     PhaseCallback callback;
+    bool removed;
   };
-  std::vector<PhaseEntry> phases_;
+  // A deque, so a callback that adds another callback does not move the one that is running;
+  // removal only marks the entry, so a callback may remove itself. Erased between frames.
+  std::deque<PhaseEntry> phases_;
+  void RunPhase(FramePhase phase);
+  void ErasePhases();
   int nextPhaseId_ = 1;
   int frameDepth_ = 0;
 };

@@ -171,6 +171,8 @@ void Scene::ForEachActiveBehaviour(Fn&& fn) {
 
 void Scene::RunFrame() {
   ++frameDepth_;
+  const bool outer = !inFrame_;
+  inFrame_ = true;
   const std::size_t existing = behaviours_.size();
   // Start runs for behaviours that existed when the frame began; ones created during this frame
   // start next frame, before their first Update.
@@ -192,6 +194,7 @@ void Scene::RunFrame() {
     b->LateUpdate();
   }
   RunPhase(FramePhase::Late);
+  if (outer) inFrame_ = false;
   --frameDepth_;
   if (frameDepth_ == 0) {
     FlushDestroyed();

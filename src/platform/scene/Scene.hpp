@@ -60,6 +60,9 @@ class Scene {
   // --- the frame ---------------------------------------------------------------------------
   /// Runs one frame's hooks and services with the current eng::Time values (the host sets them).
   void RunFrame();
+  /// True while RunFrame runs (hooks, services and callbacks of a frame); false between frames,
+  /// where application notifications and start-up code run.
+  bool inFrame() const { return inFrame_; }
   void DispatchPause(bool paused);
   void DispatchFocus(bool focused);
   void DispatchQuit();
@@ -104,6 +107,7 @@ class Scene {
   void ErasePhases();
   int nextPhaseId_ = 1;
   int frameDepth_ = 0;
+  bool inFrame_ = false;
 };
 
 /// Destroy through the node's own scene; a detached node is deleted by its owner instead.

@@ -1,4 +1,9 @@
+#include "platform/anim/Animator.hpp"
 #include "platform/camera/Camera.hpp"
+#include "platform/fx/ParticleSystem.hpp"
+#include "platform/nav/NavAgent.hpp"
+#include "platform/nav/Navigation.hpp"
+#include "platform/physics/Physics.hpp"
 #include "platform/prefab/Prefab.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/ui/Button.hpp"
@@ -28,6 +33,13 @@ void RegisterBuiltinComponents() {
   ComponentRegistry::Register<LayoutGroup>("LayoutGroup");
   ComponentRegistry::Register<RectMask>("RectMask");
   ComponentRegistry::Register<ScrollRect>("ScrollRect");
+  ComponentRegistry::Register<NavArea>("NavArea");
+  ComponentRegistry::Register<NavObstacle>("NavObstacle");
+  ComponentRegistry::Register<NavMeshSurface>("NavMeshSurface");
+  ComponentRegistry::Register<NavAgent>("NavAgent");
+  ComponentRegistry::Register<Animator>("Animator");
+  ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
+  ComponentRegistry::Register<BoxCollider>("BoxCollider");
 }
 
 }  // namespace eng

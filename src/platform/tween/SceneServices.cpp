@@ -1,0 +1,44 @@
+#include "platform/tween/SceneServices.hpp"
+
+#include <memory>
+
+#include "platform/anim/Animator.hpp"
+#include "platform/fx/ParticleSystem.hpp"
+#include "platform/nav/Navigation.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/tween/Tween.hpp"
+
+namespace eng {
+namespace {
+struct State {
+  // Lives inside the scene's phase callbacks: it expires exactly when that scene is destroyed.
+  std::weak_ptr<int> anchor;
+  Scene* scene = nullptr;
+  std::uint64_t generation = 0;
+};
+State& S() {
+  static State s;
+  return s;
+}
+}  // namespace
+
+void SceneServices::Ensure() {
+  State& s = S();
+  Scene& scene = Scene::Current();
+  if (s.scene == &scene && !s.anchor.expired()) return;
+  auto anchor = std::make_shared<int>(0);
+  s.anchor = anchor;
+  s.scene = &scene;
+  ++s.generation;
+  scene.AddPhaseCallback(FramePhase::AfterUpdate, [anchor] { Navigation::StepFrame(); });
+  scene.AddPhaseCallback(FramePhase::AfterUpdate, [anchor] { Tweens::StepFrame(); });
+  scene.AddPhaseCallback(FramePhase::AfterUpdate, [anchor] { Animators::StepFrame(); });
+  scene.AddPhaseCallback(FramePhase::AfterUpdate, [anchor] { ParticleSystem::StepClocks(); });
+}
+
+std::uint64_t SceneServices::Generation() {
+  Ensure();
+  return S().generation;
+}
+
+}  // namespace eng

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/anim/Animator.hpp"
+#include "platform/host/FrameDriver.hpp"
+#include "platform/log/Log.hpp"
+#include "platform/prefab/Prefab.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/time/Time.hpp"
+
+namespace {
+using eng::FrameDriver;
+
+// A worker-like character: looping Idle and Run, a one-shot Hire that returns to Idle, and a
+// "working" clip that lifts the child "Arm" from y 0 to y 4 over 2 s.
+constexpr const char* kCharacter = R"({
+  "name": "Worker",
+  "children": [{"name": "Arm"}],
+  "components": [{
+    "type": "Animator",
+    "clips": [
+      {"name": "idle", "length": 1, "loop": true,
+       "tracks": [{"path": "Arm", "property": "localScale", "keys": [[0, 1], [1, 1]]}]},
+      {"name": "run", "length": 0.5, "loop": true,
+       "tracks": [{"path": "Arm", "property": "localRotation", "keys": [[0, [0, 0, 0]], [0.5, [0, 90, 0]]]}]},
+      {"name": "hire", "length": 1, "loop": false,
+       "tracks": [{"path": "Arm", "property": "localPosition", "keys": [[0, [0, 0, 0]], [1, [0, 1, 0]]]}]},
+      {"name": "working", "length": 2, "loop": true,
+       "tracks": [{"path": "Arm", "property": "localPosition", "keys": [[0, [0, 0, 0]], [2, [0, 4, 0]]]}]}
+    ],
+    "states": [
+      {"name": "Idle", "clip": "idle"}, {"name": "Run", "clip": "run"},
+      {"name": "Hire", "clip": "hire"}, {"name": "working", "clip": "working"}
+    ],
+    "transitions": [
+      {"from": "Any", "to": "Idle", "trigger": "Idle"},
+      {"from": "Any", "to": "Run", "trigger": "Run"},
+      {"from": "Any", "to": "Hire", "trigger": "Hire"},
+      {"from": "Hire", "to": "Idle", "exitTime": 1}
+    ]
+  }]
+})";
+
+class AnimatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Scene::ResetForTests();
+    eng::Time::Reset();
+    eng::RegisterBuiltinComponents();
+    eng::PrefabReport report;
+    templ_ = eng::PrefabLoader::FromText(kCharacter, "worker.json", report);
+    ASSERT_TRUE(templ_);
+    ASSERT_TRUE(report.clean());
+    node_ = &eng::Scene::Current().Instantiate(*templ_, nullptr);
+    anim_ = node_->GetComponent<eng::Animator>();
+    arm_ = node_->Find("Arm");
+  }
+  std::unique_ptr<eng::Node> templ_;
+  eng::Node* node_ = nullptr;
+  eng::Node* arm_ = nullptr;
+  eng::Animator* anim_ = nullptr;
+};
+
+TEST_F(AnimatorTest, TriggerIsConsumedByTheTransitionItFires) {
+  EXPECT_TRUE(anim_->IsInState("Idle"));
+  anim_->SetTrigger("Hire");
+  FrameDriver::Step(0.1f);
+  EXPECT_TRUE(anim_->IsInState("Hire"));
+  EXPECT_FALSE(anim_->IsTriggerSet("Hire"));
+  // Hire runs out and falls back to Idle by exit time; the old trigger must not fire again.
+  for (int f = 0; f < 12; ++f) FrameDriver::Step(0.1f);
+  EXPECT_TRUE(anim_->IsInState("Idle"));
+  for (int f = 0; f < 5; ++f) FrameDriver::Step(0.1f);
+  EXPECT_TRUE(anim_->IsInState("Idle"));
+  // A reset before the step cancels it; a trigger with no step waiting stays set.
+  anim_->SetTrigger("Run");
+  anim_->ResetTrigger("Run");
+  FrameDriver::Step(0.1f);
+  EXPECT_TRUE(anim_->IsInState("Idle"));
+}
+
+TEST_F(AnimatorTest, PlayAtNormalizedTimeShowsThatMomentAndSpeedScales) {
+  anim_->Play("working", 0, 0.25f);
+  FrameDriver::Step(0.1f);
+  EXPECT_FLOAT_EQ(arm_->localPosition().y, 1.0f);  // exactly a quarter, not advanced by the frame
+  FrameDriver::Step(0.5f / 2);                      // 0.25 s
+  EXPECT_FLOAT_EQ(arm_->localPosition().y, 1.5f);
+  anim_->speed = 2.0f;
+  FrameDriver::Step(0.25f);  // 0.5 s of clip
+  EXPECT_FLOAT_EQ(arm_->localPosition().y, 2.5f);
+  // Looping: 1.25 s past the 1.25 s mark wraps to 0.5 s.
+  anim_->speed = 1.0f;
+  for (int f = 0; f < 5; ++f) FrameDriver::Step(0.25f);
+  EXPECT_NEAR(arm_->localPosition().y, 1.0f, 1e-4f);
+}
+
+TEST_F(AnimatorTest, ReactivationRestartsTheDefaultStateWithTriggersCleared) {
+  anim_->SetTrigger("Run");
+  FrameDriver::Step(0.1f);
+  ASSERT_TRUE(anim_->IsInState("Run"));
+  anim_->SetTrigger("Hire");
+  node_->SetActive(false);
+  node_->SetActive(true);
+  EXPECT_TRUE(anim_->IsInState("Idle"));
+  FrameDriver::Step(0.1f);
+  EXPECT_TRUE(anim_->IsInState("Idle"));
+}
+
+TEST(AnimatorPrefab, ReportsMistakesWithFileAndNodePath) {
+  eng::Scene::ResetForTests();
+  eng::RegisterBuiltinComponents();
+  eng::log::LogCapture log;
+  eng::PrefabReport report;
+  auto n = eng::PrefabLoader::FromText(R"({"name": "Lift", "children": [{"name": "Car", "components": [{"type": "Animator",
+      "clips": [{"name": "up", "lenght": 2, "tracks": [{"path": "P", "property": "scale", "keys": [[0, 1]]}]}],
+      "states": [{"name": "Lift2", "clip": "down"}],
+      "transitions": [{"from": "Nowhere", "to": "Lift2", "trigger": "Lift2"}]}]}]})",
+                                       "env.json", report);
+  ASSERT_TRUE(n);
+  std::vector<std::string> messages;
+  for (const auto& i : report.issues()) {
+    EXPECT_EQ(i.file, "env.json");
+    EXPECT_EQ(i.nodePath, "Lift/Car");
+    messages.push_back(i.message);
+  }
+  auto has = [&](const std::string& part) {
+    return std::any_of(messages.begin(), messages.end(), [&](const std::string& m) { return m.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("unknown field \"lenght\""));
+  EXPECT_TRUE(has("\"property\" must be"));
+  EXPECT_TRUE(has("no clip named \"down\""));
+  EXPECT_TRUE(has("unknown state"));
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/host/FrameDriver.hpp"
+#include "platform/log/Log.hpp"
+#include "platform/nav/NavAgent.hpp"
+#include "platform/nav/Navigation.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/time/Time.hpp"
+
+namespace {
+using eng::FrameDriver;
+using eng::Navigation;
+
+constexpr float kDt = 1.0f / 60;
+
+// A 40 x 40 "Ground" with a wall across the middle: x in [-1, 1], z in [-8, 8].
+class NavigationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Scene::ResetForTests();
+    eng::Time::Reset();
+    auto& ground = scene().CreateNode("Ground");
+    auto& area = ground.AddComponent<eng::NavArea>();
+    area.area = "Ground";
+    area.size = {40, 0, 40};
+    auto& wall = scene().CreateNode("Wall");
+    wall.SetPosition({0, 1, 0});
+    wall.AddComponent<eng::NavObstacle>().size = {2, 2, 16};
+    ASSERT_TRUE(Navigation::Build());
+  }
+  eng::Scene& scene() { return eng::Scene::Current(); }
+  eng::NavAgent& Agent(const char* name, glm::vec3 at, int priority = 50) {
+    auto& n = scene().CreateNode(name);
+    n.SetPosition(at);
+    auto& a = n.AddComponent<eng::NavAgent>();
+    a.SetSpeed(5.0f);
+    a.SetAvoidancePriority(priority);
+    return a;
+  }
+  static bool InWall(const glm::vec3& p) { return std::abs(p.x) < 1.0f && std::abs(p.z) < 8.0f; }
+};
+
+TEST_F(NavigationTest, NearestPointInsideAndOutsideTheRadius) {
+  const int ground = eng::NavAreas::Mask("Ground");
+  eng::NavHit hit;
+  // Over the ground: straight down.
+  ASSERT_TRUE(Navigation::SamplePosition({5, 0.1f, 5}, 5.0f, ground, hit));
+  EXPECT_NEAR(hit.position.x, 5.0f, 0.05f);
+  EXPECT_NEAR(hit.position.z, 5.0f, 0.05f);
+  EXPECT_NEAR(hit.position.y, 0.0f, 0.15f);
+  // Inside the wall the nearest walkable point is on the wall's side, agent radius away.
+  ASSERT_TRUE(Navigation::SamplePosition({0.5f, 0.1f, 0}, 5.0f, ground, hit));
+  EXPECT_NEAR(hit.position.x, 1.5f, 0.25f);
+  // 10 units beyond the edge (the walkable edge is eroded by the agent radius to z ~ 19.5).
+  EXPECT_FALSE(Navigation::SamplePosition({0, 0.1f, 30}, 5.0f, ground, hit));
+  ASSERT_TRUE(Navigation::SamplePosition({0, 0.1f, 30}, 12.0f, ground, hit));
+  EXPECT_NEAR(hit.position.z, 19.5f, 0.3f);
+  // Inside the search box but outside the sphere: corner direction, 4.9 along each axis.
+  EXPECT_FALSE(Navigation::SamplePosition({24.4f, 0.0f, 24.4f}, 6.0f, ground, hit));
+  // An area that no node carries.
+  EXPECT_FALSE(Navigation::SamplePosition({5, 0, 5}, 5.0f, eng::NavAreas::Mask("Water") | (1 << 15), hit));
+}
+
+TEST_F(NavigationTest, ProjectOntoKeepsThePointAndLogsWhenNothingIsNear) {
+  eng::log::LogCapture log;
+  const glm::vec3 far(0, 0.1f, 30);
+  EXPECT_EQ(Navigation::ProjectOnto(far, "Ground", 5.0f), far);
+  ASSERT_EQ(log.Entries().size(), 1u);
+  EXPECT_EQ(log.Entries()[0].level, eng::log::Level::Info);
+  EXPECT_NE(log.Entries()[0].message.find("\"Ground\""), std::string::npos);
+  const glm::vec3 near = Navigation::ProjectOnto({3, 0.1f, 3}, "Ground", 5.0f);
+  EXPECT_NEAR(near.y, 0.0f, 0.15f);
+  EXPECT_EQ(log.Entries().size(), 1u);
+}
+
+// Two agents swap sides of the wall, crossing each other's way; neither may cut through it.
+TEST_F(NavigationTest, TwoAgentsReachTheirDestinationsAroundTheObstacle) {
+  auto& a = Agent("A", {-8, 0, 0}, 0);
+  auto& b = Agent("B", {8, 0, 0.5f}, 1);
+  const glm::vec3 ta(8, 0, 0.5f), tb(-8, 0, 0);
+  a.SetDestination(ta);
+  b.SetDestination(tb);
+  bool wentThrough = false;
+  float minGap = 1e9f;
+  int frames = 0;
+  auto arrived = [](const eng::NavAgent& ag, glm::vec3 t) {
+    const glm::vec3 d = ag.GetNode().position() - t;
+    return glm::dot(d, d) < 0.2f;
+  };
+  for (; frames < 60 * 20 && !(arrived(a, ta) && arrived(b, tb)); ++frames) {
+    FrameDriver::Step(kDt);
+    wentThrough = wentThrough || InWall(a.GetNode().position()) || InWall(b.GetNode().position());
+    minGap = std::min(minGap, glm::distance(a.GetNode().position(), b.GetNode().position()));
+  }
+  EXPECT_TRUE(arrived(a, ta)) << "A at " << a.GetNode().position().x << ", " << a.GetNode().position().z;
+  EXPECT_TRUE(arrived(b, tb)) << "B at " << b.GetNode().position().x << ", " << b.GetNode().position().z;
+  EXPECT_FALSE(wentThrough);
+  EXPECT_GT(minGap, 0.5f);  // they avoided each other (radii 0.4 each)
+  // The way around the 16-unit wall is well over the straight 16 units.
+  EXPECT_GT(frames, 60 * 16 / 5);
+}
+
+TEST_F(NavigationTest, AgentFacesTravelAndADisabledAgentKeepsItsNode) {
+  auto& a = Agent("A", {-15, 0, 12});
+  a.SetDestination({15, 0, 12});
+  for (int f = 0; f < 60; ++f) FrameDriver::Step(kDt);
+  const glm::vec3 fwd = a.GetNode().forward();
+  EXPECT_GT(fwd.x, 0.95f);
+  a.SetEnabled(false);
+  EXPECT_FALSE(a.inCrowd());
+  const glm::vec3 stay = a.GetNode().position();
+  for (int f = 0; f < 30; ++f) FrameDriver::Step(kDt);
+  EXPECT_EQ(a.GetNode().position(), stay);
+  // Moved by hand while disabled, it rejoins where it was put and resumes its destination.
+  a.GetNode().SetPosition({-15, 0, -12});
+  a.SetEnabled(true);
+  for (int f = 0; f < 60; ++f) FrameDriver::Step(kDt);
+  EXPECT_LT(a.GetNode().position().z, -11.0f);
+  EXPECT_GT(a.GetNode().position().x, -14.0f);
+}
+
+TEST_F(NavigationTest, StoppedAgentHaltsAndResumes) {
+  auto& a = Agent("A", {-15, 0, 12});
+  a.SetDestination({15, 0, 12});
+  for (int f = 0; f < 30; ++f) FrameDriver::Step(kDt);
+  a.SetStopped(true);
+  for (int f = 0; f < 60; ++f) FrameDriver::Step(kDt);
+  const glm::vec3 held = a.GetNode().position();
+  for (int f = 0; f < 30; ++f) FrameDriver::Step(kDt);
+  EXPECT_NEAR(glm::distance(a.GetNode().position(), held), 0.0f, 1e-3f);
+  a.SetStopped(false);
+  for (int f = 0; f < 30; ++f) FrameDriver::Step(kDt);
+  EXPECT_GT(a.GetNode().position().x, held.x + 1.0f);
+  EXPECT_TRUE(a.Warp({10, 0, -12}));
+  EXPECT_NEAR(a.GetNode().position().x, 10.0f, 0.05f);
+}
+
+std::vector<glm::vec3> RunCrowd() {
+  eng::Scene::ResetForTests();
+  eng::Time::Reset();
+  auto& ground = eng::Scene::Current().CreateNode("Ground");
+  ground.AddComponent<eng::NavArea>().size = {40, 0, 40};
+  Navigation::Build();
+  std::vector<eng::NavAgent*> agents;
+  for (int i = 0; i < 8; ++i) {
+    auto& n = eng::Scene::Current().CreateNode("A");
+    n.SetPosition({-15.0f + static_cast<float>(i), 0, -15});
+    auto& a = n.AddComponent<eng::NavAgent>();
+    a.SetAvoidancePriority(i);
+    a.SetDestination({15.0f - static_cast<float>(i) * 2, 0, 15});
+    agents.push_back(&a);
+  }
+  for (int f = 0; f < 300; ++f) FrameDriver::Step(kDt);
+  std::vector<glm::vec3> out;
+  for (auto* a : agents) out.push_back(a->GetNode().position());
+  return out;
+}
+
+TEST(NavigationDeterminism, SameFramesGiveTheSamePositions) {
+  const auto first = RunCrowd();
+  const auto second = RunCrowd();
+  ASSERT_EQ(first.size(), second.size());
+  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << i;
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
-// carworks: the game and its save tools.
+// carworks: the game, its asset viewer and its save tools.
 //   carworks [--headless] [--data-dir DIR] [--assets DIR] [--frames N | --seconds S] [--dt S]
-//            [--seed N] [--clock UNIX_SECONDS] [--ads available|unavailable]
+//            [--seed N] [--clock UNIX_SECONDS] [--ads available|unavailable] [--screenshot FILE]
+//   carworks view PREFAB [--frames N | --seconds S] [--screenshot FILE] [--assets DIR]
 //   carworks save export [FILE] | save import FILE | save reset   (each takes --data-dir)
 #include <CLI/CLI.hpp>
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "app/ViewCommand.hpp"
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "core/SaveTransfer.hpp"
@@ -25,6 +27,7 @@
 #include "platform/log/Log.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
+#include "platform/window/WindowHost.hpp"
 #include "services/SDKBundle.hpp"
 
 namespace fs = std::filesystem;
@@ -52,9 +55,12 @@ struct RunOptions {
   std::optional<std::uint64_t> seed;
   std::optional<double> clock;
   std::string ads = "available";
+  std::optional<std::string> screenshot;
 };
 
-int RunHeadless(const RunOptions& o) {
+// Everything both hosts share before the first frame: data directory, log file, save store,
+// analytics, assets, chance and the start-up behaviour in the first scene.
+fs::path PrepareGame(const RunOptions& o) {
   const fs::path dataDir = o.dataDir.empty() ? DefaultDataDir() : fs::path(o.dataDir);
   eng::log::OpenFile(dataDir);
   if (!cw::LocalSave::Open(dataDir / cw::LocalSave::kFileName)) {
@@ -64,10 +70,22 @@ int RunHeadless(const RunOptions& o) {
   cw::AdSettings::available = o.ads == "available";
   eng::AssetRoot::SetRoot(o.assets);
   if (o.seed) eng::Random::Seed(*o.seed);
+  return dataDir;
+}
+
+void StartGame() { eng::Scene::Current().CreateNode("Launch").AddComponent<cw::Launch>(); }
+
+void EndGame() {
+  eng::log::Info("carworks: run ended after " + std::to_string(eng::Time::frameCount) + " frames");
+  cw::LocalSave::Close();
+  eng::log::CloseFile();
+}
+
+int RunHeadless(const RunOptions& o) {
+  PrepareGame(o);
   // The wall clock follows game time, so a headless run is repeatable from its --clock.
   eng::WallClock::FollowGameTime(o.clock ? *o.clock : eng::WallClock::SystemNowSeconds());
-
-  eng::Scene::Current().CreateNode("Launch").AddComponent<cw::Launch>();
+  StartGame();
   eng::HeadlessHost host(o.dt);
   if (o.frames) {
     host.RunFrames(*o.frames);
@@ -86,10 +104,27 @@ int RunHeadless(const RunOptions& o) {
     }
   }
   host.Quit();
-  eng::log::Info("carworks: headless run ended after " + std::to_string(eng::Time::frameCount) + " frames");
-  cw::LocalSave::Close();
-  eng::log::CloseFile();
+  EndGame();
   return 0;
+}
+
+int RunWindow(const RunOptions& o) {
+  eng::WindowHost host;
+  if (!host.Open()) {
+    std::cerr << "carworks: " << host.error() << "\n";
+    return 1;
+  }
+  PrepareGame(o);
+  // In a window the wall clock is the real one unless a start is given; it then follows play.
+  if (o.clock) eng::WallClock::FollowGameTime(*o.clock);
+  StartGame();
+  eng::RunLimits limits;
+  limits.frames = o.frames;
+  limits.seconds = o.seconds;
+  if (o.screenshot) limits.screenshot = fs::path(*o.screenshot);
+  const int rc = host.Run(limits);
+  EndGame();
+  return rc;
 }
 
 fs::path StoreFile(const std::string& dataDir) {
@@ -166,6 +201,17 @@ int main(int argc, char** argv) {
   app.add_option("--seed", o.seed, "Seed of the random generator");
   app.add_option("--clock", o.clock, "Wall clock at start, seconds since 1970 (headless; default: now)")->check(CLI::NonNegativeNumber);
   app.add_option("--ads", o.ads, "Advertisements of the stand-in bundle")->check(CLI::IsMember({"available", "unavailable"}));
+  auto* shot = app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (window only; needs --frames or --seconds)");
+
+  auto* view = app.add_subcommand("view", "Show one node template alone in a window");
+  std::string viewPrefab;
+  ViewOptions viewOptions;
+  view->add_option("PREFAB", viewPrefab, "Asset name, e.g. Prefab/Fixture/Site or ui/Fixture/Interface")->required();
+  auto* viewFrames = view->add_option("--frames", viewOptions.frames, "Close after this many frames")->check(CLI::NonNegativeNumber);
+  auto* viewSeconds = view->add_option("--seconds", viewOptions.seconds, "Close after this many seconds")->check(CLI::NonNegativeNumber);
+  viewFrames->excludes(viewSeconds);
+  view->add_option("--screenshot", viewOptions.screenshot, "Write the last frame as PNG");
+  view->add_option("--assets", o.assets, "Asset folder (default: the shipped assets)")->check(CLI::ExistingDirectory);
 
   auto* save = app.add_subcommand("save", "Export, import or reset the save store");
   save->require_subcommand(1);
@@ -199,13 +245,20 @@ int main(int argc, char** argv) {
     if (*imp) return SaveImport(saveDir, importFile);
     return SaveReset(saveDir);
   }
-  if (!o.headless) {
-    if (o.frames || o.seconds) {
-      std::cerr << "carworks: --frames and --seconds need --headless until the window host lands\n";
+  if (*view) {
+    eng::AssetRoot::SetRoot(o.assets);
+    return RunViewCommand(viewPrefab, viewOptions);
+  }
+  if (o.headless) {
+    if (*shot) {
+      std::cerr << "carworks: --screenshot needs the window (a headless run draws nothing)\n";
       return kBadInput;
     }
-    std::puts("carworks: the window host is coming; for now run the game with --headless (see --help)");
-    return 0;
+    return RunHeadless(o);
   }
-  return RunHeadless(o);
+  if (o.screenshot && !o.frames && !o.seconds) {
+    std::cerr << "carworks: --screenshot needs --frames or --seconds\n";
+    return kBadInput;
+  }
+  return RunWindow(o);
 }

@@ -171,6 +171,8 @@ void Scene::ForEachActiveBehaviour(Fn&& fn) {
 
 void Scene::RunFrame() {
   ++frameDepth_;
+  const bool outer = !inFrame_;
+  inFrame_ = true;
   const std::size_t existing = behaviours_.size();
   // Start runs for behaviours that existed when the frame began; ones created during this frame
   // start next frame, before their first Update.
@@ -185,21 +187,30 @@ void Scene::RunFrame() {
     if (!b || b->destroyed_ || !b->effectiveEnabled_ || !b->started_) continue;
     b->Update();
   }
-  for (std::size_t i = 0; i < phases_.size(); ++i)
-    if (phases_[i].phase == FramePhase::AfterUpdate && phases_[i].callback) phases_[i].callback();
+  RunPhase(FramePhase::AfterUpdate);
   for (std::size_t i = 0; i < existing && i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
     if (!b || b->destroyed_ || !b->effectiveEnabled_ || !b->started_) continue;
     b->LateUpdate();
   }
-  for (std::size_t i = 0; i < phases_.size(); ++i)
-    if (phases_[i].phase == FramePhase::Late && phases_[i].callback) phases_[i].callback();
+  RunPhase(FramePhase::Late);
+  if (outer) inFrame_ = false;
   --frameDepth_;
   if (frameDepth_ == 0) {
     FlushDestroyed();
     CompactBehaviours();
-    phases_.erase(std::remove_if(phases_.begin(), phases_.end(), [](const PhaseEntry& e) { return !e.callback; }), phases_.end());
+    ErasePhases();
   }
+}
+
+void Scene::RunPhase(FramePhase phase) {
+  // Index walk: callbacks added during the pass run in the same pass, after the existing ones.
+  for (std::size_t i = 0; i < phases_.size(); ++i)
+    if (phases_[i].phase == phase && !phases_[i].removed && phases_[i].callback) phases_[i].callback();
+}
+
+void Scene::ErasePhases() {
+  phases_.erase(std::remove_if(phases_.begin(), phases_.end(), [](const PhaseEntry& e) { return e.removed; }), phases_.end());
 }
 
 void Scene::DispatchPause(bool paused) {
@@ -220,15 +231,14 @@ void Scene::DispatchQuit() {
 
 int Scene::AddPhaseCallback(FramePhase phase, PhaseCallback callback) {
   const int id = nextPhaseId_++;
-  phases_.push_back(PhaseEntry{id, phase, std::move(callback)});
+  phases_.push_back(PhaseEntry{id, phase, std::move(callback), false});
   return id;
 }
 
 void Scene::RemovePhaseCallback(int id) {
   for (auto& e : phases_)
-    if (e.id == id) e.callback = nullptr;
-  if (frameDepth_ == 0)
-    phases_.erase(std::remove_if(phases_.begin(), phases_.end(), [](const PhaseEntry& e) { return !e.callback; }), phases_.end());
+    if (e.id == id) e.removed = true;
+  if (frameDepth_ == 0) ErasePhases();
 }
 
 std::size_t Scene::BehaviourCount() const { return behaviours_.size() - nullBehaviours_; }

@@ -2,6 +2,7 @@
 // The loaded scene: its root nodes, the registry of live behaviours that receive the engine's
 // hooks, deferred destruction, and the frame-phase callbacks of engine services.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,9 @@ class Scene {
   // --- the frame ---------------------------------------------------------------------------
   /// Runs one frame's hooks and services with the current eng::Time values (the host sets them).
   void RunFrame();
+  /// True while RunFrame runs (hooks, services and callbacks of a frame); false between frames,
+  /// where application notifications and start-up code run.
+  bool inFrame() const { return inFrame_; }
   void DispatchPause(bool paused);
   void DispatchFocus(bool focused);
   void DispatchQuit();
@@ -94,10 +98,16 @@ class Scene {
     int id;
     FramePhase phase;
     PhaseCallback callback;
+    bool removed;
   };
-  std::vector<PhaseEntry> phases_;
+  // A deque, so a callback that adds another callback does not move the one that is running;
+  // removal only marks the entry, so a callback may remove itself. Erased between frames.
+  std::deque<PhaseEntry> phases_;
+  void RunPhase(FramePhase phase);
+  void ErasePhases();
   int nextPhaseId_ = 1;
   int frameDepth_ = 0;
+  bool inFrame_ = false;
 };
 
 /// Destroy through the node's own scene; a detached node is deleted by its owner instead.

@@ -125,4 +125,24 @@ TEST_F(SceneTest, EulerRoundTrip) {
   }
 }
 
+TEST_F(SceneTest, PhaseCallbacksMayAddOthersAndRemoveThemselvesWhileRunning) {
+  // The running callback captures enough state to live outside small-buffer storage, and adds
+  // enough callbacks to force the container to grow while it runs.
+  std::vector<int> order;
+  int selfId = 0;
+  const std::string big(64, 'x');
+  selfId = scene().AddPhaseCallback(eng::FramePhase::AfterUpdate, [&, big] {
+    for (int i = 0; i < 100; ++i) scene().AddPhaseCallback(eng::FramePhase::Late, [&order, i] { order.push_back(i); });
+    scene().RemovePhaseCallback(selfId);
+    order.push_back(static_cast<int>(big.size()));
+  });
+  eng::FrameDriver::Step(1.0f / 60);
+  ASSERT_EQ(order.size(), 101u);
+  EXPECT_EQ(order.front(), 64);
+  EXPECT_EQ(order.back(), 99);
+  order.clear();
+  eng::FrameDriver::Step(1.0f / 60);
+  EXPECT_EQ(order.size(), 100u);  // the self-removed one is gone, the added ones stay
+}
+
 }  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// Switches the coarse game state and opens the windows that belong to it.
+#include "core/GameState.hpp"
+#include "core/Singleton.hpp"
+
+namespace cw {
+
+class GameStateMgr : public Singleton<GameStateMgr> {
+ public:
+  GameState curState = GameState::None;
+
+  /// Closes every window of groups 0 to 4, then opens the new state's windows: Loading opens the
+  /// loading window; Main the main window and the top bar, then starts play (BattleMgr). Switching
+  /// to the current state logs the error "The Same State, Please Check Code" and switches anyway;
+  /// a value outside the enumeration logs "Undefined:" + value and opens nothing.
+  void SwitchState(GameState state);
+  GameState preStateForTests() const { return preState; }
+
+  void Init() {}
+  void Clear() {}
+
+ private:
+  GameState preState = GameState::None;
+};
+
+}  // namespace cw

@@ -1,0 +1,57 @@
+#pragma once
+// The only way scene objects are created at run time: each template is loaded once, copies are
+// handed out, and copies given back are hidden and handed out again before a new one is made.
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "core/Singleton.hpp"
+#include "platform/scene/Node.hpp"
+
+namespace cw {
+
+/// Copies are named template name + "(Clone)" and come back to the idle list of that name, first
+/// in, first out. Templates with the same name in different folders share one cache entry (the
+/// first one loaded) and one idle list. Main thread only.
+class ObjectPool : public Singleton<ObjectPool> {
+ public:
+  /// Creates the "Pool" node that holds idle and unparented copies. First of all managers.
+  void Init();
+
+  /// A copy of the template `name` (loaded from "Prefab/" + name, or "Prefab/" + path + "/" + name)
+  /// under `parent`, or under the pool node in the forms without a parent. A reused copy keeps
+  /// its world position; a new one the template's local placement. With `isResetPos` the local
+  /// position and rotation become zero. The copy is active. Null when the template is missing
+  /// (the loader logs "Failed Load_UIPrefab from " + path).
+  eng::Node* Get(std::string_view name, eng::Node* parent, bool isResetPos);
+  eng::Node* Get(std::string_view name, bool isResetPos);
+  eng::Node* Get(std::string_view path, std::string_view name, eng::Node* parent, bool isResetPos);
+  eng::Node* Get(std::string_view path, std::string_view name, bool isResetPos);
+  /// The same, with the name taken as the text form of an object (an enumeration's name).
+  template <class K>
+    requires(!std::is_convertible_v<K, std::string_view>)
+  eng::Node* Get(std::string_view path, const K& name, eng::Node* parent, bool isResetPos) {
+    return Get(path, std::string_view(ToString(name)), parent, isResetPos);
+  }
+
+  /// Files `o` as idle under its current name, moves it under the pool node when `isResetParent`
+  /// (keeping its world position) and hides it. Recycling a copy twice without taking it out in
+  /// between files it twice: callers must not. Returns `o`.
+  eng::Node* Recycle(eng::Node* o, bool isResetParent);
+
+  eng::Node* PoolTrans();
+  eng::Node* GetTrans() { return PoolTrans(); }
+  /// Idle copies filed under `cloneName` (tests, diagnostics).
+  std::size_t IdleCount(std::string_view cloneName) const;
+
+ private:
+  eng::Node* Take(std::string_view path, std::string_view name, eng::Node* parent, bool isResetPos);
+  std::map<std::string, std::deque<eng::Weak<eng::Node>>, std::less<>> poolDic;
+  std::map<std::string, std::unique_ptr<eng::Node>, std::less<>> GODic;
+  eng::Weak<eng::Node> poolTrans;
+};
+
+}  // namespace cw

@@ -1,0 +1,15 @@
+#include "views/car/BattleMgr.hpp"
+
+#include "core/PlayerMgr.hpp"
+#include "rewards/OfflineMgr.hpp"
+
+namespace cw {
+
+void BattleMgr::StartBattle() {
+  PlayerMgr::Instance().StartBattle();
+  // Slot: CarMgr::Instance().CheckComplete();
+  OfflineMgr::Instance().Init();
+  // Slot: refresh the car's total progress bar.
+}
+
+}  // namespace cw

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "core/LocalAssetMgr.hpp"
+#include "core/ObjectPool.hpp"
+#include "core/TestWorld.hpp"
+#include "platform/assets/AssetRoot.hpp"
+#include "platform/log/Log.hpp"
+#include "platform/scene/Scene.hpp"
+
+namespace cw {
+namespace {
+
+class ObjectPoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetWorldForTests();
+    eng::AssetRoot::SetRoot(CW_TEST_DATA_DIR);
+    ObjectPool::Instance().Init();
+  }
+  static ObjectPool& pool() { return ObjectPool::Instance(); }
+  static int loads() { return LocalAssetMgr::Instance().templateLoads(); }
+};
+
+void ExpectNear(const glm::vec3& a, const glm::vec3& b) {
+  EXPECT_NEAR(glm::distance(a, b), 0.0f, 1e-4f) << a.x << "," << a.y << "," << a.z;
+}
+
+TEST_F(ObjectPoolTest, RecycledCopyComesBackWithoutASecondLoad) {
+  eng::Node& parent = eng::Scene::Current().CreateNode("Site");
+  eng::Node* a = pool().Get("Zadazi", "Zadazi1", &parent, false);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->name(), "Zadazi1(Clone)");
+  EXPECT_EQ(a->parent(), &parent);
+  ExpectNear(a->localPosition(), {1, 2, 3});  // a new copy keeps the template's placement
+  ASSERT_NE(a->Find("Body"), nullptr);
+  EXPECT_EQ(loads(), 1);
+
+  pool().Recycle(a, true);
+  EXPECT_FALSE(a->activeSelf());
+  EXPECT_EQ(a->parent(), pool().PoolTrans());
+  EXPECT_EQ(pool().PoolTrans()->name(), "Pool");
+  EXPECT_EQ(pool().Get("Zadazi", "Zadazi1", &parent, false), a);
+  EXPECT_TRUE(a->activeSelf());
+  EXPECT_EQ(a->name(), "Zadazi1(Clone)");
+  EXPECT_EQ(loads(), 1);
+}
+
+TEST_F(ObjectPoolTest, IdleCopiesAreFirstInFirstOutAndShareOneEntryAcrossFolders) {
+  eng::Node* a = pool().Get("Zadazi", "Zadazi1", false);
+  eng::Node* b = pool().Get("Zadazi", "Zadazi1", false);
+  ASSERT_NE(a, b);
+  EXPECT_EQ(a->parent(), pool().PoolTrans());
+  // The same template name in another folder: the cached template is used, the folder ignored.
+  eng::Node* c = pool().Get("Other", "Zadazi1", false);
+  EXPECT_EQ(c->Find("OtherFolderMarker"), nullptr);
+  EXPECT_EQ(loads(), 1);
+  pool().Recycle(b, false);
+  pool().Recycle(a, false);
+  pool().Recycle(c, false);
+  EXPECT_EQ(pool().IdleCount("Zadazi1(Clone)"), 3u);
+  EXPECT_EQ(pool().Get("Other", "Zadazi1", false), b);
+  EXPECT_EQ(pool().Get("Zadazi1", false), a);
+  EXPECT_EQ(pool().Get("Zadazi", "Zadazi1", false), c);
+}
+
+TEST_F(ObjectPoolTest, ReuseKeepsTheWorldPlaceUnlessAskedToReset) {
+  eng::Node& from = eng::Scene::Current().CreateNode("From");
+  from.SetLocalPosition({10, 0, 0});
+  eng::Node& to = eng::Scene::Current().CreateNode("To");
+  to.SetLocalPosition({0, 5, 0});
+
+  eng::Node* a = pool().Get("Zadazi", "Zadazi1", &from, false);
+  const glm::vec3 world = a->position();
+  pool().Recycle(a, false);  // hidden, still under its old parent
+  EXPECT_EQ(a->parent(), &from);
+  EXPECT_FALSE(a->activeSelf());
+  ASSERT_EQ(pool().Get("Zadazi", "Zadazi1", &to, false), a);  // moved under the new parent
+  EXPECT_EQ(a->parent(), &to);
+  ExpectNear(a->position(), world);
+
+  pool().Recycle(a, true);
+  ASSERT_EQ(pool().Get("Zadazi", "Zadazi1", &to, true), a);
+  ExpectNear(a->localPosition(), {0, 0, 0});
+  ExpectNear(a->localEulerAngles(), {0, 0, 0});
+}
+
+TEST_F(ObjectPoolTest, RenamedOrDestroyedCopiesAndMissingTemplates) {
+  // A copy renamed after it left the pool is filed under its new name.
+  eng::Node* a = pool().Get("Zadazi", "Zadazi1", false);
+  a->SetName("Renamed");
+  pool().Recycle(a, true);
+  EXPECT_EQ(pool().IdleCount("Renamed"), 1u);
+  EXPECT_NE(pool().Get("Zadazi", "Zadazi1", false), a);
+
+  // A copy destroyed while idle is never handed out.
+  eng::Node* b = pool().Get("Zadazi", "Zadazi1", false);
+  pool().Recycle(b, true);
+  eng::Scene::Current().Destroy(*b);
+  eng::Node* fresh = pool().Get("Zadazi", "Zadazi1", false);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_TRUE(fresh->activeInHierarchy());
+
+  eng::log::LogCapture log;
+  EXPECT_EQ(pool().Get("Zadazi", "NoSuchThing", false), nullptr);
+  EXPECT_EQ(pool().Get("NoSuchThing", false), nullptr);
+  EXPECT_EQ(log.Messages(eng::log::Level::Error),
+            (std::vector<std::string>{"Failed Load_UIPrefab from Prefab/Zadazi/NoSuchThing", "Failed Load_UIPrefab from Prefab/NoSuchThing"}));
+}
+
+}  // namespace
+}  // namespace cw

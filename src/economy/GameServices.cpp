@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/log/Log.hpp"
+#include "ui/WindowMgr.hpp"
 
 namespace cw {
 
@@ -12,6 +13,10 @@ void ReportFacilityComplete(FacilityType type, int newLevel) {
 
 void ReportCarComplete(int carLevel) { eng::log::Info("CompleteZadazi:" + std::to_string(carLevel)); }
 
-void OpenShowcaseWindow(int model) { eng::log::Info("GameOverWindow " + std::to_string(model)); }
+void OpenShowcaseWindow(int model) {
+  // The window reads the model itself (CarMgr::GetRealCarLevel) until it takes it through SetData.
+  static_cast<void>(model);
+  WindowMgr::Instance().OpenWindow("GameOverWindow");
+}
 
 }  // namespace cw

@@ -1,6 +1,211 @@
-#include <cstdio>
+// carworks: the game and its save tools.
+//   carworks [--headless] [--data-dir DIR] [--assets DIR] [--frames N | --seconds S] [--dt S]
+//            [--seed N] [--clock UNIX_SECONDS] [--ads available|unavailable]
+//   carworks save export [FILE] | save import FILE | save reset   (each takes --data-dir)
+#include <CLI/CLI.hpp>
 
-int main() {
-  std::puts("carworks: the game is being assembled; run with --headless once it lands");
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "core/Launch.hpp"
+#include "core/LocalSave.hpp"
+#include "core/SaveTransfer.hpp"
+#include "platform/assets/AssetRoot.hpp"
+#include "platform/host/HeadlessHost.hpp"
+#include "platform/log/Log.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/time/Time.hpp"
+#include "services/SDKBundle.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBadInput = 2;
+
+fs::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "carworks";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/carworks";
+  return fs::current_path() / "carworks-data";
+}
+
+std::atomic<bool> g_stop{false};
+extern "C" void OnStopSignal(int) { g_stop = true; }
+
+struct RunOptions {
+  bool headless = false;
+  std::string dataDir;
+  std::string assets = CW_DEFAULT_ASSETS;
+  std::optional<std::int64_t> frames;
+  std::optional<double> seconds;
+  float dt = 1.0f / 60.0f;
+  std::optional<std::uint64_t> seed;
+  std::optional<double> clock;
+  std::string ads = "available";
+};
+
+int RunHeadless(const RunOptions& o) {
+  const fs::path dataDir = o.dataDir.empty() ? DefaultDataDir() : fs::path(o.dataDir);
+  eng::log::OpenFile(dataDir);
+  if (!cw::LocalSave::Open(dataDir / cw::LocalSave::kFileName)) {
+    eng::log::Error("carworks: the save store in " + dataDir.string() + " cannot be opened; progress will not be kept");
+  }
+  cw::SDKBundle::SetDataDir(dataDir);
+  cw::AdSettings::available = o.ads == "available";
+  eng::AssetRoot::SetRoot(o.assets);
+  if (o.seed) eng::Random::Seed(*o.seed);
+  // The wall clock follows game time, so a headless run is repeatable from its --clock.
+  eng::WallClock::FollowGameTime(o.clock ? *o.clock : eng::WallClock::SystemNowSeconds());
+
+  eng::Scene::Current().CreateNode("Launch").AddComponent<cw::Launch>();
+  eng::HeadlessHost host(o.dt);
+  if (o.frames) {
+    host.RunFrames(*o.frames);
+  } else if (o.seconds) {
+    host.RunSeconds(*o.seconds);
+  } else {
+    // Unbounded: real-time pace until interrupted; the interruption ends like closing the game.
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    auto next = std::chrono::steady_clock::now();
+    const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.dt));
+    while (!g_stop) {
+      host.RunFrames(1);
+      next += frame;
+      std::this_thread::sleep_until(next);
+    }
+  }
+  host.Quit();
+  eng::log::Info("carworks: headless run ended after " + std::to_string(eng::Time::frameCount) + " frames");
+  cw::LocalSave::Close();
+  eng::log::CloseFile();
   return 0;
+}
+
+fs::path StoreFile(const std::string& dataDir) {
+  return (dataDir.empty() ? DefaultDataDir() : fs::path(dataDir)) / cw::LocalSave::kFileName;
+}
+
+int SaveExport(const std::string& dataDir, const std::string& file) {
+  const fs::path db = StoreFile(dataDir);
+  // An absent store exports as empty without creating anything.
+  if (fs::exists(db) && !cw::LocalSave::Open(db)) {
+    std::cerr << "carworks: cannot open the save store " << db << "\n";
+    return 1;
+  }
+  if (!fs::exists(db)) cw::LocalSave::OpenInMemory();
+  const std::string text = cw::ExportSaveJson();
+  cw::LocalSave::Close();
+  if (file.empty() || file == "-") {
+    std::cout << text;
+    return 0;
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!(out << text) || !out.flush()) {
+    std::cerr << "carworks: cannot write " << file << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int SaveImport(const std::string& dataDir, const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::cerr << "carworks: cannot read " << file << "\n";
+    return 1;
+  }
+  std::stringstream buf;
+  buf << in.rdbuf();
+  if (!cw::LocalSave::Open(StoreFile(dataDir))) {
+    std::cerr << "carworks: cannot open the save store " << StoreFile(dataDir) << "\n";
+    return 1;
+  }
+  std::string error;
+  const bool ok = cw::ImportSaveJson(buf.str(), &error);
+  cw::LocalSave::Close();
+  if (!ok) {
+    std::cerr << "carworks: " << file << " was not imported (" << error << "); the save store is unchanged\n";
+    return 1;
+  }
+  return 0;
+}
+
+int SaveReset(const std::string& dataDir) {
+  if (!cw::LocalSave::Open(StoreFile(dataDir))) {
+    std::cerr << "carworks: cannot open the save store " << StoreFile(dataDir) << "\n";
+    return 1;
+  }
+  cw::LocalSave::DeleteAll();
+  cw::LocalSave::Close();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Carworks: an idle car factory"};
+  app.set_version_flag("--version", "carworks 0.1.0");
+  RunOptions o;
+  app.add_flag("--headless", o.headless, "Run without a window (no display needed)");
+  app.add_option("--data-dir", o.dataDir, "Saves, logs and analytics (default $XDG_DATA_HOME/carworks or ~/.local/share/carworks)");
+  app.add_option("--assets", o.assets, "Asset folder (default: the shipped assets)")->check(CLI::ExistingDirectory);
+  auto* frames = app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
+  auto* seconds = app.add_option("--seconds", o.seconds, "Run this many seconds of game time, then quit")->check(CLI::NonNegativeNumber);
+  frames->excludes(seconds);
+  app.add_option("--dt", o.dt, "Fixed frame time in seconds (default 1/60)")->check(CLI::Range(1e-4f, 0.25f));
+  app.add_option("--seed", o.seed, "Seed of the random generator");
+  app.add_option("--clock", o.clock, "Wall clock at start, seconds since 1970 (headless; default: now)")->check(CLI::NonNegativeNumber);
+  app.add_option("--ads", o.ads, "Advertisements of the stand-in bundle")->check(CLI::IsMember({"available", "unavailable"}));
+
+  auto* save = app.add_subcommand("save", "Export, import or reset the save store");
+  save->require_subcommand(1);
+  std::string saveDir, exportFile, importFile;
+  auto* exp = save->add_subcommand("export", "Write the store as JSON to FILE (default: standard output)");
+  exp->add_option("FILE", exportFile, "Output file");
+  exp->add_option("--data-dir", saveDir, "Data directory");
+  auto* imp = save->add_subcommand("import", "Replace the whole store with the JSON in FILE");
+  imp->add_option("FILE", importFile, "Input file")->required();
+  imp->add_option("--data-dir", saveDir, "Data directory");
+  auto* reset = save->add_subcommand("reset", "Remove every key of the store");
+  reset->add_option("--data-dir", saveDir, "Data directory");
+  save->add_option("--data-dir", saveDir, "Data directory");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "carworks: " << e.what() << "\nRun 'carworks --help' for the options.\n";
+    return kBadInput;
+  }
+
+  if (*save) {
+    if (saveDir.empty()) saveDir = o.dataDir;
+    if (*exp) return SaveExport(saveDir, exportFile);
+    if (*imp) return SaveImport(saveDir, importFile);
+    return SaveReset(saveDir);
+  }
+  if (!o.headless) {
+    if (o.frames || o.seconds) {
+      std::cerr << "carworks: --frames and --seconds need --headless until the window host lands\n";
+      return kBadInput;
+    }
+    std::puts("carworks: the window host is coming; for now run the game with --headless (see --help)");
+    return 0;
+  }
+  return RunHeadless(o);
 }

@@ -13,6 +13,8 @@ void GameStateMgr::SwitchState(GameState state) {
   if (state == curState) eng::log::Error("The Same State, Please Check Code");
   preState = curState;
   curState = state;
+  eng::log::Info("SwitchState " + std::string(EnumName(preState)) + " -> " +
+                 (EnumIsDefined(state) ? std::string(EnumName(state)) : std::to_string(static_cast<std::int32_t>(state))));
   // One window group per state value.
   for (int group = 0; group <= 4; ++group) WindowMgr::Instance().CloseGroupWindow(group);
   switch (state) {

@@ -5,6 +5,7 @@
 #include "platform/input/Pointer.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
+#include "services/SDKBundle.hpp"
 
 namespace cw {
 
@@ -16,6 +17,7 @@ void ResetWorldForTests() {
   eng::Random::Seed(0xC0FFEEull);
   eng::WallClock::SetSource({});
   LocalSave::OpenInMemory();
+  SDKBundle::ResetForTests();
 }
 
 }  // namespace cw

@@ -1,0 +1,54 @@
+#include "core/SaveTransfer.hpp"
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "core/LocalSave.hpp"
+
+namespace cw {
+
+std::string ExportSaveJson() {
+  nlohmann::json doc = nlohmann::json::object();  // std::map inside: sorted keys
+  for (const auto& [key, v] : LocalSave::Entries()) {
+    switch (v.kind) {
+      case LocalSave::Kind::Int: doc[key] = v.i; break;
+      case LocalSave::Kind::Float: doc[key] = v.f; break;  // the serialiser always writes a fraction or exponent
+      case LocalSave::Kind::Text: doc[key] = v.s; break;
+    }
+  }
+  return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::strict) + "\n";
+}
+
+bool ImportSaveJson(std::string_view text, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded()) return fail("not valid JSON");
+  if (!doc.is_object()) return fail("the top level must be an object of key -> value");
+  std::vector<std::pair<std::string, LocalSave::Value>> entries;
+  for (const auto& [key, value] : doc.items()) {
+    LocalSave::Value v;
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return fail("key \"" + key + "\": integer out of range");
+    } else if (value.is_number_integer()) {
+      v.kind = LocalSave::Kind::Int;
+      v.i = value.get<std::int64_t>();
+    } else if (value.is_number_float()) {
+      v.kind = LocalSave::Kind::Float;
+      v.f = value.get<double>();
+      if (!std::isfinite(v.f)) return fail("key \"" + key + "\": number out of range");
+    } else if (value.is_string()) {
+      v.kind = LocalSave::Kind::Text;
+      v.s = value.get<std::string>();
+    } else {
+      return fail("key \"" + key + "\": a value must be an integer, a number or a string");
+    }
+    entries.emplace_back(key, std::move(v));
+  }
+  return LocalSave::ReplaceAll(entries, error);
+}
+
+}  // namespace cw

@@ -1,0 +1,116 @@
+#include "services/AdManager.hpp"
+
+#include <algorithm>
+
+#include "core/CoDelegator.hpp"
+#include "core/LocalSave.hpp"
+#include "platform/time/Time.hpp"
+#include "services/SDKBundle.hpp"
+#include "ui/WindowMgr.hpp"
+
+namespace cw {
+namespace {
+Routine AfterDelay(float seconds, std::function<void()> action) {
+  co_await WaitSeconds(seconds);
+  action();
+}
+}  // namespace
+
+void AdManager::Awake() {
+  if (!KeepIfFirst()) return;
+  GetNode().MarkDontDestroyOnLoad();
+  RewardAdCount = LocalSave::GetInt(kRewardCountKey, 0);
+  InterstitialAdCount = LocalSave::GetInt(kInterstitialCountKey, 0);
+  curInterTime = SDKBundle::InterstitialInterval();  // the first request after start may show one
+}
+
+void AdManager::Update() {
+  const float dt = eng::Time::deltaTime;
+  interLogEvent.Tick(dt);
+  rewardLogEvent.Tick(dt);
+  if (!isReadyInterTime) {
+    curInterTime += dt;
+    if (curInterTime >= SDKBundle::InterstitialInterval()) {
+      isReadyInterTime = true;
+      curInterTime = 0.0f;
+    }
+  }
+}
+
+void AdManager::ShowRewardAD(std::string_view adName, std::function<void()> done, std::function<void()> failed) {
+  const std::string name(adName);
+  SDKBundle::TrackDesignEvent("ad_" + name + "_Reward_BtnClick");
+  if (!SDKBundle::IsRewardedReady()) {
+    if (rewardLogEvent.Ready()) {
+      rewardLogEvent.Fire();
+      SDKBundle::TrackDesignEvent("ad_Total_Reward_Not_Load");
+      SDKBundle::TrackDesignEvent("ad_" + name + "_Reward_Not_Load");
+    }
+    ShowTip("AD Is Not Ready");
+    return;
+  }
+  AdName = name;
+  rewardDoneCallBack = std::move(done);
+  rewardFailedCallBack = std::move(failed);
+  SDKBundle::TrackDesignEvent("ad_" + name + "_Reward_Showed");
+  SDKBundle::ShowRewarded([this] { OnRewardEarned(); }, [this] { OnRewardFailed(); }, [this] { OnRewardClosed(); });
+  IsPlayingAD = true;
+}
+
+void AdManager::OnRewardEarned() {
+  ++RewardAdCount;
+  LocalSave::SetInt(kRewardCountKey, RewardAdCount);
+  CountMilestone("Reward", RewardAdCount);
+  SDKBundle::TrackDesignEvent("ad_" + AdName + "_Reward_Done");
+  AdName.clear();
+  // The callback is taken now, so a new advertisement started within the delay cannot swap it.
+  CoDelegator::Coroutine(AfterDelay(kDelayRewardTime, [this, done = std::exchange(rewardDoneCallBack, nullptr)] {
+    if (done) done();
+    // No interstitial straight after a rewarded advertisement.
+    isReadyInterTime = false;
+    curInterTime = 0.0f;
+  }));
+}
+
+void AdManager::OnRewardFailed() {
+  SDKBundle::TrackDesignEvent("ad_" + AdName + "_Reward_FailedShow");
+  if (auto failed = std::exchange(rewardFailedCallBack, nullptr)) failed();
+  rewardDoneCallBack = nullptr;  // a failed show never pays
+}
+
+void AdManager::ShowInterstitialAD() {
+  if (!isReadyInterTime) return;
+  if (!SDKBundle::IsInterstitialReady()) {
+    if (interLogEvent.Ready()) {
+      interLogEvent.Fire();
+      SDKBundle::TrackDesignEvent("ad_Total_Interstitial_Not_Load");
+    }
+    return;
+  }
+  SDKBundle::ShowInterstitial([this] { OnInterstitialClosed(); });
+  ++InterstitialAdCount;
+  LocalSave::SetInt(kInterstitialCountKey, InterstitialAdCount);
+  CountMilestone("Interstitial", InterstitialAdCount);
+  isReadyInterTime = false;
+  curInterTime = 0.0f;
+  IsPlayingAD = true;
+}
+
+void AdManager::OnInterstitialClosed() {
+  curInterTime = 0.0f;
+  isReadyInterTime = false;
+  IsPlayingAD = false;
+}
+
+void AdManager::CountMilestone(std::string_view kind, int count) {
+  if (std::find(adCountList.begin(), adCountList.end(), count) == adCountList.end()) return;
+  SDKBundle::TrackSocialEvent("ad_" + std::string(kind) + "_Count_" + std::to_string(count));
+}
+
+void AdManager::ShowTip(const std::string& text) {
+  lastTip_ = text;
+  // The tip window takes the text when it exists; until then the window manager reports the ask.
+  WindowMgr::Instance().OpenWindow(kMsgTipWindowName);
+}
+
+}  // namespace cw

@@ -1,0 +1,67 @@
+#pragma once
+// Rewarded and interstitial advertisements for the game: pacing of interstitials, the counters
+// and milestones kept on the game's behalf, and the shortage reports to analytics.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/SingletonSceneBehavior.hpp"
+
+namespace cw {
+
+/// At most one firing per 5 seconds: ready while the wait is <= 0.
+struct EventThrottle {
+  static constexpr float kSeconds = 5.0f;
+  float wait = 0.0f;
+  bool Ready() const { return wait <= 0.0f; }
+  void Fire() { wait += kSeconds; }
+  void Tick(float dt) {
+    if (wait > 0.0f) wait -= dt;
+  }
+};
+
+class AdManager : public SingletonSceneBehavior<AdManager> {
+ public:
+  static constexpr const char* kRewardCountKey = "PLAYER_AD_COUNT";
+  static constexpr const char* kInterstitialCountKey = "PLAYER_INTERSTITIAL_AD_COUNT";
+  static constexpr float kDelayRewardTime = 0.1f;  // seconds between the reward notice and `done`
+
+  float curInterTime = 0.0f;
+  bool isReadyInterTime = false;
+  std::string AdName;
+  std::function<void()> rewardDoneCallBack;
+  std::function<void()> rewardFailedCallBack;
+  EventThrottle interLogEvent;
+  EventThrottle rewardLogEvent;
+  const std::vector<int> adCountList = {1, 5, 10, 15, 20};
+  int RewardAdCount = 0;
+  int InterstitialAdCount = 0;
+  bool IsPlayingAD = false;
+
+  /// `done` runs exactly once, on the main thread, only when the player earned the reward;
+  /// when no advertisement is ready nothing is called and the tip "AD Is Not Ready" is shown.
+  void ShowRewardAD(std::string_view adName, std::function<void()> done, std::function<void()> failed = {});
+  /// Shows an interstitial when the pacing allows and one is loaded; otherwise nothing.
+  void ShowInterstitialAD();
+
+  /// Creation: the saved counters, interstitial pacing ready for the first request, and a node
+  /// that survives scene changes.
+  void Awake() override;
+  /// Throttles and interstitial pacing advance with the frame time.
+  void Update() override;
+
+  /// The last tip shown to the player (tests; the tip window shows it on screen).
+  const std::string& lastTipForTests() const { return lastTip_; }
+
+ private:
+  void OnRewardEarned();
+  void OnRewardFailed();
+  void OnRewardClosed() { IsPlayingAD = false; }
+  void OnInterstitialClosed();
+  void CountMilestone(std::string_view kind, int count);
+  void ShowTip(const std::string& text);
+  std::string lastTip_;
+};
+
+}  // namespace cw

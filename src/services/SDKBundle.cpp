@@ -1,0 +1,101 @@
+#include "services/SDKBundle.hpp"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "core/CoDelegator.hpp"
+#include "platform/log/Log.hpp"
+#include "platform/time/Time.hpp"
+
+namespace cw {
+namespace {
+
+struct BundleState {
+  std::filesystem::path dataDir;
+  std::vector<AnalyticsEvent> events;
+  bool playing = false;  // one advertisement at a time
+};
+
+BundleState& State() {
+  static BundleState s;
+  return s;
+}
+
+Routine PlayRewarded(float seconds, bool fail, std::function<void()> earned, std::function<void()> failed,
+                     std::function<void()> closed) {
+  co_await WaitSeconds(seconds);
+  State().playing = false;
+  if (fail) {
+    if (failed) failed();
+  } else if (earned) {
+    earned();
+  }
+  if (closed) closed();
+}
+
+Routine PlayInterstitial(float seconds, std::function<void()> closed) {
+  co_await WaitSeconds(seconds);
+  State().playing = false;
+  if (closed) closed();
+}
+
+}  // namespace
+
+void AdSettings::Reset() {
+  available = true;
+  rewardedSeconds = 2.0f;
+  interstitialSeconds = 1.0f;
+  interstitialInterval = 30.0f;
+  failNextShow = false;
+}
+
+void SDKBundle::SetDataDir(std::filesystem::path dir) { State().dataDir = std::move(dir); }
+
+void SDKBundle::Record(std::string_view kind, std::string_view name) {
+  AnalyticsEvent e{std::string(kind), std::string(name), eng::Time::time, eng::WallClock::NowSeconds()};
+  BundleState& s = State();
+  if (!s.dataDir.empty()) {
+    const nlohmann::json line = {{"kind", e.kind}, {"name", e.name}, {"gameTime", e.gameTime}, {"wallTime", e.wallTime}};
+    std::ofstream out(s.dataDir / "analytics.jsonl", std::ios::app | std::ios::binary);
+    if (out) out << line.dump() << '\n';
+    else eng::log::Warning("analytics: cannot append to " + (s.dataDir / "analytics.jsonl").string());
+  }
+  s.events.push_back(std::move(e));
+}
+
+void SDKBundle::TrackDesignEvent(std::string_view name) { Record("design", name); }
+void SDKBundle::TrackSocialEvent(std::string_view name) { Record("social", name); }
+
+void SDKBundle::TrackCustomEvent(std::string_view eventName, std::span<const std::string> values) {
+  if (values.size() > 4) eng::log::Write(eng::log::Level::Error, "More than  4 events count, please use other methods!", "Event Error");
+  std::string id(eventName);
+  for (const std::string& v : values) id += ":" + v;
+  TrackDesignEvent(id);
+}
+
+bool SDKBundle::IsRewardedReady() { return AdSettings::available && !State().playing; }
+bool SDKBundle::IsInterstitialReady() { return AdSettings::available && !State().playing; }
+
+void SDKBundle::ShowRewarded(std::function<void()> earned, std::function<void()> failed, std::function<void()> closed) {
+  State().playing = true;
+  const bool fail = std::exchange(AdSettings::failNextShow, false);
+  CoDelegator::Coroutine(PlayRewarded(AdSettings::rewardedSeconds, fail, std::move(earned), std::move(failed), std::move(closed)),
+                         "StandInRewardedAd");
+}
+
+void SDKBundle::ShowInterstitial(std::function<void()> closed) {
+  State().playing = true;
+  CoDelegator::Coroutine(PlayInterstitial(AdSettings::interstitialSeconds, std::move(closed)), "StandInInterstitialAd");
+}
+
+const std::vector<AnalyticsEvent>& SDKBundle::EventsForTests() { return State().events; }
+
+void SDKBundle::ResetForTests() {
+  BundleState& s = State();
+  s.events.clear();
+  s.playing = false;
+  s.dataDir.clear();
+  AdSettings::Reset();
+}
+
+}  // namespace cw

@@ -1,0 +1,73 @@
+#pragma once
+// The game's door to the publisher's service bundle: advertisements and analytics. On this
+// platform a local stand-in honours the bundle's contract: advertisements "play" for a set time
+// of game time, availability is a setting, and analytics events are appended as JSON lines to
+// analytics.jsonl in the data directory.
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cw {
+
+/// Settings of the stand-in bundle (command line: --ads available|unavailable).
+struct AdSettings {
+  static inline bool available = true;             // advertisements are loaded and can be shown
+  static inline float rewardedSeconds = 2.0f;      // game seconds a rewarded advertisement plays
+  static inline float interstitialSeconds = 1.0f;  // game seconds an interstitial plays
+  static inline float interstitialInterval = 30.0f;  // least game seconds between interstitials
+  static inline bool failNextShow = false;         // the next rewarded show fails (tests)
+  static void Reset();
+};
+
+/// One analytics event as written to analytics.jsonl.
+struct AnalyticsEvent {
+  std::string kind;  // "design" or "social"
+  std::string name;
+  double gameTime = 0.0;  // seconds of game time
+  double wallTime = 0.0;  // seconds since 1970-01-01 UTC
+};
+
+class SDKBundle {
+ public:
+  /// Where analytics.jsonl goes; empty keeps events in memory only.
+  static void SetDataDir(std::filesystem::path dir);
+  /// Sends "eventName:v1:v2..." as a design event. More than 4 values logs the error
+  /// "More than  4 events count, please use other methods!" under the tag "Event Error" and
+  /// sends anyway.
+  static void TrackCustomEvent(std::string_view eventName, std::span<const std::string> values);
+  template <class... V>
+  static void TrackCustomEvent(std::string_view eventName, const V&... values) {
+    const std::vector<std::string> texts{Text(values)...};
+    TrackCustomEvent(eventName, std::span<const std::string>(texts));
+  }
+  static void TrackDesignEvent(std::string_view name);
+  static void TrackSocialEvent(std::string_view name);
+
+  // --- advertisements (used by AdManager) ---------------------------------------------------
+  static bool IsRewardedReady();
+  static bool IsInterstitialReady();
+  static float InterstitialInterval() { return AdSettings::interstitialInterval; }
+  /// Plays a rewarded advertisement; exactly one of earned / failed, then closed (after a failed
+  /// show, closed follows at once). Notices arrive on the main thread from the routine runner.
+  static void ShowRewarded(std::function<void()> earned, std::function<void()> failed, std::function<void()> closed);
+  static void ShowInterstitial(std::function<void()> closed);
+
+  /// Events sent since the last reset (tests).
+  static const std::vector<AnalyticsEvent>& EventsForTests();
+  static void ResetForTests();
+
+ private:
+  static std::string Text(const std::string& v) { return v; }
+  static std::string Text(const char* v) { return v; }
+  static std::string Text(std::string_view v) { return std::string(v); }
+  template <class N>
+  static std::string Text(const N& v) {
+    return std::to_string(v);
+  }
+  static void Record(std::string_view kind, std::string_view name);
+};
+
+}  // namespace cw

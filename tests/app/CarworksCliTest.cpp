@@ -1,0 +1,129 @@
+// The carworks executable: headless runs, the save tools and bad input.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CarworksCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("cw_cli_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  // Runs carworks with `args`; stdout and stderr go to files in the test folder.
+  int Run(const std::string& args) {
+    const std::string cmd = std::string(CW_CARWORKS_EXE) + " " + args + " >" + (dir_ / "out.txt").string() + " 2>" +
+                            (dir_ / "err.txt").string();
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+  fs::path dir_;
+};
+
+TEST_F(CarworksCliTest, HeadlessRunStartsTheGameAndEndsLikeClosingIt) {
+  const fs::path data = dir_ / "data";
+  ASSERT_EQ(Run("--headless --seconds 3 --data-dir " + data.string()), 0) << Read(dir_ / "err.txt");
+  for (const fs::path& log : {dir_ / "err.txt", data / "carworks.log"}) {
+    SCOPED_TRACE(log.string());
+    const std::string text = Read(log);
+    const auto awake = text.find(" Launch Awake Begin......");
+    const auto version = text.find(" VeskFrameWork Version:0.1.9");
+    const auto loading = text.find("SwitchState None -> Loading");
+    const auto main = text.find("SwitchState Loading -> Main");
+    ASSERT_NE(awake, std::string::npos);
+    ASSERT_NE(version, std::string::npos);
+    ASSERT_NE(loading, std::string::npos);
+    ASSERT_NE(main, std::string::npos);
+    EXPECT_LT(awake, version);
+    EXPECT_LT(version, loading);
+    EXPECT_LT(loading, main);
+    EXPECT_NE(text.find("headless run ended after 180 frames"), std::string::npos);
+  }
+  EXPECT_TRUE(fs::exists(data / "save.db"));
+}
+
+TEST_F(CarworksCliTest, ImportThenExportRoundTripsEveryKindByteForByte) {
+  // Exactly the export format: sorted keys, floats always with a fraction or exponent.
+  const std::string doc =
+      "{\n"
+      "  \"CAR_LEVEL_KEY\": 3,\n"
+      "  \"CAR_RECORD_LIST\": \"{\\\"target\\\":[1001,1002]}\",\n"
+      "  \"Chinese\": \"无法获得窗口\",\n"
+      "  \"FACILITY_RECORD_LIST\": \"{\\\"target\\\":[]}\",\n"
+      "  \"Float\": 1.0,\n"
+      "  \"Negative\": -2147483648,\n"
+      "  \"OfflineDate\": \"1700000000\",\n"
+      "  \"Small\": 1e-07,\n"
+      "  \"Tenth\": 0.1\n"
+      "}\n";
+  Write(dir_ / "in.json", doc);
+  const std::string data = " --data-dir " + (dir_ / "data").string();
+  ASSERT_EQ(Run("save import " + (dir_ / "in.json").string() + data), 0) << Read(dir_ / "err.txt");
+  ASSERT_EQ(Run("save export " + (dir_ / "out.json").string() + data), 0) << Read(dir_ / "err.txt");
+  EXPECT_EQ(Read(dir_ / "out.json"), doc);
+  ASSERT_EQ(Run("save export" + data), 0);
+  EXPECT_EQ(Read(dir_ / "out.txt"), doc);
+
+  // A later import replaces the whole store; reset empties it.
+  Write(dir_ / "in2.json", "{\"Only\": 1}");
+  ASSERT_EQ(Run("save import " + (dir_ / "in2.json").string() + data), 0);
+  ASSERT_EQ(Run("save export" + data), 0);
+  EXPECT_EQ(Read(dir_ / "out.txt"), "{\n  \"Only\": 1\n}\n");
+  ASSERT_EQ(Run("save reset" + data), 0);
+  ASSERT_EQ(Run("save export" + data), 0);
+  EXPECT_EQ(Read(dir_ / "out.txt"), "{}\n");
+}
+
+TEST_F(CarworksCliTest, MalformedImportChangesNothing) {
+  const std::string data = " --data-dir " + (dir_ / "data").string();
+  Write(dir_ / "good.json", "{\"Keep\": 7}");
+  ASSERT_EQ(Run("save import " + (dir_ / "good.json").string() + data), 0);
+  const char* bad[] = {"{\"A\": 1,", "[1, 2]", "{\"A\": [1]}", "{\"A\": true}", "{\"A\": null}", "{\"A\": 18446744073709551615}", ""};
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    Write(dir_ / "bad.json", text);
+    EXPECT_NE(Run("save import " + (dir_ / "bad.json").string() + data), 0);
+    EXPECT_NE(Read(dir_ / "err.txt").find("unchanged"), std::string::npos);
+    ASSERT_EQ(Run("save export" + data), 0);
+    EXPECT_EQ(Read(dir_ / "out.txt"), "{\n  \"Keep\": 7\n}\n");
+  }
+  EXPECT_NE(Run("save import " + (dir_ / "missing.json").string() + data), 0);
+}
+
+TEST_F(CarworksCliTest, BadInputExitsTwoAndTouchesNothing) {
+  const fs::path data = dir_ / "untouched";
+  const std::string d = " --data-dir " + data.string();
+  const std::string cases[] = {
+      "--headless --frames 3 --seconds 2" + d, "--headless --dt 0" + d,       "--headless --frames -1" + d,
+      "--headless --ads sometimes" + d,        "--headless --no-such-flag" + d, "--headless --assets /no/such/dir" + d,
+      "save" + d,                              "save import" + d,             "save frobnicate" + d,
+      "--headless --clock soon" + d,
+  };
+  for (const std::string& args : cases) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(Run(args), 2);
+    EXPECT_FALSE(Read(dir_ / "err.txt").empty());
+    EXPECT_FALSE(fs::exists(data));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "core/LocalSave.hpp"
+#include "core/TestWorld.hpp"
+#include "platform/host/FrameDriver.hpp"
+#include "platform/log/Log.hpp"
+#include "services/AdManager.hpp"
+#include "services/SDKBundle.hpp"
+
+namespace cw {
+namespace {
+
+class AdManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetWorldForTests(); }
+  static void Run(double seconds, float dt = 0.1f) {
+    for (double t = 0; t < seconds - 1e-6; t += dt) eng::FrameDriver::Step(dt);
+  }
+  static std::vector<std::string> Events() {
+    std::vector<std::string> out;
+    for (const auto& e : SDKBundle::EventsForTests()) out.push_back(e.kind + " " + e.name);
+    return out;
+  }
+  static AdManager& ads() { return AdManager::Instance(); }
+};
+
+TEST_F(AdManagerTest, EarnedRewardPaysOnceAfterItsDelayAndCounts) {
+  LocalSave::SetInt("PLAYER_AD_COUNT", 4);
+  int done = 0, failed = 0;
+  ads().ShowRewardAD("Manager", [&] { ++done; }, [&] { ++failed; });
+  EXPECT_TRUE(ads().IsPlayingAD);
+  Run(2.0);  // the advertisement plays two seconds of game time
+  EXPECT_EQ(done, 0);
+  Run(0.3);
+  EXPECT_FALSE(ads().IsPlayingAD);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(LocalSave::GetInt("PLAYER_AD_COUNT", 0), 5);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"design ad_Manager_Reward_BtnClick", "design ad_Manager_Reward_Showed",
+                                                "social ad_Reward_Count_5", "design ad_Manager_Reward_Done"}));
+  // No interstitial straight after a rewarded advertisement.
+  EXPECT_FALSE(ads().isReadyInterTime);
+  ads().ShowInterstitialAD();
+  EXPECT_FALSE(ads().IsPlayingAD);
+  Run(1.0);
+  EXPECT_EQ(done, 1);
+}
+
+TEST_F(AdManagerTest, NoAdvertisementShowsTheTipAndReportsAtMostEveryFiveSeconds) {
+  AdSettings::available = false;
+  ads();
+  eng::log::LogCapture log;
+  int calls = 0;
+  for (int i = 0; i < 3; ++i) {
+    ads().ShowRewardAD("Offline", [&] { ++calls; }, [&] { ++calls; });
+    Run(2.0);
+  }
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(ads().lastTipForTests(), "AD Is Not Ready");
+  EXPECT_EQ(log.Count("open window fail window is null MsgTipWindow"), 3u);
+  // Clicks at 0 s, 2 s and 4 s: one shortage report; the next one after the 5 s throttle.
+  EXPECT_EQ(Events(), (std::vector<std::string>{"design ad_Offline_Reward_BtnClick", "design ad_Total_Reward_Not_Load",
+                                                "design ad_Offline_Reward_Not_Load", "design ad_Offline_Reward_BtnClick",
+                                                "design ad_Offline_Reward_BtnClick"}));
+  ads().ShowRewardAD("Offline", nullptr);
+  EXPECT_EQ(Events().size(), 8u);
+  ads().ShowInterstitialAD();
+  ads().ShowInterstitialAD();
+  EXPECT_EQ(Events().back(), "design ad_Total_Interstitial_Not_Load");
+  EXPECT_EQ(Events().size(), 9u);
+}
+
+TEST_F(AdManagerTest, FailedShowCallsFailedOnlyAndEndsThePlay) {
+  AdSettings::failNextShow = true;
+  int done = 0, failed = 0;
+  ads().ShowRewardAD("Schedule", [&] { ++done; }, [&] { ++failed; });
+  Run(3.0);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(failed, 1);
+  EXPECT_FALSE(ads().IsPlayingAD);
+  EXPECT_EQ(Events().back(), "design ad_Schedule_Reward_FailedShow");
+  EXPECT_EQ(LocalSave::GetInt("PLAYER_AD_COUNT", 0), 0);
+}
+
+TEST_F(AdManagerTest, InterstitialsArePacedByTheInterval) {
+  AdSettings::interstitialInterval = 30.0f;
+  ads();
+  eng::FrameDriver::Step(0.1f);
+  ads().ShowInterstitialAD();  // the first request after start may show one
+  EXPECT_TRUE(ads().IsPlayingAD);
+  EXPECT_EQ(LocalSave::GetInt("PLAYER_INTERSTITIAL_AD_COUNT", 0), 1);
+  Run(1.0);
+  EXPECT_FALSE(ads().IsPlayingAD);
+  Run(28.0);
+  ads().ShowInterstitialAD();  // 28 s after it closed: too early
+  EXPECT_FALSE(ads().IsPlayingAD);
+  Run(2.1);
+  ads().ShowInterstitialAD();
+  EXPECT_TRUE(ads().IsPlayingAD);
+  EXPECT_EQ(LocalSave::GetInt("PLAYER_INTERSTITIAL_AD_COUNT", 0), 2);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"social ad_Interstitial_Count_1"}));
+}
+
+TEST_F(AdManagerTest, CustomEventsAndTheAnalyticsFile) {
+  const auto dir = std::filesystem::temp_directory_path() / ("cw_analytics_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  SDKBundle::SetDataDir(dir);
+  eng::log::LogCapture log;
+  SDKBundle::TrackCustomEvent("CompleteFacility", 4, 2);
+  SDKBundle::TrackCustomEvent("CompleteZadazi", 3);
+  EXPECT_TRUE(log.Entries().empty());
+  SDKBundle::TrackCustomEvent("Many", 1, 2, 3, 4, 5);
+  ASSERT_EQ(log.Entries().size(), 1u);
+  EXPECT_EQ(log.Entries()[0].tag, "Event Error");
+  EXPECT_EQ(log.Entries()[0].message, "More than  4 events count, please use other methods!");
+
+  std::ifstream in(dir / "analytics.jsonl");
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) {
+    const auto j = nlohmann::json::parse(line);
+    EXPECT_EQ(j["kind"], "design");
+    EXPECT_TRUE(j["gameTime"].is_number());
+    EXPECT_TRUE(j["wallTime"].is_number());
+    names.push_back(j["name"]);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"CompleteFacility:4:2", "CompleteZadazi:3", "Many:1:2:3:4:5"}));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace cw

@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "platform/log/Log.hpp"
+#include "services/SDKBundle.hpp"
 #include "ui/WindowMgr.hpp"
 
 namespace cw {
 
 void ReportFacilityComplete(FacilityType type, int newLevel) {
-  eng::log::Info("CompleteFacility:" + std::to_string(static_cast<int>(type)) + ":" + std::to_string(newLevel));
+  SDKBundle::TrackCustomEvent("CompleteFacility", static_cast<int>(type), newLevel);
 }
 
-void ReportCarComplete(int carLevel) { eng::log::Info("CompleteZadazi:" + std::to_string(carLevel)); }
+void ReportCarComplete(int carLevel) { SDKBundle::TrackCustomEvent("CompleteZadazi", std::to_string(carLevel)); }
 
 void OpenShowcaseWindow(int model) {
   // The window reads the model itself (CarMgr::GetRealCarLevel) until it takes it through SetData.

@@ -121,6 +121,9 @@ TEST_F(CarTest, LastPartAndLeavingTheShowcase) {
                            "ScheduleChange", "CarDataCountChange"}));
   // No showcase window in this world: the window manager reports it, nothing breaks.
   EXPECT_TRUE(log.Contains("open window fail window is null GameOverWindow"));
+  const V events = Analytics();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), "CompleteZadazi:1");
   EXPECT_FLOAT_EQ(Cars().GetBuildAllProgress(), 1.0f);
 
   cw::Send::SendMsg(SendType::TryMoveCarToPark, {cw::MsgArg::Int(1)});

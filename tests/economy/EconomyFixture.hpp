@@ -21,6 +21,7 @@
 #include "economy/FacilityPointData.hpp"
 #include "refdata/RefCarPart.hpp"
 #include "refdata/RefFacilityData.hpp"
+#include "services/SDKBundle.hpp"
 
 namespace cwtest {
 
@@ -213,6 +214,12 @@ class EconomyTest : public ::testing::Test {
   static cw::FacilityData& Fac(int index) { return *cw::FacilityMgr::Instance().GetFacilityDataByID(index); }
   static cw::CarPartData& Part(int id) { return *cw::CarMgr::Instance().GetCarParttDataByID(id); }
   static int SavedInt(const std::string& key, int def = -999) { return cw::LocalSave::GetInt(key, def); }
+  /// Names of the analytics events sent so far.
+  static std::vector<std::string> Analytics() {
+    std::vector<std::string> names;
+    for (const cw::AnalyticsEvent& e : cw::SDKBundle::EventsForTests()) names.push_back(e.name);
+    return names;
+  }
   static std::string SavedText(const std::string& key) { return cw::LocalSave::GetString(key, "<absent>"); }
 
   /// Delivers everything a facility still needs, metal then glass, in tasks of `capacity`.

@@ -75,6 +75,7 @@ TEST_F(FacilityTest, FirstBuildToLevelOneWithItsQueue) {
                            "BuildFacilityTargetChange(F1002)", "ScheduleChange"}));
   EXPECT_EQ(f.Level(), 1);
   EXPECT_EQ(f.State(), BuildingState::BuildOver);
+  EXPECT_EQ(Analytics(), V{"CompleteFacility:3:1"});
   EXPECT_TRUE(Facilities().IsResearchUnlock());
   EXPECT_TRUE(Facilities().ScheduleList().empty());
   // The next level is priced: metal 6 + 3, glass 4 + 2.

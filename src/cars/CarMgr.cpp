@@ -52,6 +52,11 @@ void CarMgr::Init() {
     Send::RegisterMsg(SendType::CheatResetCar, BroadcastCallBack::Of<&CarMgr::OnCheatResetCar>(this));
     registered_ = true;
   }
+
+  // A part whose last delivery was saved but not its completion (the app died in between)
+  // would never finish: nothing is left to hand out.
+  for (CarPartData* part : carPartDataList_)
+    if (part->State() == BuildingState::Building && !part->BuildDataDic().empty() && part->IsAllComplete()) part->CheckComplete();
 }
 
 void CarMgr::Clear() {

@@ -29,6 +29,8 @@ class CarPartData final : public IBuildData {
   bool StartBuild(bool isAddSchedule);
   /// Every record met at once, the completion check, then RewardComplete.
   void RewardComplete();
+  /// The completion check on its own: a Building part with every material delivered completes.
+  void CheckComplete();
   /// A delivery task of at most `capacity` units, materials strictly in row order.
   BuildTaskData GetTask(int capacity);
 
@@ -56,7 +58,6 @@ class CarPartData final : public IBuildData {
 
  private:
   void BuildRecords();
-  void CheckComplete();
 
   int carIndex_;
   const RefCarPart* refData_;

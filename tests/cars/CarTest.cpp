@@ -106,6 +106,18 @@ TEST_F(CarTest, RestartWithTheQueueSavedAtCompletion) {
   EXPECT_EQ(SavedText("CAR_RECORD_LIST"), R"({"target":[]})");
 }
 
+TEST_F(CarTest, ARestartBetweenTheLastCountAndTheCompletionFinishesThePart) {
+  StartWithFacilitiesBuilt();
+  cw::LocalSave::SetInt("CAR_PART_STATE_1001", 1);
+  cw::LocalSave::SetInt("Car_BuildData_CarPart_1001_Glass", 2);
+  cw::LocalSave::SetInt("Car_BuildData_CarPart_1001_Metal", 3);
+  cw::LocalSave::SetList<int>("CAR_RECORD_LIST", {1001, 1002});
+  Restart();
+  EXPECT_EQ(Part(1001).State(), BuildingState::BuildOver);
+  EXPECT_EQ(Part(1002).State(), BuildingState::Building);
+  EXPECT_EQ(SavedText("CAR_RECORD_LIST"), R"({"target":[1002]})");
+}
+
 TEST_F(CarTest, LastPartAndLeavingTheShowcase) {
   StartWithFacilitiesBuilt();
   for (int id : {1001, 1002}) {

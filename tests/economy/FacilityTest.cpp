@@ -165,6 +165,18 @@ TEST_F(FacilityTest, RestartDuringTheConstructionTimer) {
   EXPECT_TRUE(Facilities().ScheduleList().empty());
 }
 
+TEST_F(FacilityTest, ARestartBetweenTheLastCountAndTheStateChangeStartsTheTimer) {
+  cw::LocalSave::SetInt("FACILITY_STATE_1002", 1);
+  cw::LocalSave::SetInt("BuildData_Facility_1002_Metal", 6);
+  cw::LocalSave::SetInt("BuildData_Facility_1002_Glass", 4);
+  cw::LocalSave::SetList<int>("FACILITY_RECORD_LIST", {1002});
+  StartManagers();
+  EXPECT_EQ(Fac(1002).State(), BuildingState::WaitBuildOver);
+  RunFor(5.1f);
+  EXPECT_EQ(Fac(1002).Level(), 1);
+  EXPECT_EQ(SavedText("FACILITY_RECORD_LIST"), R"({"target":[]})");
+}
+
 TEST_F(FacilityTest, RestartWithTwoQueuedBuildsKeepsTheirOrder) {
   StartManagers();
   BuildUp(1002);

@@ -21,6 +21,8 @@ const RefCarPart& RowOf(const V& value) {
 CarMgr::~CarMgr() { Clear(); }
 
 void CarMgr::Init() {
+  // Start-up runs once; a second call must not duplicate the parts.
+  if (!owned_.empty()) return;
   int level = LocalSave::GetInt(CAR_LEVEL_KEY, 1);
   if (level < 1) {
     eng::log::Error(std::string(CAR_LEVEL_KEY) + ": saved car level " + std::to_string(level) + " is below 1, using 1");

@@ -22,6 +22,8 @@ const RefFacilityData& RowOf(const V& value) {
 FacilityMgr::~FacilityMgr() { Clear(); }
 
 void FacilityMgr::Init() {
+  // Start-up runs once; a second call must not duplicate the facilities.
+  if (!owned_.empty()) return;
   for (const auto& [key, value] : RefFacilityData::cacheMap) {
     const RefFacilityData& row = RowOf(value);
     if (GetFacilityData(row.FacilityType) != nullptr) {

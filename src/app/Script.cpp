@@ -1,0 +1,237 @@
+#include "app/Script.hpp"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <utility>
+
+#include "cars/CarMgr.hpp"
+#include "cars/CarPartData.hpp"
+#include "core/Send.hpp"
+#include "economy/FacilityData.hpp"
+#include "economy/FacilityMgr.hpp"
+#include "economy/FacilityPointData.hpp"
+#include "platform/host/FrameDriver.hpp"
+#include "platform/log/Log.hpp"
+
+namespace cw {
+
+namespace {
+
+using Action = ScriptStep::Action;
+
+struct ActionInfo {
+  Action action;
+  std::string_view name;
+  bool target, currency, count;
+};
+constexpr std::array<ActionInfo, 14> kActions{{
+    {Action::StartBuild, "StartBuild", true, false, false},
+    {Action::QueueFacility, "QueueFacility", true, false, false},
+    {Action::Deliver, "Deliver", true, true, true},
+    {Action::RewardFacility, "RewardFacility", false, false, false},
+    {Action::StartCarPart, "StartCarPart", true, false, false},
+    {Action::QueueCarPart, "QueueCarPart", true, false, false},
+    {Action::DeliverCar, "DeliverCar", true, true, true},
+    {Action::RewardCarPart, "RewardCarPart", false, false, false},
+    {Action::LeaveShowcase, "LeaveShowcase", false, false, false},
+    {Action::Refill, "Refill", true, false, false},
+    {Action::AddStock, "AddStock", true, false, true},
+    {Action::Pause, "Pause", false, false, false},
+    {Action::Focus, "Focus", false, false, false},
+    {Action::Quit, "Quit", false, false, false},
+}};
+
+const ActionInfo* FindAction(std::string_view name) {
+  for (const ActionInfo& info : kActions)
+    if (info.name == name) return &info;
+  return nullptr;
+}
+
+bool IsCarAction(Action a) { return a == Action::StartCarPart || a == Action::QueueCarPart || a == Action::DeliverCar; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// Reads an int field; false with `what` set when it is missing or not a 32-bit integer.
+bool ReadInt(const nlohmann::json& j, const char* key, int* out, std::string* what) {
+  const auto it = j.find(key);
+  if (it == j.end()) {
+    *what = std::string("missing \"") + key + "\"";
+    return false;
+  }
+  if (!it->is_number_integer() || it->get<long long>() < std::numeric_limits<int>::min() ||
+      it->get<long long>() > std::numeric_limits<int>::max()) {
+    *what = std::string("\"") + key + "\" must be a 32-bit integer";
+    return false;
+  }
+  *out = static_cast<int>(it->get<long long>());
+  return true;
+}
+
+}  // namespace
+
+std::string_view ScriptActionName(Action action) {
+  for (const ActionInfo& info : kActions)
+    if (info.action == action) return info.name;
+  return {};
+}
+
+std::optional<Script> ParseScript(std::string_view text, std::string_view source, std::string* error) {
+  Script script;
+  script.source = std::string(source);
+  int lineNo = 0;
+  auto fail = [&](const std::string& what) {
+    if (error) *error = script.source + ":" + std::to_string(lineNo) + ": " + what;
+    return std::nullopt;
+  };
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', pos), text.size());
+    const std::string_view line = Trim(text.substr(pos, end - pos));
+    pos = end + 1;
+    ++lineNo;
+    if (line.empty() || line.front() == '#') continue;
+
+    const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+    ScriptStep step;
+    step.line = lineNo;
+
+    const auto at = j.find("at");
+    if (at == j.end()) return fail("missing \"at\"");
+    if (!at->is_number() || !(at->get<double>() >= 0.0) || at->get<double>() > 1e9) return fail("\"at\" must be a number of seconds >= 0");
+    step.at = at->get<double>();
+
+    const auto act = j.find("do");
+    if (act == j.end() || !act->is_string()) return fail("missing \"do\" (the action name)");
+    const ActionInfo* info = FindAction(act->get<std::string>());
+    if (!info) return fail("unknown action \"" + act->get<std::string>() + "\"");
+    step.action = info->action;
+
+    std::string what;
+    if (info->target) {
+      const char* key = IsCarAction(info->action) ? "part" : "facility";
+      if (!ReadInt(j, key, &step.target, &what)) return fail(what);
+    }
+    if (info->currency) {
+      const auto c = j.find("currency");
+      if (c == j.end() || !c->is_string()) return fail("missing \"currency\" (a material name such as \"Glass\")");
+      const auto type = EnumFromName<EnumCurrencyType>(c->get<std::string>(), false);
+      if (!type || *type == EnumCurrencyType::None) return fail("unknown currency \"" + c->get<std::string>() + "\"");
+      step.currency = *type;
+    }
+    if (info->count) {
+      if (!ReadInt(j, "count", &step.count, &what)) return fail(what);
+      if (step.count < 1) return fail("\"count\" must be at least 1");
+    }
+    if (info->action == Action::Pause || info->action == Action::Focus) {
+      const char* key = info->action == Action::Pause ? "paused" : "focused";
+      step.flag = info->action == Action::Pause;
+      if (const auto f = j.find(key); f != j.end()) {
+        if (!f->is_boolean()) return fail(std::string("\"") + key + "\" must be true or false");
+        step.flag = f->get<bool>();
+      }
+    }
+    script.steps.push_back(step);
+  }
+  std::stable_sort(script.steps.begin(), script.steps.end(), [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });
+  return script;
+}
+
+std::optional<Script> LoadScript(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = path + ": cannot read";
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseScript(text.str(), path, error);
+}
+
+void ScriptPlayer::Update(double now) {
+  while (next_ < script_.steps.size() && script_.steps[next_].at <= now) Apply(script_.steps[next_++]);
+}
+
+void ScriptPlayer::Apply(const ScriptStep& step) {
+  const std::string where = script_.source + ":" + std::to_string(step.line) + ": ";
+  FacilityMgr& facilities = FacilityMgr::Instance();
+  CarMgr& cars = CarMgr::Instance();
+
+  FacilityData* facility = nullptr;
+  CarPartData* part = nullptr;
+  const ActionInfo* info = FindAction(ScriptActionName(step.action));
+  if (info->target) {
+    if (IsCarAction(step.action)) {
+      for (CarPartData* p : cars.CarPartDataList())
+        if (p->CarIndex() == step.target) part = p;
+      if (!part) {
+        eng::log::Warning(where + "no car part " + std::to_string(step.target));
+        return;
+      }
+    } else {
+      facility = facilities.GetFacilityDataByID(step.target);
+      if (!facility) {
+        eng::log::Warning(where + "no facility " + std::to_string(step.target));
+        return;
+      }
+    }
+  }
+  auto refused = [&](std::string_view why) { eng::log::Info(where + std::string(ScriptActionName(step.action)) + " refused: " + std::string(why)); };
+
+  switch (step.action) {
+    case Action::StartBuild:
+      if (!facility->StartBuild(true)) refused("the facility may not build now");
+      break;
+    case Action::QueueFacility:
+      // The window offers the slot only below the maximum.
+      if (facilities.IsScheduleMax()) refused("Queue Max");
+      else facilities.AddSchedule(facility);
+      break;
+    case Action::Deliver: facility->AddCurrency(step.currency, step.count); break;
+    case Action::RewardFacility: facilities.CompleteCurFacility(); break;
+    case Action::StartCarPart:
+      if (!part->StartBuild(true)) refused("the part may not start now");
+      break;
+    case Action::QueueCarPart:
+      if (cars.IsScheduleMax()) refused("Queue Max");
+      else cars.AddSchedule(part);
+      break;
+    case Action::DeliverCar: part->AddCurrency(step.currency, step.count); break;
+    case Action::RewardCarPart: cars.CompleteCurCarPart(); break;
+    case Action::LeaveShowcase: {
+      bool complete = !cars.CarPartDataList().empty();
+      for (const CarPartData* p : cars.CarPartDataList()) complete = complete && p->State() == BuildingState::BuildOver;
+      // The button exists only while the finished car is shown.
+      if (!complete) refused("the car is not finished");
+      else Send::SendMsg(SendType::TryMoveCarToPark, {MsgArg::Int(cars.GetRealCarLevel())});
+      break;
+    }
+    case Action::Refill:
+    case Action::AddStock: {
+      auto* point = dynamic_cast<FacilityPointData*>(facility);
+      if (!point) {
+        eng::log::Warning(where + "facility " + std::to_string(step.target) + " is not a resource point");
+        return;
+      }
+      if (step.action == Action::Refill) point->ResetCount();
+      else point->AddCount(step.count);
+      break;
+    }
+    case Action::Pause: eng::FrameDriver::Pause(step.flag); break;
+    case Action::Focus: eng::FrameDriver::Focus(step.flag); break;
+    case Action::Quit:
+      eng::FrameDriver::Quit();
+      quit_ = true;
+      break;
+  }
+}
+
+}  // namespace cw

@@ -1,0 +1,79 @@
+#pragma once
+// Scripted input: a timed list of player actions read from a JSON-lines file and applied through
+// the game's own calls, so a headless run can play the factory the same way every time. The
+// format is described in docs/script-input.md.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "economy/EnumCurrencyType.hpp"
+
+namespace cw {
+
+/// One timed action.
+struct ScriptStep {
+  enum class Action {
+    StartBuild,      // facility: start or upgrade it (the facility window's button)
+    QueueFacility,   // facility: reserve it in the build queue (the advertisement slot)
+    Deliver,         // facility, currency, count: units arrive at the facility
+    RewardFacility,  // finish the facility under way (the CompleteBuild reward)
+    StartCarPart,    // part: start it (the car window's button)
+    QueueCarPart,    // part: reserve it behind the part under way
+    DeliverCar,      // part, currency, count: units arrive at the car part
+    RewardCarPart,   // finish the car part under way (the CompleteAirPart reward)
+    LeaveShowcase,   // the showcase window's button: the finished car drives off
+    Refill,          // facility: the resource point's truck has unloaded
+    AddStock,        // facility, count: extra stock granted by a reward
+    Pause,           // paused (default true): the app is paused or resumed
+    Focus,           // focused (default false): the app loses or regains focus
+    Quit,            // the app quits
+  };
+  /// Game seconds since the run began (>= 0).
+  double at = 0.0;
+  Action action = Action::Quit;
+  int target = 0;  // facility BuildIndex or car-part id
+  EnumCurrencyType currency = EnumCurrencyType::None;
+  int count = 0;
+  bool flag = false;  // Pause: paused; Focus: focused
+  /// 1-based line in the source, for reports.
+  int line = 0;
+};
+
+struct Script {
+  std::string source;  // file name or "<text>"
+  std::vector<ScriptStep> steps;  // in time order; steps at the same time keep file order
+};
+
+/// Parses JSON-lines text. On the first bad line returns nothing and sets `error` to
+/// "<source>:<line>: <what is wrong>".
+std::optional<Script> ParseScript(std::string_view text, std::string_view source, std::string* error);
+/// Reads and parses a file; a file that cannot be read is reported as "<path>: cannot read".
+std::optional<Script> LoadScript(const std::string& path, std::string* error);
+
+/// Applies due steps each frame. Steps whose target does not exist are skipped with a warning
+/// ("<source>:<line>: ..."); a refused action (a build that may not start) is logged at
+/// information level, as a player's tap on a disabled button would simply do nothing.
+class ScriptPlayer {
+ public:
+  explicit ScriptPlayer(Script script) : script_(std::move(script)) {}
+  /// Applies every step with at <= `now` (game seconds) not applied yet, in order.
+  void Update(double now);
+  bool Done() const { return next_ >= script_.steps.size(); }
+  /// Index of the next step to apply.
+  std::size_t Next() const { return next_; }
+  /// True when the last Quit step has been applied.
+  bool QuitRequested() const { return quit_; }
+
+ private:
+  void Apply(const ScriptStep& step);
+  Script script_;
+  std::size_t next_ = 0;
+  bool quit_ = false;
+};
+
+/// Action name as written in scripts ("StartBuild"), or "".
+std::string_view ScriptActionName(ScriptStep::Action action);
+
+}  // namespace cw

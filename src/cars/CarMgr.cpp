@@ -1,0 +1,204 @@
+#include "cars/CarMgr.hpp"
+
+#include <algorithm>
+
+#include "cars/CarPartData.hpp"
+#include "core/LocalSave.hpp"
+#include "economy/GameServices.hpp"
+#include "platform/log/Log.hpp"
+#include "refdata/RefCarPart.hpp"
+
+namespace cw {
+
+namespace {
+template <class V>
+const RefCarPart& RowOf(const V& value) {
+  if constexpr (std::is_same_v<std::remove_cvref_t<V>, RefCarPart>) return value;
+  else return *value;
+}
+}  // namespace
+
+CarMgr::~CarMgr() { Clear(); }
+
+void CarMgr::Init() {
+  // Start-up runs once; a second call must not duplicate the parts.
+  if (!owned_.empty()) return;
+  int level = LocalSave::GetInt(CAR_LEVEL_KEY, 1);
+  if (level < 1) {
+    eng::log::Error(std::string(CAR_LEVEL_KEY) + ": saved car level " + std::to_string(level) + " is below 1, using 1");
+    level = 1;
+  }
+  carLevelKey_ = level;
+
+  for (const auto& [key, value] : RefCarPart::cacheMap) {
+    const RefCarPart& row = RowOf(value);
+    if (std::any_of(carPartDataList_.begin(), carPartDataList_.end(), [&](const CarPartData* p) { return p->CarIndex() == row.CarPartId; }))
+      continue;
+    auto part = std::make_unique<CarPartData>(row);
+    carPartDataList_.push_back(part.get());
+    owned_.push_back(std::move(part));
+  }
+
+  for (const int id : LocalSave::GetList<int>(CAR_RECORD_LIST)) {
+    CarPartData* part = GetCarParttDataByID(id);
+    if (part && part->State() != BuildingState::BuildOver &&
+        std::find(scheduleList_.begin(), scheduleList_.end(), part) == scheduleList_.end())
+      scheduleList_.push_back(part);
+  }
+
+  if (!registered_) {
+    Send::RegisterMsg(SendType::AirPartComplete, BroadcastCallBack::Of<&CarMgr::OnAirPartComplete>(this));
+    Send::RegisterMsg(SendType::TrySaveData, BroadcastCallBack::Of<&CarMgr::OnTrySaveData>(this));
+    Send::RegisterMsg(SendType::TryMoveCarToPark, BroadcastCallBack::Of<&CarMgr::OnTryMoveCarToPark>(this));
+    Send::RegisterMsg(SendType::CheatCarComplete, BroadcastCallBack::Of<&CarMgr::OnCheatCarComplete>(this));
+    Send::RegisterMsg(SendType::CheatResetCar, BroadcastCallBack::Of<&CarMgr::OnCheatResetCar>(this));
+    registered_ = true;
+  }
+
+  // A part whose last delivery was saved but not its completion (the app died in between)
+  // would never finish: nothing is left to hand out.
+  for (CarPartData* part : carPartDataList_)
+    if (part->State() == BuildingState::Building && !part->BuildDataDic().empty() && part->IsAllComplete()) part->CheckComplete();
+}
+
+void CarMgr::Clear() {
+  if (!registered_) return;
+  if (Send::Exists()) {
+    Send::UnregisterMsg(SendType::AirPartComplete, BroadcastCallBack::Of<&CarMgr::OnAirPartComplete>(this));
+    Send::UnregisterMsg(SendType::TrySaveData, BroadcastCallBack::Of<&CarMgr::OnTrySaveData>(this));
+    Send::UnregisterMsg(SendType::TryMoveCarToPark, BroadcastCallBack::Of<&CarMgr::OnTryMoveCarToPark>(this));
+    Send::UnregisterMsg(SendType::CheatCarComplete, BroadcastCallBack::Of<&CarMgr::OnCheatCarComplete>(this));
+    Send::UnregisterMsg(SendType::CheatResetCar, BroadcastCallBack::Of<&CarMgr::OnCheatResetCar>(this));
+  }
+  registered_ = false;
+}
+
+void CarMgr::SetCarLevelKey(int value) {
+  carLevelKey_ = value;
+  LocalSave::SetInt(CAR_LEVEL_KEY, value);
+}
+
+CarPartData* CarMgr::GetCarParttDataByID(int id) const {
+  for (CarPartData* part : carPartDataList_)
+    if (part->CarIndex() == id) return part;
+  eng::log::Error("CarPart ID is Error: " + std::to_string(id));
+  return nullptr;
+}
+
+int CarMgr::RealCarLevelOf(int carLevel) {
+  const int model = carLevel % 2;
+  return model != 0 ? model : 2;
+}
+
+bool CarMgr::IsBuildingCar() const {
+  for (const CarPartData* part : carPartDataList_)
+    if (part->State() != BuildingState::BuildOver && (part->State() == BuildingState::Building || part->IsAllTaskComplete()))
+      return true;
+  return false;
+}
+
+CarPartData* CarMgr::GetAnyBuildingCarPart() const {
+  for (CarPartData* part : carPartDataList_)
+    if (part->State() == BuildingState::Building && !part->IsAllTaskComplete()) return part;
+  return nullptr;
+}
+
+float CarMgr::GetBuildAllProgress() const {
+  if (carPartDataList_.empty()) return 0.0f;
+  const float share = 1.0f / static_cast<float>(carPartDataList_.size());
+  float sum = 0.0f;
+  for (const CarPartData* part : carPartDataList_) {
+    if (part->IsAllComplete()) {
+      sum += share;
+    } else if (part->State() == BuildingState::Building) {
+      sum += share * part->SumProgress();
+    } else {
+      break;
+    }
+  }
+  return sum;
+}
+
+void CarMgr::AddSchedule(CarPartData* part) {
+  if (part && std::find(scheduleList_.begin(), scheduleList_.end(), part) == scheduleList_.end()) {
+    scheduleList_.push_back(part);
+    // Written at once: a reservation paid for with an advertisement must survive a kill.
+    SaveData();
+  }
+  Send::SendMsg(SendType::ScheduleChange);
+}
+
+void CarMgr::RemoveSchedule(CarPartData* part) {
+  const auto it = std::find(scheduleList_.begin(), scheduleList_.end(), part);
+  const bool removed = it != scheduleList_.end();
+  if (removed) scheduleList_.erase(it);
+  if (!scheduleList_.empty()) {
+    scheduleList_.front()->StartBuild(false);
+    Send::SendMsg(SendType::FreshLiftStep);
+  }
+  if (removed) SaveData();
+  Send::SendMsg(SendType::ScheduleChange);
+}
+
+bool CarMgr::HasCanBuild() const {
+  if (GetAnyBuildingCarPart() != nullptr || IsScheduleMax()) return false;
+  for (CarPartData* part : carPartDataList_)
+    if (part->State() != BuildingState::Building && part->IsCanBuild()) return true;
+  return false;
+}
+
+void CarMgr::CheckComplete() {
+  for (const CarPartData* part : carPartDataList_)
+    if (part->State() != BuildingState::BuildOver) return;
+  ReportCarComplete(carLevelKey_);
+  OpenShowcaseWindow(GetRealCarLevel());
+}
+
+void CarMgr::ClearCompleteCar() {
+  const bool hadQueue = !scheduleList_.empty();
+  scheduleList_.clear();
+  // A stale queue would put an unstarted part at the head after a restart.
+  if (hadQueue || LocalSave::HasKey(CAR_RECORD_LIST)) SaveData();
+  for (CarPartData* part : carPartDataList_) part->RestData();
+}
+
+void CarMgr::CompleteCurCarPart() {
+  for (CarPartData* part : carPartDataList_)
+    if (part->State() == BuildingState::Building) {
+      part->RewardComplete();
+      return;
+    }
+}
+
+void CarMgr::SaveData() const {
+  std::vector<int> ids;
+  ids.reserve(scheduleList_.size());
+  for (const CarPartData* part : scheduleList_) ids.push_back(part->CarIndex());
+  LocalSave::SetList(CAR_RECORD_LIST, ids);
+}
+
+void CarMgr::OnAirPartComplete(Payload) {
+  SaveData();
+  CheckComplete();
+}
+
+void CarMgr::OnTrySaveData(Payload) { SaveData(); }
+
+void CarMgr::OnTryMoveCarToPark(Payload) {
+  Send::SendMsg(SendType::MoveCarToParking, {MsgArg::Int(carLevelKey_), MsgArg::Int(GetRealCarLevel())});
+  SetCarLevelKey(carLevelKey_ + 1);
+  ClearCompleteCar();
+}
+
+void CarMgr::OnCheatCarComplete(Payload) {
+  Send::SendMsg(SendType::MoveCarToParking, {MsgArg::Int(carLevelKey_), MsgArg::Int(GetRealCarLevel())});
+}
+
+void CarMgr::OnCheatResetCar(Payload) {
+  scheduleList_.clear();
+  SaveData();
+  SetCarLevelKey(1);
+  for (CarPartData* part : carPartDataList_) part->RestData();
+}
+
+}  // namespace cw

@@ -1,0 +1,76 @@
+#pragma once
+// Owns every part of the car, the number of the car being built and the part queue; notices the
+// finished car, sends it to parking and begins the next, dearer one.
+#include <memory>
+#include <vector>
+
+#include "core/Send.hpp"
+#include "core/Singleton.hpp"
+
+namespace cw {
+
+class CarPartData;
+
+class CarMgr : public Singleton<CarMgr> {
+ public:
+  static constexpr int MAX_SCHEDULE = 2;
+  static constexpr const char* CAR_LEVEL_KEY = "CAR_LEVEL_KEY";
+  static constexpr const char* CAR_RECORD_LIST = "CAR_RECORD_LIST";
+
+  ~CarMgr() override;
+
+  /// Loads the car level, creates the parts in table order, restores the queue, registers the
+  /// handlers. Call once, after the facility manager.
+  void Init();
+  void Clear();
+
+  int CarLevelKey() const { return carLevelKey_; }
+  /// Stores and saves the car level.
+  void SetCarLevelKey(int value);
+
+  /// The part with that id; null after the error "CarPart ID is Error: " + id.
+  CarPartData* GetCarParttDataByID(int id) const;
+  /// The model number: 1 at odd car levels, 2 at even ones.
+  int GetRealCarLevel() const { return RealCarLevelOf(carLevelKey_); }
+  static int RealCarLevelOf(int carLevel);
+  bool IsBuildingCar() const;
+  /// The first Building part that still has units to hand out.
+  CarPartData* GetAnyBuildingCarPart() const;
+  /// Share of the whole car built, walking parts in order up to the first one not begun.
+  float GetBuildAllProgress() const;
+  bool IsScheduleMax() const { return static_cast<int>(scheduleList_.size()) >= MAX_SCHEDULE; }
+  /// Appends unless queued (no maximum enforced), saves, announces ScheduleChange.
+  void AddSchedule(CarPartData* part);
+  /// Removes; the new head is asked to start and FreshLiftStep sent; saves; ScheduleChange last.
+  void RemoveSchedule(CarPartData* part);
+  bool HasCanBuild() const;
+  /// With every part BuildOver: analytics "CompleteZadazi" and the showcase window.
+  void CheckComplete();
+  /// Empties the queue (saved) and resets every part for the current level.
+  void ClearCompleteCar();
+  /// Rewarded completion of the first Building part.
+  void CompleteCurCarPart();
+  /// Writes the queue's id list.
+  void SaveData() const;
+
+  const std::vector<CarPartData*>& CarPartDataList() const { return carPartDataList_; }
+  const std::vector<CarPartData*>& ScheduleList() const { return scheduleList_; }
+
+ private:
+  friend class Singleton<CarMgr>;
+  CarMgr() = default;
+
+  void OnAirPartComplete(Payload);
+  void OnTrySaveData(Payload);
+  void OnTryMoveCarToPark(Payload);
+  void OnCheatCarComplete(Payload);
+  void OnCheatResetCar(Payload);
+
+  std::vector<std::unique_ptr<CarPartData>> owned_;
+  std::vector<CarPartData*> carPartDataList_;
+  std::vector<CarPartData*> scheduleList_;
+  int carLevelKey_ = 1;
+  bool registered_ = false;
+};
+
+}  // namespace cw

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "app/Script.hpp"
+// The script player lives with the executable's sources, which the test targets do not link.
+#include "app/Script.cpp"  // NOLINT(bugprone-suspicious-include)
+#include "economy/EconomyFixture.hpp"
+#include "platform/host/FrameDriver.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/time/Time.hpp"
+
+namespace cwtest {
+namespace {
+
+TEST(ScriptParse, ErrorsNameFileAndLine) {
+  struct Case {
+    std::string text, error;
+  };
+  const Case cases[] = {
+      {"{\"at\": 1, \"do\": \"Quit\"}\nnot json", "s.jsonl:2: not a JSON object"},
+      {"{\"do\": \"Quit\"}", "s.jsonl:1: missing \"at\""},
+      {"{\"at\": -1, \"do\": \"Quit\"}", "s.jsonl:1: \"at\" must be a number of seconds >= 0"},
+      {"# comment\n\n{\"at\": 1, \"do\": \"Fly\"}", "s.jsonl:3: unknown action \"Fly\""},
+      {"{\"at\": 1, \"do\": \"StartBuild\"}", "s.jsonl:1: missing \"facility\""},
+      {"{\"at\": 1, \"do\": \"StartCarPart\", \"facility\": 1001}", "s.jsonl:1: missing \"part\""},
+      {"{\"at\": 1, \"do\": \"Deliver\", \"facility\": 1003, \"currency\": \"Gold\", \"count\": 1}",
+       "s.jsonl:1: unknown currency \"Gold\""},
+      {"{\"at\": 1, \"do\": \"Deliver\", \"facility\": 1003, \"currency\": \"Glass\", \"count\": 0}",
+       "s.jsonl:1: \"count\" must be at least 1"},
+      {"{\"at\": 1, \"do\": \"Deliver\", \"facility\": \"1003\", \"currency\": \"Glass\", \"count\": 1}",
+       "s.jsonl:1: \"facility\" must be a 32-bit integer"},
+      {"{\"at\": 1, \"do\": \"Pause\", \"paused\": 1}", "s.jsonl:1: \"paused\" must be true or false"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(cw::ParseScript(c.text, "s.jsonl", &error).has_value()) << c.text;
+    EXPECT_EQ(error, c.error);
+  }
+  std::string error;
+  EXPECT_FALSE(cw::LoadScript("/nonexistent/x.jsonl", &error));
+  EXPECT_EQ(error, "/nonexistent/x.jsonl: cannot read");
+}
+
+TEST(ScriptParse, StepsAreOrderedByTimeKeepingFileOrderOnTies) {
+  std::string error;
+  const auto script = cw::ParseScript(
+      "{\"at\": 5, \"do\": \"Quit\"}\r\n{\"at\": 2, \"do\": \"Focus\"}\n{\"at\": 2, \"do\": \"Pause\", \"paused\": false}\n", "t", &error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->steps.size(), 3u);
+  EXPECT_EQ(script->steps[0].action, cw::ScriptStep::Action::Focus);
+  EXPECT_FALSE(script->steps[0].flag);
+  EXPECT_EQ(script->steps[1].action, cw::ScriptStep::Action::Pause);
+  EXPECT_FALSE(script->steps[1].flag);
+  EXPECT_EQ(script->steps[2].line, 1);
+}
+
+// Turns the app notifications into the save request, as the game's start-up behaviour does.
+class SaveOnPause : public eng::ComponentOf<SaveOnPause, eng::Behaviour> {
+ public:
+  std::string_view TypeName() const override { return "SaveOnPause"; }
+  void OnApplicationPause(bool paused) override {
+    if (paused) cw::Send::SendMsg(SendType::TrySaveData);
+  }
+  void OnApplicationFocus(bool focused) override {
+    if (!focused) cw::Send::SendMsg(SendType::TrySaveData);
+  }
+  void OnApplicationQuit() override { cw::Send::SendMsg(SendType::TrySaveData); }
+};
+
+constexpr const char* kScript = R"(# Research units, then the car's first part, with a reserved second part.
+{"at": 0.5, "do": "StartBuild", "facility": 1002}
+{"at": 1, "do": "Deliver", "facility": 1002, "currency": "Metal", "count": 4}
+{"at": 1.5, "do": "Deliver", "facility": 1002, "currency": "Metal", "count": 9}
+{"at": 2, "do": "Deliver", "facility": 1002, "currency": "Glass", "count": 4}
+{"at": 3, "do": "StartBuild", "facility": 1003}
+{"at": 4, "do": "Pause"}
+{"at": 4.2, "do": "Pause", "paused": false}
+{"at": 9, "do": "StartBuild", "facility": 1003}
+{"at": 9.5, "do": "RewardFacility"}
+{"at": 10, "do": "StartCarPart", "part": 1001}
+{"at": 10, "do": "QueueCarPart", "part": 1002}
+{"at": 11, "do": "DeliverCar", "part": 1001, "currency": "Glass", "count": 2}
+{"at": 12, "do": "DeliverCar", "part": 1001, "currency": "Metal", "count": 3}
+{"at": 13, "do": "AddStock", "facility": 1001, "count": 100}
+{"at": 14, "do": "Deliver", "facility": 4242, "currency": "Glass", "count": 1}
+{"at": 15, "do": "Quit"}
+)";
+
+std::vector<std::pair<std::string, cw::LocalSave::Value>> RunOnce(std::uint64_t seed) {
+  cw::ResetWorldForTests();
+  eng::Random::Seed(seed);
+  InstallTables(DefaultFacilities(), DefaultParts());
+  StartManagers();
+  eng::Scene::Current().CreateNode("Launch").AddComponent<SaveOnPause>();
+  std::string error;
+  auto script = cw::ParseScript(kScript, "run.jsonl", &error);
+  EXPECT_TRUE(script) << error;
+  cw::ScriptPlayer player(std::move(*script));
+  while (!player.QuitRequested()) {
+    eng::FrameDriver::Step(1.0f / 60.0f);
+    player.Update(eng::Time::time);
+    cw::FacilityMgr::Instance().Update();
+  }
+  return cw::LocalSave::Entries();
+}
+
+TEST(ScriptRun, SameScriptSameSeedSameSaveStore) {
+  eng::log::LogCapture log;
+  const auto first = RunOnce(7);
+  // The script really played: research built by the timer, the device by the reward, the first
+  // part complete and the reserved one started.
+  EXPECT_EQ(cw::LocalSave::GetInt("FACILITY_LEVEL_1002", -1), 1);
+  EXPECT_EQ(cw::LocalSave::GetInt("FACILITY_LEVEL_1003", -1), 1);
+  EXPECT_EQ(cw::LocalSave::GetInt("CAR_PART_STATE_1001", -1), 3);
+  EXPECT_EQ(cw::LocalSave::GetInt("CAR_PART_STATE_1002", -1), 1);
+  EXPECT_EQ(cw::LocalSave::GetInt("FACILITY_RES_POINT_COUNT_1001", -1), 112);
+  EXPECT_EQ(cw::LocalSave::GetString("CAR_RECORD_LIST", ""), R"({"target":[1002]})");
+  // Refused taps and unknown targets are reported with their line.
+  EXPECT_TRUE(log.Contains("run.jsonl:6: StartBuild refused: the facility may not build now"));
+  EXPECT_TRUE(log.Contains("run.jsonl:16: no facility 4242"));
+
+  const auto second = RunOnce(7);
+  EXPECT_EQ(first, second);
+  cw::ResetWorldForTests();
+}
+
+}  // namespace
+}  // namespace cwtest

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "app/Script.hpp"
 #include "app/ViewCommand.hpp"
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
@@ -56,6 +57,7 @@ struct RunOptions {
   std::optional<double> clock;
   std::string ads = "available";
   std::optional<std::string> screenshot;
+  std::optional<std::string> script;
 };
 
 // Everything both hosts share before the first frame: data directory, log file, save store,
@@ -75,22 +77,41 @@ fs::path PrepareGame(const RunOptions& o) {
 
 void StartGame() { eng::Scene::Current().CreateNode("Launch").AddComponent<cw::Launch>(); }
 
-void EndGame() {
-  eng::log::Info("carworks: run ended after " + std::to_string(eng::Time::frameCount) + " frames");
+void EndGame(const char* host) {
+  eng::log::Info(std::string("carworks: ") + host + " run ended after " + std::to_string(eng::Time::frameCount) + " frames");
   cw::LocalSave::Close();
   eng::log::CloseFile();
 }
 
 int RunHeadless(const RunOptions& o) {
+  // A bad script is bad input: refuse it before anything in the data directory is touched.
+  std::optional<cw::ScriptPlayer> player;
+  if (o.script) {
+    std::string error;
+    auto script = cw::LoadScript(*o.script, &error);
+    if (!script) {
+      std::cerr << "carworks: " << error << "\n";
+      return kBadInput;
+    }
+    player.emplace(std::move(*script));
+  }
   PrepareGame(o);
   // The wall clock follows game time, so a headless run is repeatable from its --clock.
   eng::WallClock::FollowGameTime(o.clock ? *o.clock : eng::WallClock::SystemNowSeconds());
   StartGame();
   eng::HeadlessHost host(o.dt);
-  if (o.frames) {
-    host.RunFrames(*o.frames);
-  } else if (o.seconds) {
-    host.RunSeconds(*o.seconds);
+  const auto quitByScript = [&] { return player && player->QuitRequested(); };
+  const auto step = [&] {
+    host.RunFrames(1);
+    if (player) player->Update(eng::Time::time);
+  };
+  std::optional<std::int64_t> limit = o.frames;
+  if (!limit && o.seconds) limit = host.FramesFor(*o.seconds);
+  if (limit) {
+    for (std::int64_t i = 0; i < *limit && !quitByScript(); ++i) step();
+  } else if (player) {
+    // A script without a bound runs until its last step.
+    while (!player->Done()) step();
   } else {
     // Unbounded: real-time pace until interrupted; the interruption ends like closing the game.
     std::signal(SIGINT, OnStopSignal);
@@ -98,13 +119,14 @@ int RunHeadless(const RunOptions& o) {
     auto next = std::chrono::steady_clock::now();
     const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.dt));
     while (!g_stop) {
-      host.RunFrames(1);
+      step();
       next += frame;
       std::this_thread::sleep_until(next);
     }
   }
-  host.Quit();
-  EndGame();
+  // A script that quit has already delivered the quit notification.
+  if (!quitByScript()) host.Quit();
+  EndGame("headless");
   return 0;
 }
 
@@ -123,7 +145,7 @@ int RunWindow(const RunOptions& o) {
   limits.seconds = o.seconds;
   if (o.screenshot) limits.screenshot = fs::path(*o.screenshot);
   const int rc = host.Run(limits);
-  EndGame();
+  EndGame("window");
   return rc;
 }
 
@@ -201,6 +223,8 @@ int main(int argc, char** argv) {
   app.add_option("--seed", o.seed, "Seed of the random generator");
   app.add_option("--clock", o.clock, "Wall clock at start, seconds since 1970 (headless; default: now)")->check(CLI::NonNegativeNumber);
   app.add_option("--ads", o.ads, "Advertisements of the stand-in bundle")->check(CLI::IsMember({"available", "unavailable"}));
+  auto* script = app.add_option("--script", o.script, "Headless: play the scripted actions of FILE (docs/script-input.md)")
+                     ->check(CLI::ExistingFile);
   auto* shot = app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (window only; needs --frames or --seconds)");
 
   auto* view = app.add_subcommand("view", "Show one node template alone in a window");
@@ -248,6 +272,10 @@ int main(int argc, char** argv) {
   if (*view) {
     eng::AssetRoot::SetRoot(o.assets);
     return RunViewCommand(viewPrefab, viewOptions);
+  }
+  if (*script && !o.headless) {
+    std::cerr << "carworks: --script needs --headless\n";
+    return kBadInput;
   }
   if (o.headless) {
     if (*shot) {

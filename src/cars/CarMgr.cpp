@@ -18,6 +18,7 @@ const RefCarPart& RowOf(const V& value) {
 }
 }  // namespace
 
+CarMgr::CarMgr() = default;
 CarMgr::~CarMgr() { Clear(); }
 
 void CarMgr::Init() {

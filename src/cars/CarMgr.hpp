@@ -58,7 +58,7 @@ class CarMgr : public Singleton<CarMgr> {
 
  private:
   friend class Singleton<CarMgr>;
-  CarMgr() = default;
+  CarMgr();  // out of line: the records are incomplete types here
 
   void OnAirPartComplete(Payload);
   void OnTrySaveData(Payload);

@@ -2,13 +2,17 @@
 
 #include <array>
 
+#include "cars/CarMgr.hpp"
 #include "core/ObjectPool.hpp"
+#include "economy/CurrencyMgr.hpp"
+#include "economy/FacilityMgr.hpp"
+#include "refdata/RefDataMgr.hpp"
 #include "views/car/BattleMgr.hpp"
 
 namespace cw {
 
 void LoadReferenceTables() {
-  // Slot: RefDataMgr::Instance().InitBasic();  (facility, car-part and unit tables)
+  RefDataMgr::Instance().InitBasic();
 }
 
 namespace {
@@ -16,9 +20,9 @@ namespace {
 constexpr std::array kInit = {
     LaunchStep{"ObjectPool.Init", [] { ObjectPool::Instance().Init(); }},
     LaunchStep{"BattleMgr.Init", [] { BattleMgr::Instance().Init(); }},
-    // Slot: LaunchStep{"CurrencyMgr.Init", [] { CurrencyMgr::Instance().Init(); }},
-    // Slot: LaunchStep{"FacilityMgr.Init", [] { FacilityMgr::Instance().Init(); }},
-    // Slot: LaunchStep{"CarMgr.Init", [] { CarMgr::Instance().Init(); }},
+    LaunchStep{"CurrencyMgr.Init", [] { CurrencyMgr::Instance().Init(); }},
+    LaunchStep{"FacilityMgr.Init", [] { FacilityMgr::Instance().Init(); }},
+    LaunchStep{"CarMgr.Init", [] { CarMgr::Instance().Init(); }},
     // Slot: LaunchStep{"ADRewardMgr.Init", [] { ADRewardMgr::Instance().Init(); }},
     // Slot: LaunchStep{"CameraMgr.Init", [] { CameraMgr::Instance().Init(); }},
     // Slot: LaunchStep{"CarViewMgr.Init", [] { CarViewMgr::Instance().Init(); }},
@@ -28,9 +32,14 @@ constexpr std::array kInit = {
     // Slot: LaunchStep{"ParkViewMgr.Init", [] { ParkViewMgr::Instance().Init(); }},
 };
 
-// Slots, in this order: FacilityMgr.Update, WorkerMgr.Update, FacilityViewMgr.Update,
-// ADRewardMgr.Update. Until the first one lands the list is empty.
-constexpr std::array<LaunchStep, 0> kFrame = {};
+// In this order: FacilityMgr.Update, then the slots WorkerMgr.Update, FacilityViewMgr.Update,
+// ADRewardMgr.Update as those managers land.
+constexpr std::array kFrame = {
+    LaunchStep{"FacilityMgr.Update", [] { FacilityMgr::Instance().Update(); }},
+    // Slot: LaunchStep{"WorkerMgr.Update", [] { WorkerMgr::Instance().Update(); }},
+    // Slot: LaunchStep{"FacilityViewMgr.Update", [] { FacilityViewMgr::Instance().Update(); }},
+    // Slot: LaunchStep{"ADRewardMgr.Update", [] { ADRewardMgr::Instance().Update(); }},
+};
 }  // namespace
 
 std::span<const LaunchStep> InitOrder() { return kInit; }

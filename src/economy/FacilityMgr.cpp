@@ -19,6 +19,7 @@ const RefFacilityData& RowOf(const V& value) {
 }
 }  // namespace
 
+FacilityMgr::FacilityMgr() = default;
 FacilityMgr::~FacilityMgr() { Clear(); }
 
 void FacilityMgr::Init() {

@@ -63,7 +63,7 @@ class FacilityMgr : public Singleton<FacilityMgr> {
 
  private:
   friend class Singleton<FacilityMgr>;
-  FacilityMgr() = default;
+  FacilityMgr();  // out of line: the records are incomplete types here
 
   void RefreshCanBuildCar();
   void OnTrySaveData(Payload);

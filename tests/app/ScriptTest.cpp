@@ -2,7 +2,6 @@
 
 #include "app/Script.hpp"
 // The script player lives with the executable's sources, which the test targets do not link.
-#include "app/Script.cpp"  // NOLINT(bugprone-suspicious-include)
 #include "economy/EconomyFixture.hpp"
 #include "platform/host/FrameDriver.hpp"
 #include "platform/scene/Scene.hpp"

@@ -1,5 +1,7 @@
 #include "views/car/BattleMgr.hpp"
 
+#include "cars/CarMgr.hpp"
+
 #include "core/PlayerMgr.hpp"
 #include "rewards/OfflineMgr.hpp"
 
@@ -7,7 +9,7 @@ namespace cw {
 
 void BattleMgr::StartBattle() {
   PlayerMgr::Instance().StartBattle();
-  // Slot: CarMgr::Instance().CheckComplete();
+  CarMgr::Instance().CheckComplete();
   OfflineMgr::Instance().Init();
   // Slot: refresh the car's total progress bar.
 }

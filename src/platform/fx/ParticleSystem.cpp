@@ -17,6 +17,7 @@ namespace {
 struct ClockList {
   std::uint64_t generation = 0;
   std::vector<ParticleSystem*> playing;
+  std::vector<ParticleSystem*> enabled;
 };
 ClockList& Live() {
   static ClockList s;
@@ -25,6 +26,8 @@ ClockList& Live() {
     s.generation = g;
     s.playing.clear();
     s.playing.reserve(256);
+    s.enabled.clear();
+    s.enabled.reserve(256);
   }
   return s;
 }
@@ -93,6 +96,8 @@ void ParticleSystem::Load(PrefabFields& fields) {
 }
 
 void ParticleSystem::OnEnable() {
+  auto& e = Live().enabled;
+  if (std::find(e.begin(), e.end(), this) == e.end()) e.push_back(this);
   if (playOnAwake) Play(false);
 }
 
@@ -100,6 +105,8 @@ void ParticleSystem::OnDisable() {
   // An inactive effect neither plays nor keeps particles, so re-activation starts clean.
   playing_ = false;
   particles_.clear();
+  auto& e = Live().enabled;
+  e.erase(std::remove(e.begin(), e.end(), this), e.end());
   if (listed_) {
     auto& l = Live().playing;
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
@@ -156,6 +163,8 @@ void ParticleSystem::AdvanceClock(float dt) {
   clock_ += dt;
   if (!loop && clock_ >= duration + lifetime) playing_ = false;
 }
+
+std::span<ParticleSystem* const> ParticleSystem::Enabled() { return Live().enabled; }
 
 void ParticleSystem::StepClocks() {
   auto& l = Live().playing;

@@ -93,6 +93,9 @@ class ParticleSystem : public ComponentOf<ParticleSystem, Behaviour> {
 
   /// Advances the play clocks of every playing effect; called by the engine (SceneServices).
   static void StepClocks();
+  /// Every effect that is enabled and active in the scene, in the order they became so. The
+  /// renderer simulates and draws these; the list is valid until the next enable or disable.
+  static std::span<ParticleSystem* const> Enabled();
 
  private:
   void AdvanceClock(float dt);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/camera/Camera.hpp"
+#include "platform/fx/ParticleSystem.hpp"
 #include "platform/gfx/Bitmap.hpp"
 #include "platform/gfx/Gl.hpp"
 #include "platform/gfx/Texture.hpp"
@@ -12,6 +13,7 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/Shaders.hpp"
 #include "platform/scene/Scene.hpp"
+#include "platform/time/Time.hpp"
 #include "platform/ui/UiSystem.hpp"
 
 namespace eng {
@@ -184,8 +186,14 @@ void Renderer::Prepare() {
   }
 
   particles_.Clear();
-  if (cam)
+  if (cam) {
+    // Effects are simulated only here: a frame that is not drawn keeps no particles alive.
+    for (ParticleSystem* ps : ParticleSystem::Enabled()) {
+      ps->Simulate(Time::deltaTime);
+      for (const Particle& p : ps->particles()) particles_.Add(p.position, p.size, p.color);
+    }
     for (auto& s : sources_) s.fn(particles_);
+  }
   stats_.particles = particles_.size();
 
   UiSystem::Update(true);

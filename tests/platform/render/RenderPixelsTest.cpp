@@ -6,6 +6,8 @@
 
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/camera/Camera.hpp"
+#include "platform/fx/ParticleSystem.hpp"
+#include "platform/host/FrameDriver.hpp"
 #include "platform/gfx/Bitmap.hpp"
 #include "platform/input/Pointer.hpp"
 #include "platform/prefab/Prefab.hpp"
@@ -91,6 +93,34 @@ TEST_F(RenderPixelsTest, SceneMeshesAreLitInTheirColourAndOverlaysFloatAboveThem
   auto* overlay = Scene::Current().FindByPath("FixtureSite/BuildUI")->GetComponent<RectTransform>();
   const glm::ivec3 panel = At(b, Inside(*overlay, 0.5f, 0.9f));
   EXPECT_TRUE(Near(panel, {0xFF, 0xF8, 0xEC}, 10)) << panel.x << "," << panel.y << "," << panel.z;
+}
+
+TEST_F(RenderPixelsTest, PlayingEffectsAreSimulatedWhenDrawnAndStopDrawingWhenDisabled) {
+  Node& camNode = Scene::Current().CreateNode("Cam");
+  camNode.SetPosition({0, 0, -10});
+  auto& cam = camNode.AddComponent<Camera>();
+  cam.orthographicSize = 2.0f;
+  cam.background = {0, 0, 0, 1};
+  cam.SetMain();
+  Node& fx = Scene::Current().CreateNode("Sparks");
+  auto& ps = fx.AddComponent<ParticleSystem>();
+  ps.shape = ParticleShape::Point;
+  ps.speed = 0.0f;
+  ps.rate = 0.0f;
+  ps.bursts = {{0.0f, 20}};
+  ps.size = ps.endSize = 1.5f;
+  ps.color = ps.endColor = {1, 1, 0, 1};
+  ps.lifetime = 5.0f;
+  ps.loop = true;
+  ps.Play(false);
+  FrameDriver::Step(1.0f / 60);
+  const glm::vec2 mid(Screen::width / 2.0f, Screen::height / 2.0f);
+  const glm::ivec3 lit = At(Render(), mid);
+  EXPECT_GT(lit.x, 150);
+  EXPECT_GT(lit.y, 150);
+  EXPECT_LT(lit.z, 80);
+  fx.SetActive(false);
+  EXPECT_TRUE(Near(At(Render(), mid), {0, 0, 0}, 4));
 }
 
 TEST_F(RenderPixelsTest, FixtureInterfaceShowsItsFillsAndButtonCaption) {

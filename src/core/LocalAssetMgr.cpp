@@ -1,6 +1,7 @@
 #include "core/LocalAssetMgr.hpp"
 
 #include "platform/assets/AssetRoot.hpp"
+#include "platform/gfx/SpriteAtlas.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/prefab/Prefab.hpp"
 
@@ -27,6 +28,12 @@ std::unique_ptr<eng::Node> LocalAssetMgr::Load_UIPrefab(std::string_view name) {
 
 std::unique_ptr<eng::Node> LocalAssetMgr::Load_Prefab(std::string_view path) {
   return LoadTemplate("Prefab/" + std::string(path), "Failed Load_UIPrefab from ");
+}
+
+const eng::Sprite* LocalAssetMgr::Load_UISprite(std::string_view pack, std::string_view name) {
+  const eng::Sprite* sprite = eng::SpriteLibrary::Get(pack, name);
+  if (!sprite) eng::log::Error("Load_UISprite: sprite = Atlas/" + std::string(pack) + "/" + std::string(name) + ", failed!");
+  return sprite;
 }
 
 void LocalAssetMgr::Load_RefData(std::string_view name, const std::function<void(const TextAsset*)>& callback) {

@@ -10,6 +10,10 @@
 #include "core/Singleton.hpp"
 #include "platform/scene/Node.hpp"
 
+namespace eng {
+struct Sprite;
+}
+
 namespace cw {
 
 /// A loaded text asset (design tables).
@@ -26,6 +30,9 @@ class LocalAssetMgr : public Singleton<LocalAssetMgr> {
   std::unique_ptr<eng::Node> Load_UIPrefab(std::string_view name);
   /// Scene object template "Prefab/" + path; logs "Failed Load_UIPrefab from " + path when missing.
   std::unique_ptr<eng::Node> Load_Prefab(std::string_view path);
+  /// Sprite "Atlas/<pack>/<name>"; logs "Load_UISprite: sprite = " + path + ", failed!" and
+  /// returns null when missing.
+  const eng::Sprite* Load_UISprite(std::string_view pack, std::string_view name);
   /// Table text "refdata/" + name; `callback` runs at once with the asset, or with null after the
   /// error "Failed Load_RefData from " + path.
   void Load_RefData(std::string_view name, const std::function<void(const TextAsset*)>& callback);

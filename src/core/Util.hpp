@@ -1,8 +1,17 @@
 #pragma once
 // Small scene-node helpers shared by views and windows.
+#include <fmt/format.h>
+
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "platform/scene/Node.hpp"
+
+namespace eng {
+class Image;
+class Text;
+}  // namespace eng
 
 namespace cw {
 
@@ -25,6 +34,30 @@ struct Util {
   static T& AddMissingComponent(eng::Node& node) {
     return node.GetOrAddComponent<T>();
   }
+
+  /// Shows the sprite `spriteName` of atlas `atlasName` on `image` (nothing happens without an
+  /// image). A missing sprite logs "Sprite is null <atlas>/<name>" and clears the image. With
+  /// `setNative` the image takes the sprite's own pixel size.
+  static void SetSprite(eng::Image* image, std::string_view spriteName, std::string_view atlasName, bool setNative);
+
+  /// Sets `text` to `format` with {0}, {1} ... replaced by the arguments' text ("{{" and "}}" are
+  /// literal braces; a placeholder without an argument stays as written). Null text: nothing.
+  template <class... Args>
+  static void SetText(eng::Text* text, std::string_view format, const Args&... args) {
+    if (!text) return;
+    const std::initializer_list<std::string> parts{ToText(args)...};
+    SetFormattedText(*text, Compose(format, parts.begin(), parts.size()));
+  }
+  /// Composite formatting: `format` with {index} replaced by `args[index]`.
+  static std::string Compose(std::string_view format, const std::string* args, std::size_t count);
+
+ private:
+  template <class A>
+  static std::string ToText(const A& a) {
+    if constexpr (std::is_convertible_v<A, std::string_view>) return std::string(std::string_view(a));
+    else return fmt::format("{}", a);
+  }
+  static void SetFormattedText(eng::Text& text, const std::string& value);
 };
 
 }  // namespace cw

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "core/TestWorld.hpp"
+#include "core/Util.hpp"
+#include "platform/assets/AssetRoot.hpp"
+#include "platform/log/Log.hpp"
+#include "platform/gfx/SpriteAtlas.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/ui/Graphic.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "core/TestWorld.hpp"
 #include "core/TimeMgr.hpp"
 #include "core/ToolMgr.hpp"
 #include "core/Util.hpp"
@@ -96,6 +104,55 @@ TEST_F(ToolsTest, NodeHelpers) {
   Util::SetExpandActive(&plain, false);
   EXPECT_FALSE(plain.activeSelf());
   Util::SetExpandActive(nullptr, true);
+}
+
+}  // namespace
+}  // namespace cw
+
+namespace cw {
+namespace {
+
+TEST(UtilInterfaceTest, SetSpriteFindsAtlasSpritesAndClearsOnAMissingOne) {
+  ResetWorldForTests();
+  eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
+  eng::Node& n = eng::Scene::Current().CreateNode("Icon");
+  n.AddComponent<eng::RectTransform>();
+  auto& image = n.AddComponent<eng::Image>();
+  Util::SetSprite(&image, "MGlassPoint", "UI", true);
+  ASSERT_NE(image.sprite(), nullptr);
+  EXPECT_EQ(image.sprite()->name, "MGlassPoint");
+  EXPECT_EQ(n.GetComponent<eng::RectTransform>()->sizeDelta, glm::vec2(image.sprite()->size));
+
+  eng::log::LogCapture log;
+  Util::SetSprite(&image, "NoSuchIcon", "UI", false);
+  EXPECT_EQ(image.sprite(), nullptr);
+  EXPECT_EQ(log.Messages(eng::log::Level::Error),
+            (std::vector<std::string>{"Load_UISprite: sprite = Atlas/UI/NoSuchIcon, failed!", "Sprite is null UI/NoSuchIcon"}));
+  Util::SetSprite(nullptr, "MGlassPoint", "UI", false);  // no image: nothing at all
+}
+
+TEST(UtilInterfaceTest, SetTextComposesPositionalPlaceholders) {
+  struct Case {
+    const char* format;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"{0}/{1}", "3/10"},
+      {"Lv.{0} -> Lv.{1}", "Lv.3 -> Lv.10"},
+      {"{1}{0}{1}", "10310"},
+      {"{{0}} is {0}", "{0} is 3"},
+      {"{2} stays", "{2} stays"},
+      {"{x} {", "{x} {"},
+  };
+  eng::Scene::ResetForTests();
+  eng::Node& n = eng::Scene::Current().CreateNode("Label");
+  n.AddComponent<eng::RectTransform>();
+  auto& text = n.AddComponent<eng::Text>();
+  for (const auto& c : cases) {
+    Util::SetText(&text, c.format, 3, "10");
+    EXPECT_EQ(text.text(), c.expected) << c.format;
+  }
+  Util::SetText(nullptr, "{0}", 1);
 }
 
 }  // namespace

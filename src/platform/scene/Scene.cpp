@@ -6,8 +6,11 @@
 
 namespace eng {
 namespace {
-std::unique_ptr<Scene>& CurrentSlot() {
-  static std::unique_ptr<Scene> scene;
+// Held by a plain pointer and never destroyed at exit: the game never tears down, and engine
+// registries (canvases, renderers, lights) that are function statics would otherwise be destroyed
+// before the scene's components that unregister from them.
+Scene*& CurrentSlot() {
+  static Scene* scene = nullptr;
   return scene;
 }
 }  // namespace
@@ -23,12 +26,16 @@ Scene::~Scene() {
 }
 
 Scene& Scene::Current() {
-  auto& slot = CurrentSlot();
-  if (!slot) slot = std::make_unique<Scene>();
+  Scene*& slot = CurrentSlot();
+  if (!slot) slot = new Scene();
   return *slot;
 }
 
-void Scene::ResetForTests() { CurrentSlot() = std::make_unique<Scene>(); }
+void Scene::ResetForTests() {
+  Scene*& slot = CurrentSlot();
+  delete slot;
+  slot = new Scene();
+}
 
 Node& Scene::CreateNode(std::string name) {
   auto node = std::make_unique<Node>(std::move(name));

@@ -31,6 +31,7 @@ struct ParseCase {
   std::vector<std::string> rows;
   std::vector<std::string> errors;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseTest : public ::testing::TestWithParam<ParseCase> {};
 

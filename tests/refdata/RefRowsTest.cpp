@@ -1,6 +1,7 @@
 // Cell conversion and row failures, through the facility and car-part rows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ struct CellCase {
   std::function<bool(const RefFacilityData&)> check;
   std::vector<std::string> errors;
 };
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
 
 class FacilityCellTest : public ::testing::TestWithParam<CellCase> {};
 
@@ -80,6 +82,7 @@ struct FailCase {
   std::string text;
   std::string failure;
 };
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
 class FacilityRowFailureTest : public ::testing::TestWithParam<FailCase> {};
 
@@ -151,6 +154,7 @@ struct PartCase {
   bool stored;
   std::string failure;
 };
+void PrintTo(const PartCase& c, std::ostream* os) { *os << c.name; }
 
 class CarPartListTest : public ::testing::TestWithParam<PartCase> {};
 

@@ -61,7 +61,7 @@ class RefBase {
 
  private:
   /// The cell of `key` in the current row, or null after reporting the missing column.
-  const std::string* CellOrReport(std::string_view key) const;
+  const std::string_view* CellOrReport(std::string_view key) const;
   template <class E>
   E ParseEnumOrFail(std::string_view key, std::string_view text) const;
   int ParseListIntOrFail(std::string_view key, std::string_view text) const;
@@ -70,7 +70,8 @@ class RefBase {
 template <class E>
 E RefBase::ParseEnumOrFail(std::string_view key, std::string_view text) const {
   if (text.empty()) return static_cast<E>(0);
-  if (const auto v = EnumFromName<E>(text, true)) return *v;
+  for (const auto& [v, name] : EnumInfo<E>::entries)
+    if (cell::EqualsIgnoreCase(name, text)) return v;
   if (const auto n = cell::ParseInt(text)) {
     const auto v = static_cast<E>(*n);
     if (EnumIsDefined(v)) return v;
@@ -81,7 +82,7 @@ E RefBase::ParseEnumOrFail(std::string_view key, std::string_view text) const {
 template <class E>
 E RefBase::GetEnum(std::string_view key) const {
   static_assert(std::is_enum_v<E>);
-  const std::string* cellText = CellOrReport(key);
+  const std::string_view* cellText = CellOrReport(key);
   if (!cellText) throw TableRowError("Column '" + std::string(key) + "' is missing" + Where(key));
   return ParseEnumOrFail<E>(key, cell::Trim(*cellText));
 }
@@ -89,7 +90,7 @@ E RefBase::GetEnum(std::string_view key) const {
 template <class T>
 std::vector<T> RefBase::GetList(std::string_view key) const {
   std::vector<T> out;
-  const std::string* cellText = CellOrReport(key);
+  const std::string_view* cellText = CellOrReport(key);
   if (!cellText || cellText->empty()) return out;
   std::string_view rest = *cellText;
   while (true) {

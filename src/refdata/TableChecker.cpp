@@ -86,8 +86,8 @@ class Checker {
     int index = 3;
     for (const auto& [rawKey, row] : t.info) {
       if (!t.failedIndex.count(index)) {
-        const std::string* cellText = row.Find(keyColumn);
-        const int key = cell::ParseInt(cell::Trim(cellText ? *cellText : std::string())).value_or(0);
+        const std::string_view* cellText = row.Find(keyColumn);
+        const int key = cell::ParseInt(cell::Trim(cellText ? *cellText : std::string_view())).value_or(0);
         const auto [it, added] = firstLine.try_emplace(key, row.SourceLine());
         if (!added)
           Add(t.name, row.SourceLine(), keyColumn,

@@ -19,7 +19,7 @@ std::vector<std::string> Dump(const TableInfo& info) {
   std::vector<std::string> out;
   for (const auto& [key, row] : info) {
     std::string s = "[" + key + "]@" + std::to_string(row.SourceLine());
-    for (std::size_t i = 0; i < row.size(); ++i) s += " " + row.ColumnName(i) + "=" + row.Cell(i);
+    for (std::size_t i = 0; i < row.size(); ++i) s += " " + row.ColumnName(i) + "=" + std::string(row.Cell(i));
     out.push_back(s);
   }
   return out;

@@ -87,7 +87,7 @@ TableInfo D2TableMgr::LoadTableByText(std::string_view tableName, std::string_vi
   return result;
 }
 
-void D2TableMgr::ReportRowFailure(std::string_view shortName, int line, const char* what) {
+void D2TableMgr::ReportRowFailure(std::string_view shortName, int line, std::string_view what) {
   eng::log::Error(what);
   eng::log::Error(std::string(shortName) + "表第" + std::to_string(line) + "行解析错误 字段填写错误或是枚举不存在或是存在空行");
 }

@@ -50,7 +50,7 @@ class D2TableMgr {
   static void LoadGenericLineBySelf(RefMap<TKey, TValue>& table, const TableRow& row, int line);
 
  private:
-  static void ReportRowFailure(std::string_view shortName, int line, const char* what);
+  static void ReportRowFailure(std::string_view shortName, int line, std::string_view what);
 };
 
 namespace detail {
@@ -86,6 +86,8 @@ bool D2TableMgr::LoadByTable(RefMap<TKey, TValue>& table, const TableInfo& table
   for (const auto& entry : tableInfo) {
     try {
       LoadGenericLineBySelf<TKey, TValue>(table, entry.second, line);
+    } catch (const TableRowError& e) {
+      ReportRowFailure(shortName, line, e.Message());
     } catch (const std::exception& e) {
       ReportRowFailure(shortName, line, e.what());
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/EnumNames.hpp"
@@ -17,7 +18,12 @@ namespace cw {
 /// reports it and drops the row.
 class TableRowError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit TableRowError(std::string message) : std::runtime_error(message), message_(std::move(message)) {}
+  /// The whole text; what() would stop at the first NUL byte a cell may contain.
+  const std::string& Message() const { return message_; }
+
+ private:
+  std::string message_;
 };
 
 class RefBase {

@@ -71,7 +71,8 @@ TEST(D2TableMgr, MissingAssetGivesAnEmptyTable) {
 }
 
 TEST(D2TableMgr, NulBytesAndInvalidUtf8StayInsideTheirCells) {
-  const std::string text = std::string("d\nA\tB\n1\tx\0y\xff\xfe\n", 17);
+  static constexpr char kText[] = "d\nA\tB\n1\tx\0y\xff\xfe\n";
+  const std::string text(kText, sizeof kText - 1);
   const TableInfo info = D2TableMgr::LoadTableByText("t", text, 2, 3);
   ASSERT_EQ(info.size(), 1U);
   EXPECT_EQ(*info.at_index(0).second.Find("B"), std::string("x\0y\xff\xfe", 5));

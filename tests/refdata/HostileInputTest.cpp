@@ -27,8 +27,9 @@ TEST(HostileInput, ThousandsOfColumnsAndCells) {
   std::string header = cwtest::Join(cwtest::FacilityColumns());
   std::string row = cwtest::FacilityRow(1000);
   for (int i = 0; i < 20000; ++i) {
-    header += "\tExtra" + std::to_string(i);
-    row += "\t" + std::to_string(i);
+    // Appended piece by piece: g++ 12 at -O3 warns falsely about "literal" + std::string.
+    header.append("\tExtra").append(std::to_string(i));
+    row.append("\t").append(std::to_string(i));
   }
   row += std::string(5000, '\t');  // cells past the header are ignored
   const auto map = cwtest::LoadRows<RefFacilityData>("d\n" + header + "\n" + row + "\n");

@@ -136,7 +136,7 @@ TEST(RefFacilityData, MissingPlainColumnDefaultsAndKeepsTheRow) {
 TEST(RefFacilityData, SameBuildIndexUnderDifferentFirstCellsReplacesInPlace) {
   const auto map = cwtest::LoadRows<RefFacilityData>(cwtest::FacilityTable(
       {cwtest::FacilityRow(1005), cwtest::FacilityRow(1001, {{"Tittle", "First"}}), cwtest::FacilityRow(1003),
-       " " + cwtest::FacilityRow(1001, {{"Tittle", "Second"}})}));
+       std::string(" ").append(cwtest::FacilityRow(1001, {{"Tittle", "Second"}}))}));
   std::vector<int> keys;
   for (const auto& [key, row] : map) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<int>{1005, 1001, 1003}));

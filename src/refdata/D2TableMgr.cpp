@@ -1,23 +1,24 @@
 #include "refdata/D2TableMgr.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace cw {
 namespace {
 
-/// Splits at tabs into `out` (reused between lines to keep parsing allocation-light).
+/// Splits at tabs into `out` (reused between lines to keep parsing allocation-light). One pass
+/// over the bytes: cells are short, so a search call per cell would cost more than it saves.
 void SplitTabs(std::string_view line, std::vector<std::string_view>& out) {
   out.clear();
+  const char* data = line.data();
   std::size_t start = 0;
-  while (true) {
-    const std::size_t tab = line.find('\t', start);
-    if (tab == std::string_view::npos) {
-      out.push_back(line.substr(start));
-      return;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (data[i] == '\t') {
+      out.emplace_back(data + start, i - start);
+      start = i + 1;
     }
-    out.push_back(line.substr(start, tab - start));
-    start = tab + 1;
   }
+  out.emplace_back(data + start, line.size() - start);
 }
 
 }  // namespace
@@ -34,8 +35,13 @@ TableInfo D2TableMgr::LoadTable(const TextAsset* asset, int fieldLine, int conte
   return LoadTableByText(asset->name, asset->text, fieldLine, contentLine);
 }
 
-TableInfo D2TableMgr::LoadTableByText(std::string_view tableName, std::string_view tableText, int fieldLine, int contentLine) {
+TableInfo D2TableMgr::LoadTableByText(std::string_view tableName, std::string_view sourceText, int fieldLine, int contentLine) {
+  // One copy of the text, shared by the rows whose cells point into it.
+  const auto owned = std::make_shared<const std::string>(sourceText);
+  const std::string_view tableText = *owned;
   TableInfo result;
+  // Room for every line up to a bound, so a hostile file of line feeds cannot reserve gigabytes.
+  result.reserve(std::min<std::size_t>(static_cast<std::size_t>(std::count(tableText.begin(), tableText.end(), '\n')) + 1, 1U << 16));
   std::shared_ptr<const TableHeader> header;
   std::vector<std::string_view> cells;
   int n = 0;
@@ -69,22 +75,19 @@ TableInfo D2TableMgr::LoadTableByText(std::string_view tableName, std::string_vi
         eng::log::Error("这是一个空行,表:" + std::string(tableName) + " , 行:" + std::to_string(n));
         continue;
       }
-      std::vector<std::string> values;
+      std::vector<std::string_view> values;
       values.reserve(header->size());
-      for (std::size_t i = 0; i < header->size() && i < cells.size(); ++i) values.emplace_back(cell::Trim(cells[i]));
-      std::string key(cells.front());
-      if (result.contains(key)) {
-        eng::log::Error("ParseTable line " + std::to_string(n) + ": An item with the same key has already been added. Key: " + key +
-                        ", name:" + std::string(tableName));
-        continue;
+      for (std::size_t i = 0; i < header->size() && i < cells.size(); ++i) values.push_back(cell::Trim(cells[i]));
+      if (!result.try_add(std::string(cells.front()), TableRow(header, owned, std::move(values), n))) {
+        eng::log::Error("ParseTable line " + std::to_string(n) + ": An item with the same key has already been added. Key: " +
+                        std::string(cells.front()) + ", name:" + std::string(tableName));
       }
-      result.try_add(std::move(key), TableRow(header, std::move(values), n));
     }
   }
   return result;
 }
 
-void D2TableMgr::ReportRowFailure(std::string_view shortName, int line, const char* what) {
+void D2TableMgr::ReportRowFailure(std::string_view shortName, int line, std::string_view what) {
   eng::log::Error(what);
   eng::log::Error(std::string(shortName) + "表第" + std::to_string(line) + "行解析错误 字段填写错误或是枚举不存在或是存在空行");
 }

@@ -50,7 +50,7 @@ class D2TableMgr {
   static void LoadGenericLineBySelf(RefMap<TKey, TValue>& table, const TableRow& row, int line);
 
  private:
-  static void ReportRowFailure(std::string_view shortName, int line, const char* what);
+  static void ReportRowFailure(std::string_view shortName, int line, std::string_view what);
 };
 
 namespace detail {
@@ -68,8 +68,8 @@ TKey ConvertKey(std::string_view text) {
 template <class TKey, class TValue>
 void D2TableMgr::LoadGenericLineBySelf(RefMap<TKey, TValue>& table, const TableRow& row, int line) {
   auto record = std::make_shared<TValue>();
-  const std::string* keyCell = row.Find(record->GetFirstKeyName());
-  TKey key = detail::ConvertKey<TKey>(keyCell ? std::string_view(*keyCell) : std::string_view());
+  const std::string_view* keyCell = row.Find(record->GetFirstKeyName());
+  TKey key = detail::ConvertKey<TKey>(keyCell ? *keyCell : std::string_view());
   // The current row must not outlive this conversion, whether it succeeds or throws.
   struct ClearGuard {
     ~ClearGuard() { RefBase::ClearData(); }
@@ -82,9 +82,12 @@ template <class TKey, class TValue>
 bool D2TableMgr::LoadByTable(RefMap<TKey, TValue>& table, const TableInfo& tableInfo) {
   const std::string shortName = RefTableName<TValue>();
   int line = 3;
+  table.reserve(table.size() + tableInfo.size());
   for (const auto& entry : tableInfo) {
     try {
       LoadGenericLineBySelf<TKey, TValue>(table, entry.second, line);
+    } catch (const TableRowError& e) {
+      ReportRowFailure(shortName, line, e.Message());
     } catch (const std::exception& e) {
       ReportRowFailure(shortName, line, e.what());
     }

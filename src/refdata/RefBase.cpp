@@ -27,26 +27,26 @@ std::string RefBase::Where(std::string_view key) const {
   return " (" + std::string(GetClassName()) + " line " + std::to_string(line) + ", column " + std::string(key) + ")";
 }
 
-const std::string* RefBase::CellOrReport(std::string_view key) const {
-  const std::string* cellText = lineValue ? lineValue->Find(key) : nullptr;
+const std::string_view* RefBase::CellOrReport(std::string_view key) const {
+  const std::string_view* cellText = lineValue ? lineValue->Find(key) : nullptr;
   if (!cellText) ReportColumn(key, "");
   return cellText;
 }
 
 int RefBase::GetInt(std::string_view key) const {
-  const std::string* cellText = CellOrReport(key);
+  const std::string_view* cellText = CellOrReport(key);
   if (!cellText) return 0;
   return cell::ParseInt(cell::Trim(*cellText)).value_or(0);
 }
 
 float RefBase::GetFloat(std::string_view key) const {
-  const std::string* cellText = CellOrReport(key);
+  const std::string_view* cellText = CellOrReport(key);
   if (!cellText) return 0.0F;
   return cell::ParseFloat(cell::Trim(*cellText)).value_or(0.0F);
 }
 
 bool RefBase::GetBool(std::string_view key) const {
-  const std::string* cellText = CellOrReport(key);
+  const std::string_view* cellText = CellOrReport(key);
   if (!cellText) return false;
   const std::string_view text = cell::Trim(*cellText);
   if (text.empty()) return false;
@@ -57,7 +57,7 @@ bool RefBase::GetBool(std::string_view key) const {
 }
 
 std::string RefBase::GetString(std::string_view key) const {
-  const std::string* cellText = CellOrReport(key);
+  const std::string_view* cellText = CellOrReport(key);
   if (!cellText) return {};
   return std::string(cell::Trim(*cellText));
 }

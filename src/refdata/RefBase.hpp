@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/EnumNames.hpp"
@@ -17,7 +18,12 @@ namespace cw {
 /// reports it and drops the row.
 class TableRowError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit TableRowError(std::string message) : std::runtime_error(message), message_(std::move(message)) {}
+  /// The whole text; what() would stop at the first NUL byte a cell may contain.
+  const std::string& Message() const { return message_; }
+
+ private:
+  std::string message_;
 };
 
 class RefBase {
@@ -61,7 +67,7 @@ class RefBase {
 
  private:
   /// The cell of `key` in the current row, or null after reporting the missing column.
-  const std::string* CellOrReport(std::string_view key) const;
+  const std::string_view* CellOrReport(std::string_view key) const;
   template <class E>
   E ParseEnumOrFail(std::string_view key, std::string_view text) const;
   int ParseListIntOrFail(std::string_view key, std::string_view text) const;
@@ -70,7 +76,8 @@ class RefBase {
 template <class E>
 E RefBase::ParseEnumOrFail(std::string_view key, std::string_view text) const {
   if (text.empty()) return static_cast<E>(0);
-  if (const auto v = EnumFromName<E>(text, true)) return *v;
+  for (const auto& [v, name] : EnumInfo<E>::entries)
+    if (cell::EqualsIgnoreCase(name, text)) return v;
   if (const auto n = cell::ParseInt(text)) {
     const auto v = static_cast<E>(*n);
     if (EnumIsDefined(v)) return v;
@@ -81,7 +88,7 @@ E RefBase::ParseEnumOrFail(std::string_view key, std::string_view text) const {
 template <class E>
 E RefBase::GetEnum(std::string_view key) const {
   static_assert(std::is_enum_v<E>);
-  const std::string* cellText = CellOrReport(key);
+  const std::string_view* cellText = CellOrReport(key);
   if (!cellText) throw TableRowError("Column '" + std::string(key) + "' is missing" + Where(key));
   return ParseEnumOrFail<E>(key, cell::Trim(*cellText));
 }
@@ -89,7 +96,7 @@ E RefBase::GetEnum(std::string_view key) const {
 template <class T>
 std::vector<T> RefBase::GetList(std::string_view key) const {
   std::vector<T> out;
-  const std::string* cellText = CellOrReport(key);
+  const std::string_view* cellText = CellOrReport(key);
   if (!cellText || cellText->empty()) return out;
   std::string_view rest = *cellText;
   while (true) {

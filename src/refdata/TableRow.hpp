@@ -19,6 +19,8 @@ class TableHeader {
   const std::vector<std::string>& Names() const { return names_; }
   std::size_t size() const { return names_.size(); }
   /// Position of the column, or npos. A name written twice refers to its first column.
+  /// Row classes read their columns in header order, so the column after the previous hit is
+  /// tried before the hash look-up.
   std::size_t IndexOf(std::string_view name) const;
 
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -26,26 +28,30 @@ class TableHeader {
  private:
   std::vector<std::string> names_;
   std::unordered_map<std::string, std::size_t, TransparentStringHash, std::equal_to<>> index_;
+  std::vector<bool> firstOfName_;     // false for a repeated name, which the hint must skip
+  mutable std::size_t nextGuess_ = 0;  // main thread only, like all table loading
 };
 
 /// One data row: column name -> cell text, one cell per header column (missing cells are empty).
-/// Iterates its columns in header order.
+/// Cells are views into the table's text, which every row of the table keeps alive.
 class TableRow {
  public:
   TableRow() = default;
-  TableRow(std::shared_ptr<const TableHeader> header, std::vector<std::string> cells, int sourceLine);
+  TableRow(std::shared_ptr<const TableHeader> header, std::shared_ptr<const std::string> text, std::vector<std::string_view> cells,
+           int sourceLine);
 
   /// The cell of `column`, or null when the table has no such column.
-  const std::string* Find(std::string_view column) const;
+  const std::string_view* Find(std::string_view column) const;
   std::size_t size() const { return cells_.size(); }
   const std::string& ColumnName(std::size_t i) const { return header_->Names()[i]; }
-  const std::string& Cell(std::size_t i) const { return cells_[i]; }
+  std::string_view Cell(std::size_t i) const { return cells_[i]; }
   /// The row's number among the file's non-empty lines (the number used in parse reports).
   int SourceLine() const { return sourceLine_; }
 
  private:
   std::shared_ptr<const TableHeader> header_;
-  std::vector<std::string> cells_;
+  std::shared_ptr<const std::string> text_;
+  std::vector<std::string_view> cells_;
   int sourceLine_ = 0;
 };
 

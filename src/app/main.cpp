@@ -2,6 +2,7 @@
 //   carworks [--headless] [--data-dir DIR] [--assets DIR] [--frames N | --seconds S] [--dt S]
 //            [--seed N] [--clock UNIX_SECONDS] [--ads available|unavailable] [--screenshot FILE]
 //   carworks view PREFAB [--frames N | --seconds S] [--screenshot FILE] [--assets DIR]
+//   carworks tables check [--assets DIR]
 //   carworks save export [FILE] | save import FILE | save reset   (each takes --data-dir)
 #include <CLI/CLI.hpp>
 
@@ -24,6 +25,7 @@
 #include "core/LocalSave.hpp"
 #include "core/SaveTransfer.hpp"
 #include "platform/assets/AssetRoot.hpp"
+#include "refdata/TableChecker.hpp"
 #include "platform/host/HeadlessHost.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/scene/Scene.hpp"
@@ -237,6 +239,11 @@ int main(int argc, char** argv) {
   view->add_option("--screenshot", viewOptions.screenshot, "Write the last frame as PNG");
   view->add_option("--assets", o.assets, "Asset folder (default: the shipped assets)")->check(CLI::ExistingDirectory);
 
+  auto* tables = app.add_subcommand("tables", "Design-table tools");
+  tables->require_subcommand(1);
+  auto* check = tables->add_subcommand("check", "Load the design tables and report every problem (exit 1 when any)");
+  check->add_option("--assets", o.assets, "Asset folder (default: the shipped assets)")->check(CLI::ExistingDirectory);
+
   auto* save = app.add_subcommand("save", "Export, import or reset the save store");
   save->require_subcommand(1);
   std::string saveDir, exportFile, importFile;
@@ -268,6 +275,11 @@ int main(int argc, char** argv) {
     if (*exp) return SaveExport(saveDir, exportFile);
     if (*imp) return SaveImport(saveDir, importFile);
     return SaveReset(saveDir);
+  }
+  if (*check) {
+    // The report is the output; the loader's own log lines would only repeat it.
+    eng::log::SetStderrEnabled(false);
+    return cw::RunTablesCheck(o.assets, std::cout);
   }
   if (*view) {
     eng::AssetRoot::SetRoot(o.assets);

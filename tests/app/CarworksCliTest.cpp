@@ -116,7 +116,8 @@ TEST_F(CarworksCliTest, BadInputExitsTwoAndTouchesNothing) {
       "--headless --frames 3 --seconds 2" + d, "--headless --dt 0" + d,       "--headless --frames -1" + d,
       "--headless --ads sometimes" + d,        "--headless --no-such-flag" + d, "--headless --assets /no/such/dir" + d,
       "save" + d,                              "save import" + d,             "save frobnicate" + d,
-      "--headless --clock soon" + d,
+      "--headless --clock soon" + d,           "tables" + d,                  "tables check --bogus" + d,
+      "--headless --script /no/such/script" + d, "--script x.jsonl" + d,      "--headless --screenshot x.png" + d,
   };
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);
@@ -124,6 +125,23 @@ TEST_F(CarworksCliTest, BadInputExitsTwoAndTouchesNothing) {
     EXPECT_FALSE(Read(dir_ / "err.txt").empty());
     EXPECT_FALSE(fs::exists(data));
   }
+}
+
+TEST_F(CarworksCliTest, TablesCheckPassesTheShippedTablesAndReportsABrokenOne) {
+  EXPECT_EQ(Run("tables check"), 0) << Read(dir_ / "out.txt");
+  const fs::path assets = dir_ / "assets";
+  fs::create_directories(assets / "refdata");
+  for (const char* t : {"facilitydata.txt", "carpart.txt", "units.txt"})
+    fs::copy_file(fs::path(CW_ASSETS_DIR) / "refdata" / t, assets / "refdata" / t);
+  // A car part ordering a material nobody makes.
+  std::string carpart = Read(assets / "refdata" / "carpart.txt");
+  const auto at = carpart.find("\n1001\t");
+  ASSERT_NE(at, std::string::npos);
+  const auto lineEnd = carpart.find('\n', at + 1);
+  carpart.replace(at + 1, lineEnd - at - 1, "1001\tBody\tGlass;Banana\t5;5\t0");
+  Write(assets / "refdata" / "carpart.txt", carpart);
+  EXPECT_EQ(Run("tables check --assets " + assets.string()), 1);
+  EXPECT_NE(Read(dir_ / "out.txt").find("carpart"), std::string::npos) << Read(dir_ / "out.txt");
 }
 
 }  // namespace

@@ -127,6 +127,33 @@ TEST_F(CarworksCliTest, BadInputExitsTwoAndTouchesNothing) {
   }
 }
 
+TEST_F(CarworksCliTest, TwoScriptedRunsWithTheSameSeedEndWithIdenticalSaves) {
+  const std::string script = std::string(CW_TEST_DATA_DIR) + "/scripts/session.jsonl";
+  std::string exports[2];
+  for (int run = 0; run < 2; ++run) {
+    const fs::path data = dir_ / ("run" + std::to_string(run));
+    ASSERT_EQ(Run("--headless --seed 7 --clock 1800000000 --script " + script + " --data-dir " + data.string()), 0)
+        << Read(dir_ / "err.txt");
+    ASSERT_EQ(Run("save export --data-dir " + data.string()), 0);
+    exports[run] = Read(dir_ / "out.txt");
+  }
+  EXPECT_EQ(exports[0], exports[1]);
+  // The script really played: the cutter was built, then the queued press, and the queue is empty.
+  for (const char* expected : {"\"FACILITY_LEVEL_1002\": 1", "\"FACILITY_LEVEL_1003\": 1", "\"FACILITY_STATE_1003\": 3",
+                               "\"BuildData_Facility_1003_Glass\": 0", "\"FACILITY_RECORD_LIST\": \"{\\\"target\\\":[]}\""})
+    EXPECT_NE(exports[0].find(expected), std::string::npos) << expected << "\n" << exports[0];
+}
+
+TEST_F(CarworksCliTest, ViewShowsATemplateAndWritesItsScreenshot) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run (tools/test.sh does)";
+  const fs::path png = dir_ / "site.png";
+  ASSERT_EQ(Run("view Prefab/Fixture/Site --frames 3 --screenshot " + png.string()), 0) << Read(dir_ / "err.txt");
+  const std::string bytes = Read(png);
+  ASSERT_GT(bytes.size(), 1000u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+  EXPECT_EQ(Run("view Prefab/Fixture/NoSuchThing --frames 1"), 1);
+}
+
 TEST_F(CarworksCliTest, TablesCheckPassesTheShippedTablesAndReportsABrokenOne) {
   EXPECT_EQ(Run("tables check"), 0) << Read(dir_ / "out.txt");
   const fs::path assets = dir_ / "assets";

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglfw3-dev libgles-dev libegl-dev libgl1-mesa-dri
   librecast-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libspdlog-dev libfmt-dev
-  libstb-dev libglm-dev libcli11-dev fonts-dejavu-core
+  libstb-dev libglm-dev libcli11-dev fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
 )
 missing=()

@@ -4,7 +4,12 @@
 // overall and in steady frames (frames where no build starts, completes or changes queue).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
@@ -15,6 +20,7 @@
 #include "economy/FacilityMgr.hpp"
 #include "economy/FacilityPointData.hpp"
 #include "platform/log/Log.hpp"
+#include "refdata/D2TableMgr.hpp"
 #include "refdata/RefCarPart.hpp"
 #include "refdata/RefFacilityData.hpp"
 #include "support/AllocCounter.hpp"
@@ -170,6 +176,140 @@ void BM_EconomyHour(benchmark::State& state) {
   eng::log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_EconomyHour)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- first session on the shipped tables ----
+//
+// The crew follows the timing rules of docs/balance.md (legs of `leg` seconds at speed 5, 0.5 s
+// waits, two cycles per trip at each chain facility, 1 s at the build site); stock refills and
+// crowding are left out. The player starts the next facility in BuildIndex order `reaction`
+// seconds after the previous one stops collecting, then the research units' second level, and
+// keeps the car going. Reports when the first build, the first car and each start happened.
+
+std::string ReadShippedTable(const char* name) {
+  std::string path = __FILE__;
+  path = path.substr(0, path.find_last_of('/')) + "/../assets/refdata/" + name + ".txt";
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void InstallShippedTables() {
+  cw::RefFacilityData::cacheMap.clear();
+  cw::RefCarPart::cacheMap.clear();
+  cw::D2TableMgr::LoadByTable<int, cw::RefFacilityData>(
+      cw::RefFacilityData::cacheMap, cw::D2TableMgr::LoadTableByText("facilitydata", ReadShippedTable("facilitydata"), 2, 3));
+  cw::D2TableMgr::LoadByTable<int, cw::RefCarPart>(cw::RefCarPart::cacheMap,
+                                                   cw::D2TableMgr::LoadTableByText("carpart", ReadShippedTable("carpart"), 2, 3));
+}
+
+struct SessionCrew {
+  float leg = 2.0f;
+  struct Worker {
+    cw::BuildTaskData task;
+    float busyUntil = 0.0f;
+    float nextAsk = 0.0f;
+  };
+  std::vector<Worker> workers{1};
+
+  /// Seconds for one trip of `units` of `material` at the current levels.
+  float TripTime(cw::EnumCurrencyType material, int units) const {
+    cw::FacilityMgr& fm = cw::FacilityMgr::Instance();
+    const cw::FacilityData* lab = fm.GetFacilityData(FacilityType::Researchers);
+    const float speed = 5.0f + 0.125f * static_cast<float>(lab ? lab->Level() : 0);
+    float t = 1.0f;  // at the build site
+    int legs = 1;
+    for (const cw::FacilityData* f = fm.GetFacilityDataByProduction(material); f != nullptr;
+         f = fm.GetFacilityDataByProduction(f->RefData().CurrencyType)) {
+      ++legs;
+      t += 0.5f + static_cast<float>(units) * (f->RefData().CreateTime / f->CreateSpeed() + 0.5f);
+    }
+    return t + static_cast<float>(legs) * leg * 5.0f / speed;
+  }
+
+  void Frame(float now) {
+    cw::FacilityMgr& fm = cw::FacilityMgr::Instance();
+    cw::CarMgr& cm = cw::CarMgr::Instance();
+    const cw::FacilityData* office = fm.GetFacilityData(FacilityType::ResearchUnits);
+    workers.resize(static_cast<std::size_t>((office ? office->Level() : 0) + 1));
+    for (Worker& w : workers) {
+      if (!w.task.IsEmpty()) {
+        if (now < w.busyUntil) continue;
+        if (w.task.TaskType == cw::WorkerTaskType::BuildFacility) {
+          if (cw::FacilityData* f = fm.GetFacilityDataByID(w.task.BuildIndex)) f->AddCurrency(w.task.CurrencyType, w.task.BuildCount);
+        } else if (cw::CarPartData* p = cm.GetCarParttDataByID(w.task.BuildIndex)) {
+          p->AddCurrency(w.task.CurrencyType, w.task.BuildCount);
+        }
+        w.task = {};
+        w.nextAsk = now + 1.0f;
+      }
+      if (now < w.nextAsk) continue;
+      w.nextAsk = now + 1.0f;
+      if (cw::FacilityData* f = fm.GetAnyBuildingFacility()) w.task = f->GetTask(2);
+      else if (cw::CarPartData* p = cm.GetAnyBuildingCarPart()) w.task = p->GetTask(2);
+      if (!w.task.IsEmpty()) w.busyUntil = now + TripTime(w.task.CurrencyType, w.task.BuildCount);
+    }
+  }
+};
+
+void BM_FirstSession(benchmark::State& state) {
+  eng::log::SetStderrEnabled(false);
+  const float reaction = static_cast<float>(state.range(0));
+  float firstBuild = 0, firstCar = 0, longestGap = 0;
+  int starts = 0;
+  for (auto _ : state) {
+    cw::ResetWorldForTests();
+    InstallShippedTables();
+    cw::CurrencyMgr::Instance().Init();
+    cw::FacilityMgr::Instance().Init();
+    cw::CarMgr::Instance().Init();
+    cw::FacilityMgr& fm = cw::FacilityMgr::Instance();
+    cw::CarMgr& cm = cw::CarMgr::Instance();
+    SessionCrew crew;
+    float readyAt = 0.0f, lastStart = 0.0f;
+    firstBuild = firstCar = longestGap = 0.0f;
+    starts = 0;
+    bool officeUpgraded = false;
+    for (int frame = 0; frame < 40 * 60 * 60 && firstCar == 0.0f; ++frame) {
+      const float now = static_cast<float>(frame) * kFrame;
+      if (fm.IsBuilding()) readyAt = now + reaction;
+      if (!fm.IsBuilding() && now >= readyAt) {
+        cw::FacilityData* next = nullptr;
+        for (cw::FacilityData* f : fm.FacilityDataList())
+          if (f->Level() == 0 && f->State() == BuildingState::Lock) {
+            next = f;
+            break;
+          }
+        if (!next && !officeUpgraded) {
+          cw::FacilityData* office = fm.GetFacilityData(FacilityType::ResearchUnits);
+          if (office->Level() == 1 && office->State() == BuildingState::BuildOver) next = office;
+        }
+        if (next && next->StartBuild(true)) {
+          if (next->Type() == FacilityType::ResearchUnits && next->Level() == 1) officeUpgraded = true;
+          longestGap = std::max(longestGap, now - lastStart);
+          lastStart = now;
+          ++starts;
+        }
+      }
+      if (cm.GetAnyBuildingCarPart() == nullptr && !cm.IsScheduleMax())
+        for (cw::CarPartData* p : cm.CarPartDataList())
+          if (p->State() == BuildingState::Lock && p->StartBuild(true)) break;
+      crew.Frame(now);
+      fm.Update(kFrame);
+      if (firstBuild == 0.0f && fm.GetFacilityDataByID(1002)->Level() > 0) firstBuild = now;
+      bool done = !cm.CarPartDataList().empty();
+      for (const cw::CarPartData* p : cm.CarPartDataList()) done = done && p->State() == BuildingState::BuildOver;
+      if (done) firstCar = now;
+    }
+    cw::ResetWorldForTests();
+  }
+  state.counters["first_build_s"] = firstBuild;
+  state.counters["first_car_min"] = firstCar / 60.0f;
+  state.counters["longest_gap_between_starts_s"] = longestGap;
+  state.counters["facility_starts"] = starts;
+  eng::log::SetStderrEnabled(true);
+}
+BENCHMARK(BM_FirstSession)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

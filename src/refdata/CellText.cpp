@@ -15,7 +15,11 @@ std::string_view Trim(std::string_view text) {
 }
 
 std::optional<std::int32_t> ParseInt(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    // One sign only: "+-5" is not a number.
+    if (!text.empty() && text.front() == '-') return std::nullopt;
+  }
   // from_chars takes a minus sign itself; anything else before the digits is refused.
   const std::string_view digits = (!text.empty() && text.front() == '-') ? text.substr(1) : text;
   if (digits.empty() || digits.front() < '0' || digits.front() > '9') return std::nullopt;
@@ -27,7 +31,10 @@ std::optional<std::int32_t> ParseInt(std::string_view text) {
 }
 
 std::optional<float> ParseFloat(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return std::nullopt;
+  }
   if (text.empty()) return std::nullopt;
   // Only plain decimal notation: no "inf", "nan" or hexadecimal forms.
   for (const char c : text) {

@@ -27,9 +27,4 @@ target_compile_definitions(cw_deps INTERFACE SPDLOG_FMT_EXTERNAL GLM_FORCE_XYZW_
 if(CARWORKS_SANITIZE)
   target_compile_options(cw_deps INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(cw_deps INTERFACE -fsanitize=address,undefined)
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    # clang 14 cannot combine fuzzing coverage with the "function" check in code that has
-    # coroutines ("Cannot represent a difference across sections"); that one check is left out.
-    target_compile_options(cw_deps INTERFACE -fno-sanitize=function)
-  endif()
 endif()

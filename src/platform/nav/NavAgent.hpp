@@ -14,7 +14,8 @@ namespace eng {
 /// Avoidance priority: 0..99, lower values win. Detour's crowd has no priority of its own, so the
 /// value is mapped onto two crowd parameters (see docs/engine-nav.md):
 /// - the avoidance profile (8 bands of 12.5 priorities): more important agents weigh keeping their
-///   own desired velocity more and look less far ahead, so they hold their line;
+///   own desired velocity more, weigh expected collisions less and look less far ahead, so they
+///   hold their line and the others swerve;
 /// - the separation weight: 0.5 for priority 0 rising to 3.5 for 99, so the less important agent
 ///   of a close pair steps aside more.
 /// The crowd's final overlap resolution is symmetric; priority decides who yields while steering.

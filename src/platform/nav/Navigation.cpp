@@ -167,7 +167,8 @@ std::vector<glm::vec2> HullXZ(const std::array<glm::vec3, 8>& pts) {
 }
 
 // Obstacle-avoidance profiles, one per priority band: band 0 (most important) clings hardest to
-// its own desired velocity.
+// its own desired velocity and cares least about a coming collision. Detour's avoidance assumes
+// each side of a pair does half the dodging, so only this asymmetry makes the other one yield.
 void SetupAvoidance(dtCrowd& crowd) {
   for (int band = 0; band < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++band) {
     dtObstacleAvoidanceParams p = *crowd.getObstacleAvoidanceParams(0);
@@ -175,8 +176,10 @@ void SetupAvoidance(dtCrowd& crowd) {
     p.adaptiveDivs = 5;
     p.adaptiveRings = 2;
     p.adaptiveDepth = 2;
-    p.weightDesVel = 2.0f + 0.5f * static_cast<float>(DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS - 1 - band);
-    p.horizTime = 1.0f + 0.2f * static_cast<float>(band);
+    const float f = static_cast<float>(band) / static_cast<float>(DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS - 1);
+    p.weightDesVel = 2.0f + 3.5f * (1.0f - f);
+    p.weightToi = 1.0f + 3.0f * f;
+    p.horizTime = 0.5f + 2.5f * f;
     crowd.setObstacleAvoidanceParams(band, &p);
   }
 }

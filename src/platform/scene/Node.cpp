@@ -149,6 +149,8 @@ void Node::AdoptChild(std::unique_ptr<Node> child, int index) {
   c->SetSceneRecursive(scene_);
   c->MarkTransformDirty();
   c->RefreshActive(activeInHierarchy_);
+  // A child of a destroyed node would outlive its registrations when the node's memory goes.
+  if (destroyed_ && scene_) scene_->Destroy(*c);
 }
 
 std::unique_ptr<Node> Node::DetachFromParent() {
@@ -322,6 +324,12 @@ Component& Node::AttachComponent(std::unique_ptr<Component> component) {
   Component& ref = *component;
   ref.node_ = this;
   components_.push_back(std::move(component));
+  if (destroyed_) {
+    // Dies with the node: never registered, never hooked.
+    if (auto* b = dynamic_cast<Behaviour*>(&ref)) b->destroyed_ = true;
+    ref.ExpireLifetime();
+    return ref;
+  }
   if (auto* b = dynamic_cast<Behaviour*>(&ref); b && scene_) {
     scene_->RegisterBehaviour(*b);
     if (activeInHierarchy_ && !b->awoken_) {

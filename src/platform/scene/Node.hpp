@@ -142,7 +142,8 @@ class Node final : public Object {
     if (T* t = GetComponent<T>()) return *t;
     return AddComponent<T>();
   }
-  /// Attaches an already built component (prefab loading). Returns it.
+  /// Attaches an already built component (prefab loading). Returns it. On a node destroyed earlier
+  /// in the frame the component (like a child added or re-parented to it) dies with the node.
   Component& AttachComponent(std::unique_ptr<Component> component);
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   /// Removes and destroys one component (OnDisable / OnDestroy run for behaviours).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/scene/Node.hpp"
+#include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/tween/SceneServices.hpp"
 
@@ -56,6 +57,9 @@ struct Slot {
   Kind kind = Kind::Generic;
   float duration = 0.0f;
   double elapsed = 0.0;  // double: thousands of float additions would drift off the end frame
+  // Time::frameCount of the frame that created it (-1: between frames). That frame's delta time
+  // was spent before the tween existed, so its step skips the tween.
+  std::int64_t bornFrame = -1;
   std::weak_ptr<const void> lifetime;
   void* target = nullptr;
   glm::vec4 from{0.0f};
@@ -150,6 +154,7 @@ std::pair<std::uint32_t, Slot*> Allocate(const Object& lifetime, void* target, K
   s.kind = kind;
   s.duration = duration;
   s.elapsed = 0.0;
+  s.bornFrame = Scene::Current().inFrame() ? Time::frameCount : -1;
   s.lifetime = lifetime.LifetimeToken();
   s.target = target;
   s.points.clear();
@@ -365,6 +370,7 @@ void Tweens::StepFrame() {
       Retire(*s);
       continue;
     }
+    if (s->bornFrame == Time::frameCount) continue;
     s->elapsed += static_cast<double>(s->unscaled ? Time::unscaledDeltaTime : Time::deltaTime);
     // A frame time like 1/50 s is stored a hair short in float; without the tolerance a 0.5 s
     // tween would end one frame late.

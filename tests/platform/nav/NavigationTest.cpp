@@ -137,6 +137,28 @@ TEST_F(NavigationTest, StoppedAgentHaltsAndResumes) {
   EXPECT_NEAR(a.GetNode().position().x, 10.0f, 0.05f);
 }
 
+// Head-on on an open stretch: the agent with the lower priority value holds its line and the
+// other steps aside, whichever of the two was created first.
+TEST_F(NavigationTest, LowerAvoidancePriorityValueHoldsItsLine) {
+  const std::pair<int, int> cases[] = {{0, 99}, {99, 0}, {10, 60}};
+  for (auto [pa, pb] : cases) {
+    SCOPED_TRACE(testing::Message() << "priorities " << pa << " / " << pb);
+    SetUp();
+    auto& a = Agent("A", {-12, 0, 14}, pa);
+    auto& b = Agent("B", {12, 0, 14}, pb);
+    a.SetDestination({12, 0, 14});
+    b.SetDestination({-12, 0, 14});
+    float sideA = 0.0f, sideB = 0.0f;
+    for (int f = 0; f < 60 * 8; ++f) {
+      FrameDriver::Step(kDt);
+      sideA = std::max(sideA, std::abs(a.GetNode().position().z - 14.0f));
+      sideB = std::max(sideB, std::abs(b.GetNode().position().z - 14.0f));
+    }
+    if (pa < pb) EXPECT_LT(sideA, sideB);
+    else EXPECT_LT(sideB, sideA);
+  }
+}
+
 std::vector<glm::vec3> RunCrowd() {
   eng::Scene::ResetForTests();
   eng::Time::Reset();

@@ -146,3 +146,24 @@ TEST_F(SceneTest, PhaseCallbacksMayAddOthersAndRemoveThemselvesWhileRunning) {
 }
 
 }  // namespace
+
+namespace {
+// Code still holding a node destroyed earlier in the frame may add to it before the memory goes.
+// What it adds dies with the node: no hooks run and no registration outlives the frame.
+TEST_F(SceneTest, WhatIsAddedToADestroyedNodeDiesWithIt) {
+  auto& doomed = scene().CreateNode("Doomed");
+  auto& mover = scene().CreateNode("Mover");
+  mover.AddComponent<Recorder>().tag = "m";
+  scene().Destroy(doomed);
+  g_events.clear();
+  doomed.AddComponent<Recorder>().tag = "added";
+  doomed.AddChild("Child").AddComponent<Recorder>().tag = "child";
+  mover.SetParent(&doomed);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"m:OnDisable", "m:OnDestroy"}));
+  EXPECT_EQ(scene().BehaviourCount(), 0u);
+  eng::FrameDriver::Step(0.1f);
+  eng::FrameDriver::Step(0.1f);  // the sanitizer build catches a stale registration here
+  EXPECT_EQ(scene().BehaviourCount(), 0u);
+  EXPECT_TRUE(scene().roots().empty());
+}
+}  // namespace

@@ -118,6 +118,34 @@ TEST_F(TweenTest, DestroyedTargetStopsQuietly) {
   EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
 
+// Started from a behaviour's Update, a tween keeps its start value for the rest of that frame and
+// ends as many frames later as its duration covers, the same as one started between frames.
+struct StartsTweenOnFirstUpdate : eng::Behaviour {
+  std::string_view TypeName() const override { return "StartsTweenOnFirstUpdate"; }
+  std::unique_ptr<eng::Component> Clone() const override { return nullptr; }
+  void Update() override {
+    if (!started) tween = Tweens::LocalPosition(GetNode(), {1, 0, 0}, 0.3f).SetEase(Ease::Linear);
+    started = true;
+  }
+  bool started = false;
+  eng::Tween tween;
+};
+
+TEST_F(TweenTest, TweenStartedDuringUpdateFirstMovesInTheNextFrame) {
+  auto& n = Node();
+  auto& starter = n.AddComponent<StartsTweenOnFirstUpdate>();
+  FrameDriver::Step(0.1f);
+  ASSERT_TRUE(starter.tween.IsActive());
+  EXPECT_EQ(n.localPosition().x, 0.0f);
+  FrameDriver::Step(0.1f);
+  EXPECT_NEAR(n.localPosition().x, 1.0f / 3.0f, 1e-5f);
+  FrameDriver::Step(0.1f);
+  EXPECT_TRUE(starter.tween.IsActive());
+  FrameDriver::Step(0.1f);
+  EXPECT_EQ(n.localPosition().x, 1.0f);
+  EXPECT_FALSE(starter.tween.IsActive());
+}
+
 // The pop-in chain: a callback starts the next tween (which waits for the next frame) and kills
 // another tween that has not yet been stepped in this frame.
 TEST_F(TweenTest, CompletionCallbackMayStartAndKillTweens) {

@@ -10,6 +10,8 @@ struct Entry {
 };
 struct RouterState {
   std::vector<Entry> consumers;
+  std::vector<Entry> pending;  // added while a press was being dispatched
+  int dispatching = 0;  // while > 0, removal leaves a null entry instead of erasing
   PointerConsumer* owner = nullptr;
   glm::vec2 position{0.0f};
   bool down = false;
@@ -20,18 +22,31 @@ RouterState& State() {
 }
 }  // namespace
 
-void PointerRouter::Add(PointerConsumer& consumer, int priority) {
-  auto& c = State().consumers;
-  Remove(consumer);
+namespace {
+void Insert(std::vector<Entry>& c, const Entry& entry) {
   // Stable: equal priorities keep the order they were added in.
-  auto it = std::upper_bound(c.begin(), c.end(), priority, [](int p, const Entry& e) { return p < e.priority; });
-  c.insert(it, Entry{&consumer, priority});
+  auto it = std::upper_bound(c.begin(), c.end(), entry.priority, [](int p, const Entry& e) { return p < e.priority; });
+  c.insert(it, entry);
+}
+}  // namespace
+
+void PointerRouter::Add(PointerConsumer& consumer, int priority) {
+  auto& s = State();
+  Remove(consumer);
+  if (s.dispatching > 0) s.pending.push_back(Entry{&consumer, priority});
+  else Insert(s.consumers, Entry{&consumer, priority});
 }
 
 void PointerRouter::Remove(PointerConsumer& consumer) {
   auto& s = State();
-  s.consumers.erase(std::remove_if(s.consumers.begin(), s.consumers.end(), [&](const Entry& e) { return e.consumer == &consumer; }),
-                    s.consumers.end());
+  std::erase_if(s.pending, [&](const Entry& e) { return e.consumer == &consumer; });
+  if (s.dispatching > 0) {
+    for (Entry& e : s.consumers)
+      if (e.consumer == &consumer) e.consumer = nullptr;
+  } else {
+    s.consumers.erase(std::remove_if(s.consumers.begin(), s.consumers.end(), [&](const Entry& e) { return e.consumer == &consumer; }),
+                      s.consumers.end());
+  }
   if (s.owner == &consumer) s.owner = nullptr;
 }
 
@@ -43,13 +58,21 @@ void PointerRouter::Dispatch(const PointerEvent& e) {
       if (s.owner) s.owner->OnCancel();
       s.owner = nullptr;
       s.down = true;
-      // Copy: a consumer may add or remove consumers while handling the press.
-      const auto chain = s.consumers;
-      for (const Entry& entry : chain) {
-        if (entry.consumer->OnPress(e)) {
-          s.owner = entry.consumer;
+      // Walk the live list by index: a consumer may remove (even delete) another while handling
+      // the press, which leaves a null entry; consumers added now are asked from the next press.
+      ++s.dispatching;
+      const std::size_t count = s.consumers.size();
+      for (std::size_t i = 0; i < count; ++i) {
+        PointerConsumer* c = s.consumers[i].consumer;
+        if (c && c->OnPress(e)) {
+          s.owner = c;
           break;
         }
+      }
+      if (--s.dispatching == 0) {
+        std::erase_if(s.consumers, [](const Entry& en) { return !en.consumer; });
+        for (const Entry& en : s.pending) Insert(s.consumers, en);
+        s.pending.clear();
       }
       break;
     }

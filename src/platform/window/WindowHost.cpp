@@ -113,7 +113,7 @@ bool WindowHost::Open(const WindowConfig& config) {
   });
   UpdateScreenSize();
   UiSystem::Attach();
-  focused_ = config.visible ? glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE || true : true;
+  focused_ = true;  // the game starts as the focused app; a later focus loss is reported
   log::Info("window: " + std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + " pixels, " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   return true;
@@ -128,13 +128,30 @@ void WindowHost::UpdateScreenSize() {
   }
 }
 
+// The phone engine's order: focus goes before the app pauses, and comes back after it resumes.
+// Window systems report minimising and focus in either order, so the host restores it.
 void WindowHost::OnIconified(bool iconified) {
   if (iconified == iconified_) return;
-  iconified_ = iconified;
-  FrameDriver::Pause(iconified);
+  if (iconified) {
+    if (focused_) OnFocused(false);
+    iconified_ = true;
+    FrameDriver::Pause(true);
+  } else {
+    iconified_ = false;
+    FrameDriver::Pause(false);
+    if (focusOnRestore_) {
+      focusOnRestore_ = false;
+      OnFocused(true);
+    }
+  }
 }
 
 void WindowHost::OnFocused(bool focused) {
+  if (focused && iconified_) {
+    focusOnRestore_ = true;  // delivered once the pause has ended
+    return;
+  }
+  if (!focused) focusOnRestore_ = false;
   if (focused == focused_) return;
   focused_ = focused;
   FrameDriver::Focus(focused);

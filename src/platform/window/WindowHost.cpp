@@ -66,7 +66,8 @@ bool WindowHost::Open(const WindowConfig& config) {
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
 
   int width = config.width, height = config.height;
-  if (width <= 0 || height <= 0) {
+  const bool fitDesktop = width <= 0 || height <= 0;
+  if (fitDesktop) {
     // Portrait 9:16 at about 85 % of the usable desktop height, narrowed if the desktop is narrow.
     int ax = 0, ay = 0, aw = 1280, ah = 1024;
     if (GLFWmonitor* m = glfwGetPrimaryMonitor()) glfwGetMonitorWorkarea(m, &ax, &ay, &aw, &ah);
@@ -88,6 +89,13 @@ bool WindowHost::Open(const WindowConfig& config) {
   if (!window_) {
     error_ = "no OpenGL ES 3.0 context is available on this display. Run with --headless instead.";
     return false;
+  }
+  if (fitDesktop) {
+    // Where screen coordinates are pixels (X11, Windows) creation multiplied the size by the
+    // monitor's density; the size computed above already fits the desktop, so keep it.
+    int ww = 0, wh = 0;
+    glfwGetWindowSize(window_, &ww, &wh);
+    if (ww != width || wh != height) glfwSetWindowSize(window_, width, height);
   }
   glfwMakeContextCurrent(window_);
   glfwSwapInterval(1);  // the display paces frames: an idle game must not spin a core

@@ -85,12 +85,15 @@ void BM_RenderWindowFrame(benchmark::State& state) {
     }
   }
   BuildSite();
-  host->Frame(1.0f / 60.0f);
+  // The scene's frame services join during the first frame and reserve their pools in the
+  // second: both are start-up, not steady state.
+  for (int i = 0; i < 2; ++i) host->Frame(1.0f / 60.0f);
   const auto before = benchsupport::AllocationCount();
   for (auto _ : state) host->Frame(1.0f / 60.0f);
+  const auto after = benchsupport::AllocationCount();  // before the counters below allocate
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["allocs/frame"] =
-      static_cast<double>(benchsupport::AllocationCount() - before) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+      static_cast<double>(after - before) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
   state.counters["draw_calls"] = static_cast<double>(eng::Renderer::Get().stats().drawCalls);
 }
 BENCHMARK(BM_RenderWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -30,7 +30,7 @@ struct Renderer::Gpu {
   GLuint meshProgram = 0, particleProgram = 0, uiProgram = 0;
   GLint uMeshViewProj = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1;
   GLint uPartViewProj = -1, uPartRight = -1, uPartUp = -1;
-  GLint uUiMvp = -1, uUiTex = -1, uUiMode = -1;
+  GLint uUiMvp = -1, uUiTex = -1, uUiGlyphs = -1, uUiGlyphsBold = -1;
   GLuint meshVbo = 0, instanceVbo = 0, cornerVbo = 0, particleVbo = 0, uiVbo = 0;
   GLuint meshVao = 0, particleVao = 0, uiVao = 0;
   std::array<GLint, kMeshShapeCount> first{};
@@ -63,7 +63,8 @@ Renderer::Gpu& Renderer::gpu() {
   g.uPartUp = glGetUniformLocation(g.particleProgram, "u_up");
   g.uUiMvp = glGetUniformLocation(g.uiProgram, "u_mvp");
   g.uUiTex = glGetUniformLocation(g.uiProgram, "u_tex");
-  g.uUiMode = glGetUniformLocation(g.uiProgram, "u_mode");
+  g.uUiGlyphs = glGetUniformLocation(g.uiProgram, "u_glyphs");
+  g.uUiGlyphsBold = glGetUniformLocation(g.uiProgram, "u_glyphsBold");
 
   // All built-in shapes in one static buffer.
   std::vector<MeshVertex> all;
@@ -118,6 +119,8 @@ Renderer::Gpu& Renderer::gpu() {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, source)));
   glBindVertexArray(0);
   if (auto err = gl::TakeError(); !err.empty()) log::Error("gl: renderer set-up: " + err);
   return g;
@@ -276,25 +279,32 @@ void Renderer::Submit() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(g.uiProgram);
     glUniform1i(g.uUiTex, 0);
+    glUniform1i(g.uUiGlyphs, 1);
+    glUniform1i(g.uUiGlyphsBold, 2);
+    // Glyph pages stay bound on units 1 and 2 for the whole pass; unused samplers get the white
+    // texture so no sampler is ever left without a complete texture.
+    for (int unit = 1; unit <= 2; ++unit) {
+      glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+      Texture* glyphs = ui.glyphs[unit - 1];
+      (glyphs ? *glyphs : WhiteTexture()).Bind();
+    }
     glActiveTexture(GL_TEXTURE0);
+    WhiteTexture().Bind();
     const std::size_t bytes = ui.vertices.size() * sizeof(UiVertex);
     EnsureBuffer(g.uiVbo, bytes, g.uiCapacity);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), ui.vertices.data());
     glBindVertexArray(g.uiVao);
     Texture* bound = nullptr;
-    int mode = -1;
     bool scissor = false;
     for (const UiCanvasDraw& c : ui.canvases) {
       glUniformMatrix4fv(g.uUiMvp, 1, GL_FALSE, &c.transform[0][0]);
       for (std::uint32_t b = c.firstBatch; b < c.firstBatch + c.batchCount; ++b) {
         const UiBatch& batch = ui.batches[b];
         if (batch.count == 0) continue;
-        if (batch.texture != bound) {
+        if (batch.texture && batch.texture != bound) {
           batch.texture->Bind();
           bound = batch.texture;
         }
-        const int m = batch.distanceField ? 1 : 0;
-        if (m != mode) glUniform1i(g.uUiMode, mode = m);
         if (batch.clip != scissor) {
           (batch.clip ? glEnable : glDisable)(GL_SCISSOR_TEST);
           scissor = batch.clip;

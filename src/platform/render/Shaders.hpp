@@ -68,29 +68,40 @@ inline constexpr const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_source;
 uniform mat4 u_mvp;
 out vec2 v_uv;
 out vec4 v_color;
+flat out int v_source;
 void main() {
   v_uv = a_uv;
   v_color = a_color;
+  v_source = int(a_source + 0.5);
   gl_Position = u_mvp * vec4(a_position, 0.0, 1.0);
 }
 )";
 
+// Sources (UiSource): 0 sprite page, 1 regular glyphs, 2 bold glyphs, 3 plain colour. Every
+// sampler is read outside the branches so derivatives stay defined.
 inline constexpr const char* kUiFragment = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
+flat in int v_source;
 uniform sampler2D u_tex;
-uniform int u_mode;
+uniform sampler2D u_glyphs;
+uniform sampler2D u_glyphsBold;
 out vec4 o_color;
 void main() {
   vec4 t = texture(u_tex, v_uv);
-  if (u_mode == 1) {
-    float d = t.r;
-    float w = max(fwidth(d) * 0.7, 0.004);
+  float regular = texture(u_glyphs, v_uv).r;
+  float bold = texture(u_glyphsBold, v_uv).r;
+  float d = v_source == 2 ? bold : regular;
+  float w = max(fwidth(d) * 0.7, 0.004);
+  if (v_source == 1 || v_source == 2) {
     o_color = vec4(v_color.rgb, v_color.a * smoothstep(0.5 - w, 0.5 + w, d));
+  } else if (v_source == 3) {
+    o_color = v_color;
   } else {
     o_color = t * v_color;
   }

@@ -126,23 +126,27 @@ glm::vec2 ToScreen(const CanvasPass& cp, const glm::vec2& canvasPoint) {
 
 struct Emitter {
   UiDrawList& out;
-  Texture* texture = nullptr;
-  bool sdf = false;
+  UiSource source = UiSource::Plain;
   const Frame* frame = nullptr;
 
-  void Begin(Texture* tex, bool distanceField, const Frame& f) {
+  // Continues the canvas's last batch unless the sprite page or the clip differ. `page` is null
+  // for vertices that sample no sprite; they join any batch.
+  void Begin(Texture* page, UiSource src, const Frame& f) {
     auto& b = out.batches;
     const bool same = !b.empty() && out.canvases.back().firstBatch + out.canvases.back().batchCount == b.size() &&
-                      out.canvases.back().batchCount > 0 && b.back().texture == tex && b.back().distanceField == distanceField &&
+                      out.canvases.back().batchCount > 0 && (!page || !b.back().texture || b.back().texture == page) &&
                       b.back().clip == f.clip && (!f.clip || b.back().scissor == f.scissor);
     if (!same) {
-      b.push_back(UiBatch{tex, distanceField, static_cast<std::uint32_t>(out.vertices.size()), 0, f.clip, f.scissor});
+      b.push_back(UiBatch{page, static_cast<std::uint32_t>(out.vertices.size()), 0, f.clip, f.scissor});
       ++out.canvases.back().batchCount;
+    } else if (page) {
+      b.back().texture = page;
     }
+    source = src;
     frame = &f;
   }
   void Vertex(const glm::vec2& local, const glm::vec2& uv, std::uint32_t color) {
-    out.vertices.push_back(UiVertex{Apply(frame->m, local), uv, color});
+    out.vertices.push_back(UiVertex{Apply(frame->m, local), uv, color, source});
     ++out.batches.back().count;
   }
   void Quad(const glm::vec2& mn, const glm::vec2& mx, const glm::vec2& uvMin, const glm::vec2& uvMax, std::uint32_t c) {
@@ -160,8 +164,8 @@ void EmitImage(Emitter& em, const Image& img, const Frame& f, const glm::vec4& t
   if (col.w <= 0.0f) return;
   const std::uint32_t c = PackColor(col);
   const Sprite* sp = img.sprite();
-  Texture* tex = sp && sp->page ? sp->page : &WhiteTexture();
-  em.Begin(tex, false, f);
+  const bool sampled = sp && sp->page;
+  em.Begin(sampled ? sp->page : nullptr, sampled ? UiSource::Sprite : UiSource::Plain, f);
   glm::vec2 mn = f.rmin, mx = f.rmin + f.rsize;
   // Sprite corners: bottom-left (u0, v1) and top-right (u1, v0).
   const glm::vec2 uvMin = sp ? glm::vec2(sp->uv.x, sp->uv.w) : glm::vec2(0.0f);
@@ -264,7 +268,9 @@ void EmitText(Emitter& em, Text& txt, const Frame& f, const glm::vec2& pivot, co
   const auto& quads = txt.Layout(f.rsize, pivot);
   if (col.w <= 0.0f || quads.empty()) return;
   const std::uint32_t c = PackColor(col);
-  em.Begin(&Font::Get(txt.style()).texture(), true, f);
+  const bool bold = txt.style() == FontStyle::Bold;
+  em.out.glyphs[bold ? 1 : 0] = &Font::Get(txt.style()).texture();
+  em.Begin(nullptr, bold ? UiSource::GlyphBold : UiSource::GlyphRegular, f);
   for (const TextQuad& q : quads) em.Quad(q.min, q.max, q.uv0, q.uv1, c);
 }
 
@@ -472,6 +478,7 @@ void UiSystem::Update(bool geometry) {
     s.draw.vertices.clear();
     s.draw.batches.clear();
     s.draw.canvases.clear();
+    s.draw.glyphs[0] = s.draw.glyphs[1] = nullptr;
   }
   Scene& scene = Scene::Current();
   s.camera = Camera::Main();

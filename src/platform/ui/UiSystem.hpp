@@ -13,17 +13,26 @@ class Canvas;
 class Graphic;
 class Texture;
 
+/// What a vertex samples. The interface shader has one sampler per source, so plain rectangles,
+/// sprites of one page and texts of both font styles all draw in the same batch.
+enum class UiSource : std::uint8_t {
+  Sprite = 0,       // the batch's sprite page
+  GlyphRegular = 1, // the regular font's distance field
+  GlyphBold = 2,    // the bold font's distance field
+  Plain = 3,        // no texture: the vertex colour alone
+};
+
 /// One interface vertex, in canvas units (screen canvases: reference pixels from the bottom-left).
 struct UiVertex {
   glm::vec2 pos;
   glm::vec2 uv;
   std::uint32_t color;  // RGBA8, red in the lowest byte
+  UiSource source;
 };
 
-/// A run of triangles sharing a texture and a clip rectangle.
+/// A run of triangles sharing a sprite page and a clip rectangle.
 struct UiBatch {
-  Texture* texture;
-  bool distanceField;  // font glyphs
+  Texture* texture;     // sprite page; null when no vertex of the run samples one
   std::uint32_t first;  // first vertex
   std::uint32_t count;  // vertex count (multiple of 3)
   bool clip;
@@ -43,6 +52,8 @@ struct UiDrawList {
   std::vector<UiVertex> vertices;
   std::vector<UiBatch> batches;
   std::vector<UiCanvasDraw> canvases;  // world canvases first (far to near), then screen layers
+  /// Glyph textures the texts of this list sample (regular, bold); null when unused.
+  Texture* glyphs[2] = {nullptr, nullptr};
 };
 
 class UiSystem {

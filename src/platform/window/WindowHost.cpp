@@ -66,7 +66,8 @@ bool WindowHost::Open(const WindowConfig& config) {
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
 
   int width = config.width, height = config.height;
-  if (width <= 0 || height <= 0) {
+  const bool fitDesktop = width <= 0 || height <= 0;
+  if (fitDesktop) {
     // Portrait 9:16 at about 85 % of the usable desktop height, narrowed if the desktop is narrow.
     int ax = 0, ay = 0, aw = 1280, ah = 1024;
     if (GLFWmonitor* m = glfwGetPrimaryMonitor()) glfwGetMonitorWorkarea(m, &ax, &ay, &aw, &ah);
@@ -88,6 +89,13 @@ bool WindowHost::Open(const WindowConfig& config) {
   if (!window_) {
     error_ = "no OpenGL ES 3.0 context is available on this display. Run with --headless instead.";
     return false;
+  }
+  if (fitDesktop) {
+    // Where screen coordinates are pixels (X11, Windows) creation multiplied the size by the
+    // monitor's density; the size computed above already fits the desktop, so keep it.
+    int ww = 0, wh = 0;
+    glfwGetWindowSize(window_, &ww, &wh);
+    if (ww != width || wh != height) glfwSetWindowSize(window_, width, height);
   }
   glfwMakeContextCurrent(window_);
   glfwSwapInterval(1);  // the display paces frames: an idle game must not spin a core
@@ -113,7 +121,7 @@ bool WindowHost::Open(const WindowConfig& config) {
   });
   UpdateScreenSize();
   UiSystem::Attach();
-  focused_ = config.visible ? glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE || true : true;
+  focused_ = true;  // the game starts as the focused app; a later focus loss is reported
   log::Info("window: " + std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + " pixels, " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   return true;
@@ -128,13 +136,30 @@ void WindowHost::UpdateScreenSize() {
   }
 }
 
+// The phone engine's order: focus goes before the app pauses, and comes back after it resumes.
+// Window systems report minimising and focus in either order, so the host restores it.
 void WindowHost::OnIconified(bool iconified) {
   if (iconified == iconified_) return;
-  iconified_ = iconified;
-  FrameDriver::Pause(iconified);
+  if (iconified) {
+    if (focused_) OnFocused(false);
+    iconified_ = true;
+    FrameDriver::Pause(true);
+  } else {
+    iconified_ = false;
+    FrameDriver::Pause(false);
+    if (focusOnRestore_) {
+      focusOnRestore_ = false;
+      OnFocused(true);
+    }
+  }
 }
 
 void WindowHost::OnFocused(bool focused) {
+  if (focused && iconified_) {
+    focusOnRestore_ = true;  // delivered once the pause has ended
+    return;
+  }
+  if (!focused) focusOnRestore_ = false;
   if (focused == focused_) return;
   focused_ = focused;
   FrameDriver::Focus(focused);

@@ -58,7 +58,8 @@ class WindowHost {
   std::int64_t framesDrawn() const { return framesDrawn_; }
   double framesPerSecond() const { return fps_; }
 
-  /// Feeds window state changes as the window system would (also used by tests).
+  /// Feeds window state changes as the window system would (also used by tests). Whatever order
+  /// they arrive in, hooks go out as focus lost -> paused and resumed -> focus gained.
   void OnIconified(bool iconified);
   void OnFocused(bool focused);
 
@@ -68,6 +69,7 @@ class WindowHost {
   std::string error_;
   bool iconified_ = false;
   bool focused_ = true;
+  bool focusOnRestore_ = false;  // focus came back while minimised
   bool quitSent_ = false;
   std::int64_t framesDrawn_ = 0;
   double fps_ = 0.0;

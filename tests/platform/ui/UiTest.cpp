@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/AssetRoot.hpp"
 #include "platform/camera/Camera.hpp"
+#include "platform/gfx/SpriteAtlas.hpp"
 #include "platform/input/Pointer.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
@@ -263,6 +265,38 @@ TEST_F(UiTest, TextWrapsAtTheRectangleAndKeepsUnknownCharacters) {
   EXPECT_EQ(wrapped.size(), std::string("UnderConstruction").size());
   t.SetText("\xE6\x94\xB6\xE5\x88\xB0 12");  // two Chinese characters, a blank, two digits
   EXPECT_EQ(t.Layout({2000, 100}, {0.5f, 0.5f}).size(), 4u);
+}
+
+// Rows of plain panels, atlas icons and captions in both font styles, as every window has:
+// they need one draw, whatever the order the kinds alternate in.
+TEST_F(UiTest, PanelsIconsAndTextsOfBothStylesShareOneBatch) {
+  AssetRoot::SetRoot(CW_ASSETS_DIR);
+  const Sprite* icons[] = {SpriteLibrary::Get("UI", "Glass"), SpriteLibrary::Get("UI", "Metal")};
+  ASSERT_TRUE(icons[0] && icons[1]);
+  ASSERT_EQ(icons[0]->page, icons[1]->page);
+  for (int i = 0; i < 4; ++i) {
+    Node& row = Rect(*canvas_, "Row", {0, 120.0f * static_cast<float>(i)}, {600, 100});
+    row.AddComponent<Image>();
+    Rect(row, "Icon", {-250, 0}, {80, 80}).AddComponent<Image>().SetSprite(icons[i % 2]);
+    auto& caption = Rect(row, "Caption", {50, 0}, {400, 80}).AddComponent<Text>();
+    caption.SetText("Lv" + std::to_string(i));
+    caption.SetStyle(i % 2 ? FontStyle::Bold : FontStyle::Regular);
+  }
+  UiSystem::Update(true);
+  const UiDrawList& list = UiSystem::drawList();
+  ASSERT_EQ(list.batches.size(), 1u);
+  EXPECT_EQ(list.batches[0].texture, icons[0]->page);
+  EXPECT_EQ(list.batches[0].count, list.vertices.size());
+  EXPECT_EQ(list.glyphs[0], &Font::Get(FontStyle::Regular).texture());
+  EXPECT_EQ(list.glyphs[1], &Font::Get(FontStyle::Bold).texture());
+
+  // A sprite from another page still starts a new run.
+  Texture otherPage;
+  Sprite foreign = *icons[0];
+  foreign.page = &otherPage;
+  Rect(*canvas_, "Foreign", {0, -300}, {80, 80}).AddComponent<Image>().SetSprite(&foreign);
+  UiSystem::Update(true);
+  EXPECT_EQ(UiSystem::drawList().batches.size(), 2u);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@ namespace eng {
 
 std::optional<Bitmap> Bitmap::LoadPng(const std::filesystem::path& file) {
   int w = 0, h = 0, n = 0;
+  // Read the header first: an oversized image is refused before anything is decoded.
+  if (!stbi_info(file.string().c_str(), &w, &h, &n) || w <= 0 || h <= 0 || w > kMaxEdge || h > kMaxEdge) return std::nullopt;
   unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
   if (!data) return std::nullopt;
   Bitmap b(w, h, 4);

@@ -19,7 +19,10 @@ struct Bitmap {
   std::uint8_t* At(int x, int y) { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * channels; }
   const std::uint8_t* At(int x, int y) const { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * channels; }
 
-  /// Loads a PNG as RGBA8; nothing when the file is missing or not an image.
+  /// Largest accepted width or height of a loaded image, in pixels.
+  static constexpr int kMaxEdge = 8192;
+  /// Loads a PNG as RGBA8; nothing when the file is missing, not an image, or larger than kMaxEdge
+  /// on either side (checked from the header, before decoding).
   static std::optional<Bitmap> LoadPng(const std::filesystem::path& file);
   /// Writes the bitmap as PNG; false on failure.
   bool SavePng(const std::filesystem::path& file) const;

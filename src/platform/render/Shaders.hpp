@@ -84,7 +84,7 @@ void main() {
 // Sources (UiSource): 0 sprite page, 1 regular glyphs, 2 bold glyphs, 3 plain colour. Every
 // sampler is read outside the branches so derivatives stay defined.
 inline constexpr const char* kUiFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;  // atlas pages are 2048 px: 16-bit coordinates are too coarse
 in vec2 v_uv;
 in vec4 v_color;
 flat in int v_source;

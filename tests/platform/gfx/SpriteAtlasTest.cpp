@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/assets/AssetRoot.hpp"
+#include "platform/gfx/Bitmap.hpp"
 #include "platform/gfx/Font.hpp"
 #include "platform/gfx/SpriteAtlas.hpp"
 
@@ -55,6 +57,31 @@ TEST(Utf8Test, DecodesAndReplacesMalformedBytes) {
   std::vector<char32_t> out;
   for (std::size_t i = 0; i < s.size();) out.push_back(DecodeUtf8(s, i));
   EXPECT_EQ(out, (std::vector<char32_t>{U'a', U'\u00E9', U'\u7389', U'\U0001F697', 0xFFFD, 0xFFFD}));
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(BitmapTest, ImagesWiderThanTheLimitAreRefusedAndOthersLoad) {
+  const auto dir = std::filesystem::temp_directory_path();
+  struct Case {
+    int w, h;
+    bool loads;
+  };
+  for (const Case c : {Case{Bitmap::kMaxEdge + 1, 1, false}, Case{1, Bitmap::kMaxEdge + 1, false}, Case{64, 2, true}}) {
+    Bitmap b(c.w, c.h, 4);
+    const auto file = dir / ("cw-bitmap-" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png");
+    ASSERT_TRUE(b.SavePng(file));
+    const auto loaded = Bitmap::LoadPng(file);
+    EXPECT_EQ(loaded.has_value(), c.loads) << c.w << "x" << c.h;
+    if (loaded) {
+      EXPECT_EQ(loaded->width, c.w);
+    }
+    std::filesystem::remove(file);
+  }
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool effectiveEnabled_ = false;  // what OnEnable/OnDisable last reported
   bool destroyed_ = false;
+  bool registered_ = false;  // in its scene's behaviour list (a behaviour only ever joins one scene)
 };
 
 }  // namespace eng

@@ -66,8 +66,9 @@ class Node final : public Object {
   Node& AddChild(std::unique_ptr<Node> child);
   /// Re-parents the node (null: to the scene root of its scene). With `worldPositionStays` the
   /// world position, rotation and scale are kept, otherwise the local ones. A node cannot become
-  /// its own descendant (the call is ignored and logged). Template nodes may only be re-parented
-  /// within their own tree.
+  /// its own descendant (the call is ignored and logged). A template node (in no scene) moved
+  /// under a scene node joins that scene and wakes like a new child; a scene node cannot move into
+  /// a template (ignored and logged).
   void SetParent(Node* newParent, bool worldPositionStays = true);
   /// Descendant at a "/"-separated path of child names (first match at each step; inactive nodes
   /// count). An empty path is this node. Null when any step is missing.

@@ -75,7 +75,10 @@ Node& Scene::Instantiate(const Node& templ, Node* parent) {
 }
 
 void Scene::RegisterBehaviour(Behaviour& b) {
-  if (std::find(behaviours_.begin(), behaviours_.end(), &b) == behaviours_.end()) behaviours_.push_back(&b);
+  // A flag instead of a search: instantiating a large template stays linear.
+  if (b.registered_) return;
+  b.registered_ = true;
+  behaviours_.push_back(&b);
 }
 
 void Scene::Destroy(Node& node) {

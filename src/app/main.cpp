@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,19 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kBadInput = 2;
+// Longest bounded run and latest start clock the command line accepts: beyond them frame counts
+// and millisecond stamps would no longer fit 64 bits.
+constexpr double kMaxRunSeconds = 1e9;
+constexpr double kMaxClockSeconds = 253402300799.0;  // 9999-12-31 23:59:59 UTC
+
+// CLI11's ranges let "nan" through (every comparison with it is false).
+const CLI::Validator kFinite(
+    [](std::string& text) -> std::string {
+      double v = 0.0;
+      if (CLI::detail::lexical_cast(text, v) && !std::isfinite(v)) return "Value " + text + " is not a finite number";
+      return {};
+    },
+    "FINITE");
 
 fs::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "carworks";
@@ -219,11 +233,15 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", o.dataDir, "Saves, logs and analytics (default $XDG_DATA_HOME/carworks or ~/.local/share/carworks)");
   app.add_option("--assets", o.assets, "Asset folder (default: the shipped assets)")->check(CLI::ExistingDirectory);
   auto* frames = app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
-  auto* seconds = app.add_option("--seconds", o.seconds, "Run this many seconds of game time, then quit")->check(CLI::NonNegativeNumber);
+  auto* seconds = app.add_option("--seconds", o.seconds, "Run this many seconds of game time, then quit")
+                      ->check(kFinite)
+                      ->check(CLI::Range(0.0, kMaxRunSeconds));
   frames->excludes(seconds);
-  app.add_option("--dt", o.dt, "Fixed frame time in seconds (default 1/60)")->check(CLI::Range(1e-4f, 0.25f));
+  app.add_option("--dt", o.dt, "Fixed frame time in seconds (default 1/60)")->check(kFinite)->check(CLI::Range(1e-4f, 0.25f));
   app.add_option("--seed", o.seed, "Seed of the random generator");
-  app.add_option("--clock", o.clock, "Wall clock at start, seconds since 1970 (headless; default: now)")->check(CLI::NonNegativeNumber);
+  app.add_option("--clock", o.clock, "Wall clock at start, seconds since 1970 (headless; default: now)")
+      ->check(kFinite)
+      ->check(CLI::Range(0.0, kMaxClockSeconds));
   app.add_option("--ads", o.ads, "Advertisements of the stand-in bundle")->check(CLI::IsMember({"available", "unavailable"}));
   auto* script = app.add_option("--script", o.script, "Headless: play the scripted actions of FILE (docs/script-input.md)")
                      ->check(CLI::ExistingFile);
@@ -234,7 +252,9 @@ int main(int argc, char** argv) {
   ViewOptions viewOptions;
   view->add_option("PREFAB", viewPrefab, "Asset name, e.g. Prefab/Fixture/Site or ui/Fixture/Interface")->required();
   auto* viewFrames = view->add_option("--frames", viewOptions.frames, "Close after this many frames")->check(CLI::NonNegativeNumber);
-  auto* viewSeconds = view->add_option("--seconds", viewOptions.seconds, "Close after this many seconds")->check(CLI::NonNegativeNumber);
+  auto* viewSeconds = view->add_option("--seconds", viewOptions.seconds, "Close after this many seconds")
+                          ->check(kFinite)
+                          ->check(CLI::Range(0.0, kMaxRunSeconds));
   viewFrames->excludes(viewSeconds);
   view->add_option("--screenshot", viewOptions.screenshot, "Write the last frame as PNG");
   view->add_option("--assets", o.assets, "Asset folder (default: the shipped assets)")->check(CLI::ExistingDirectory);

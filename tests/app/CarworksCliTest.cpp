@@ -118,6 +118,13 @@ TEST_F(CarworksCliTest, BadInputExitsTwoAndTouchesNothing) {
       "save" + d,                              "save import" + d,             "save frobnicate" + d,
       "--headless --clock soon" + d,           "tables" + d,                  "tables check --bogus" + d,
       "--headless --script /no/such/script" + d, "--script x.jsonl" + d,      "--headless --screenshot x.png" + d,
+      // Numbers that would run for no frames, overflow the clock or silently fall back to a default.
+      "--headless --seconds nan" + d,
+      "--headless --seconds 1e300" + d,
+      "--headless --frames 1 --clock nan" + d,
+      "--headless --frames 1 --clock 1e300" + d,
+      "--headless --frames 1 --dt nan" + d,
+      "view Prefab/Fixture/Site --seconds nan",
   };
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);

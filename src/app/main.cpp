@@ -126,8 +126,8 @@ int RunHeadless(const RunOptions& o) {
   if (limit) {
     for (std::int64_t i = 0; i < *limit && !quitByScript(); ++i) step();
   } else if (player) {
-    // A script without a bound runs until its last step.
-    while (!player->Done()) step();
+    // A script without a bound runs until its last step or its Quit.
+    while (!player->Done() && !quitByScript()) step();
   } else {
     // Unbounded: real-time pace until interrupted; the interruption ends like closing the game.
     std::signal(SIGINT, OnStopSignal);

@@ -151,6 +151,14 @@ TEST_F(CarworksCliTest, TwoScriptedRunsWithTheSameSeedEndWithIdenticalSaves) {
     EXPECT_NE(exports[0].find(expected), std::string::npos) << expected << "\n" << exports[0];
 }
 
+TEST_F(CarworksCliTest, AScriptedQuitEndsTheRun) {
+  const fs::path script = dir_ / "quit.jsonl";
+  Write(script, "{\"at\": 0.5, \"do\": \"Quit\"}\n{\"at\": 5, \"do\": \"Pause\"}\n");
+  ASSERT_EQ(Run("--headless --dt 0.25 --script " + script.string() + " --data-dir " + (dir_ / "data").string()), 0)
+      << Read(dir_ / "err.txt");
+  EXPECT_NE(Read(dir_ / "err.txt").find("headless run ended after 2 frames"), std::string::npos) << Read(dir_ / "err.txt");
+}
+
 TEST_F(CarworksCliTest, ViewShowsATemplateAndWritesItsScreenshot) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run (tools/test.sh does)";
   const fs::path png = dir_ / "site.png";

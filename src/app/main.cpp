@@ -180,7 +180,11 @@ int SaveExport(const std::string& dataDir, const std::string& file) {
   const std::string text = cw::ExportSaveJson();
   cw::LocalSave::Close();
   if (file.empty() || file == "-") {
-    std::cout << text;
+    // A full disk or a closed pipe must not pass for a written backup.
+    if (!(std::cout << text) || !std::cout.flush()) {
+      std::cerr << "carworks: cannot write the export to standard output\n";
+      return 1;
+    }
     return 0;
   }
   std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -109,6 +109,17 @@ TEST_F(CarworksCliTest, MalformedImportChangesNothing) {
   EXPECT_NE(Run("save import " + (dir_ / "missing.json").string() + data), 0);
 }
 
+TEST_F(CarworksCliTest, ExportThatCannotBeWrittenFails) {
+  const std::string data = " --data-dir " + (dir_ / "data").string();
+  Write(dir_ / "good.json", "{\"Keep\": 7}");
+  ASSERT_EQ(Run("save import " + (dir_ / "good.json").string() + data), 0);
+  const std::string cmd = std::string(CW_CARWORKS_EXE) + " save export" + data + " >/dev/full 2>/dev/null";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Run("save export /dev/full" + data), 1);
+}
+
 TEST_F(CarworksCliTest, BadInputExitsTwoAndTouchesNothing) {
   const fs::path data = dir_ / "untouched";
   const std::string d = " --data-dir " + data.string();

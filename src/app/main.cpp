@@ -203,12 +203,18 @@ int SaveImport(const std::string& dataDir, const std::string& file) {
   }
   std::stringstream buf;
   buf << in.rdbuf();
+  // Checked before the store is opened, so a bad file does not even create an empty store.
+  std::string error;
+  const auto entries = cw::ParseSaveJson(buf.str(), &error);
+  if (!entries) {
+    std::cerr << "carworks: " << file << " was not imported (" << error << "); the save store is unchanged\n";
+    return 1;
+  }
   if (!cw::LocalSave::Open(StoreFile(dataDir))) {
     std::cerr << "carworks: cannot open the save store " << StoreFile(dataDir) << "\n";
     return 1;
   }
-  std::string error;
-  const bool ok = cw::ImportSaveJson(buf.str(), &error);
+  const bool ok = cw::LocalSave::ReplaceAll(*entries, &error);
   cw::LocalSave::Close();
   if (!ok) {
     std::cerr << "carworks: " << file << " was not imported (" << error << "); the save store is unchanged\n";

@@ -107,6 +107,11 @@ TEST_F(CarworksCliTest, MalformedImportChangesNothing) {
     EXPECT_EQ(Read(dir_ / "out.txt"), "{\n  \"Keep\": 7\n}\n");
   }
   EXPECT_NE(Run("save import " + (dir_ / "missing.json").string() + data), 0);
+
+  // Into a data directory that does not exist yet: not even an empty store appears.
+  Write(dir_ / "bad.json", "{\"A\": true}");
+  EXPECT_EQ(Run("save import " + (dir_ / "bad.json").string() + " --data-dir " + (dir_ / "fresh").string()), 1);
+  EXPECT_FALSE(fs::exists(dir_ / "fresh"));
 }
 
 TEST_F(CarworksCliTest, ExportThatCannotBeWrittenFails) {

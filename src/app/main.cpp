@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -177,7 +178,15 @@ int SaveExport(const std::string& dataDir, const std::string& file) {
     return 1;
   }
   if (!fs::exists(db)) cw::LocalSave::OpenInMemory();
-  const std::string text = cw::ExportSaveJson();
+  std::string text;
+  try {
+    text = cw::ExportSaveJson();
+  } catch (const nlohmann::json::exception& e) {
+    // A text that is not UTF-8 has no JSON form; say so rather than abort.
+    cw::LocalSave::Close();
+    std::cerr << "carworks: the save store cannot be exported: " << e.what() << "\n";
+    return 1;
+  }
   cw::LocalSave::Close();
   if (file.empty() || file == "-") {
     // A full disk or a closed pipe must not pass for a written backup.

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "core/LocalSave.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -123,6 +125,13 @@ TEST_F(CarworksCliTest, ExportThatCannotBeWrittenFails) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(Run("save export /dev/full" + data), 1);
+
+  // A text that is not UTF-8 has no JSON form: a clear failure, not an abort.
+  cw::LocalSave::Open(dir_ / "data" / cw::LocalSave::kFileName);
+  cw::LocalSave::SetString("Bytes", "\xff\xfe");
+  cw::LocalSave::Close();
+  EXPECT_EQ(Run("save export" + data), 1);
+  EXPECT_NE(Read(dir_ / "err.txt").find("cannot be exported"), std::string::npos) << Read(dir_ / "err.txt");
 }
 
 TEST_F(CarworksCliTest, BadInputExitsTwoAndTouchesNothing) {

@@ -157,7 +157,8 @@ std::optional<Script> LoadScript(const std::string& path, std::string* error) {
 }
 
 void ScriptPlayer::Update(double now) {
-  while (next_ < script_.steps.size() && script_.steps[next_].at <= now) Apply(script_.steps[next_++]);
+  // Nothing happens after the app has quit, not even steps due in the same frame.
+  while (!quit_ && next_ < script_.steps.size() && script_.steps[next_].at <= now) Apply(script_.steps[next_++]);
 }
 
 void ScriptPlayer::Apply(const ScriptStep& step) {

@@ -58,7 +58,8 @@ std::optional<Script> LoadScript(const std::string& path, std::string* error);
 class ScriptPlayer {
  public:
   explicit ScriptPlayer(Script script) : script_(std::move(script)) {}
-  /// Applies every step with at <= `now` (game seconds) not applied yet, in order.
+  /// Applies every step with at <= `now` (game seconds) not applied yet, in order; none after a
+  /// Quit step.
   void Update(double now);
   bool Done() const { return next_ >= script_.steps.size(); }
   /// Index of the next step to apply.

@@ -8,12 +8,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -38,6 +40,19 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kBadInput = 2;
+// Longest bounded run and latest start clock the command line accepts: beyond them frame counts
+// and millisecond stamps would no longer fit 64 bits.
+constexpr double kMaxRunSeconds = 1e9;
+constexpr double kMaxClockSeconds = 253402300799.0;  // 9999-12-31 23:59:59 UTC
+
+// CLI11's ranges let "nan" through (every comparison with it is false).
+const CLI::Validator kFinite(
+    [](std::string& text) -> std::string {
+      double v = 0.0;
+      if (CLI::detail::lexical_cast(text, v) && !std::isfinite(v)) return "Value " + text + " is not a finite number";
+      return {};
+    },
+    "FINITE");
 
 fs::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "carworks";
@@ -112,8 +127,8 @@ int RunHeadless(const RunOptions& o) {
   if (limit) {
     for (std::int64_t i = 0; i < *limit && !quitByScript(); ++i) step();
   } else if (player) {
-    // A script without a bound runs until its last step.
-    while (!player->Done()) step();
+    // A script without a bound runs until its last step or its Quit.
+    while (!player->Done() && !quitByScript()) step();
   } else {
     // Unbounded: real-time pace until interrupted; the interruption ends like closing the game.
     std::signal(SIGINT, OnStopSignal);
@@ -163,10 +178,22 @@ int SaveExport(const std::string& dataDir, const std::string& file) {
     return 1;
   }
   if (!fs::exists(db)) cw::LocalSave::OpenInMemory();
-  const std::string text = cw::ExportSaveJson();
+  std::string text;
+  try {
+    text = cw::ExportSaveJson();
+  } catch (const nlohmann::json::exception& e) {
+    // A text that is not UTF-8 has no JSON form; say so rather than abort.
+    cw::LocalSave::Close();
+    std::cerr << "carworks: the save store cannot be exported: " << e.what() << "\n";
+    return 1;
+  }
   cw::LocalSave::Close();
   if (file.empty() || file == "-") {
-    std::cout << text;
+    // A full disk or a closed pipe must not pass for a written backup.
+    if (!(std::cout << text) || !std::cout.flush()) {
+      std::cerr << "carworks: cannot write the export to standard output\n";
+      return 1;
+    }
     return 0;
   }
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -185,12 +212,18 @@ int SaveImport(const std::string& dataDir, const std::string& file) {
   }
   std::stringstream buf;
   buf << in.rdbuf();
+  // Checked before the store is opened, so a bad file does not even create an empty store.
+  std::string error;
+  const auto entries = cw::ParseSaveJson(buf.str(), &error);
+  if (!entries) {
+    std::cerr << "carworks: " << file << " was not imported (" << error << "); the save store is unchanged\n";
+    return 1;
+  }
   if (!cw::LocalSave::Open(StoreFile(dataDir))) {
     std::cerr << "carworks: cannot open the save store " << StoreFile(dataDir) << "\n";
     return 1;
   }
-  std::string error;
-  const bool ok = cw::ImportSaveJson(buf.str(), &error);
+  const bool ok = cw::LocalSave::ReplaceAll(*entries, &error);
   cw::LocalSave::Close();
   if (!ok) {
     std::cerr << "carworks: " << file << " was not imported (" << error << "); the save store is unchanged\n";
@@ -219,11 +252,15 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", o.dataDir, "Saves, logs and analytics (default $XDG_DATA_HOME/carworks or ~/.local/share/carworks)");
   app.add_option("--assets", o.assets, "Asset folder (default: the shipped assets)")->check(CLI::ExistingDirectory);
   auto* frames = app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
-  auto* seconds = app.add_option("--seconds", o.seconds, "Run this many seconds of game time, then quit")->check(CLI::NonNegativeNumber);
+  auto* seconds = app.add_option("--seconds", o.seconds, "Run this many seconds of game time, then quit")
+                      ->check(kFinite)
+                      ->check(CLI::Range(0.0, kMaxRunSeconds));
   frames->excludes(seconds);
-  app.add_option("--dt", o.dt, "Fixed frame time in seconds (default 1/60)")->check(CLI::Range(1e-4f, 0.25f));
+  app.add_option("--dt", o.dt, "Fixed frame time in seconds (default 1/60)")->check(kFinite)->check(CLI::Range(1e-4f, 0.25f));
   app.add_option("--seed", o.seed, "Seed of the random generator");
-  app.add_option("--clock", o.clock, "Wall clock at start, seconds since 1970 (headless; default: now)")->check(CLI::NonNegativeNumber);
+  app.add_option("--clock", o.clock, "Wall clock at start, seconds since 1970 (headless; default: now)")
+      ->check(kFinite)
+      ->check(CLI::Range(0.0, kMaxClockSeconds));
   app.add_option("--ads", o.ads, "Advertisements of the stand-in bundle")->check(CLI::IsMember({"available", "unavailable"}));
   auto* script = app.add_option("--script", o.script, "Headless: play the scripted actions of FILE (docs/script-input.md)")
                      ->check(CLI::ExistingFile);
@@ -234,7 +271,9 @@ int main(int argc, char** argv) {
   ViewOptions viewOptions;
   view->add_option("PREFAB", viewPrefab, "Asset name, e.g. Prefab/Fixture/Site or ui/Fixture/Interface")->required();
   auto* viewFrames = view->add_option("--frames", viewOptions.frames, "Close after this many frames")->check(CLI::NonNegativeNumber);
-  auto* viewSeconds = view->add_option("--seconds", viewOptions.seconds, "Close after this many seconds")->check(CLI::NonNegativeNumber);
+  auto* viewSeconds = view->add_option("--seconds", viewOptions.seconds, "Close after this many seconds")
+                          ->check(kFinite)
+                          ->check(CLI::Range(0.0, kMaxRunSeconds));
   viewFrames->excludes(viewSeconds);
   view->add_option("--screenshot", viewOptions.screenshot, "Write the last frame as PNG");
   view->add_option("--assets", o.assets, "Asset folder (default: the shipped assets)")->check(CLI::ExistingDirectory);

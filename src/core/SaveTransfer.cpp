@@ -20,10 +20,10 @@ std::string ExportSaveJson() {
   return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::strict) + "\n";
 }
 
-bool ImportSaveJson(std::string_view text, std::string* error) {
-  auto fail = [&](const std::string& why) {
+std::optional<std::vector<std::pair<std::string, LocalSave::Value>>> ParseSaveJson(std::string_view text, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<std::vector<std::pair<std::string, LocalSave::Value>>> {
     if (error) *error = why;
-    return false;
+    return std::nullopt;
   };
   const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) return fail("not valid JSON");
@@ -48,7 +48,12 @@ bool ImportSaveJson(std::string_view text, std::string* error) {
     }
     entries.emplace_back(key, std::move(v));
   }
-  return LocalSave::ReplaceAll(entries, error);
+  return entries;
+}
+
+bool ImportSaveJson(std::string_view text, std::string* error) {
+  const auto entries = ParseSaveJson(text, error);
+  return entries && LocalSave::ReplaceAll(*entries, error);
 }
 
 }  // namespace cw

@@ -22,12 +22,17 @@ void AdManager::Awake() {
   RewardAdCount = LocalSave::GetInt(kRewardCountKey, 0);
   InterstitialAdCount = LocalSave::GetInt(kInterstitialCountKey, 0);
   curInterTime = SDKBundle::InterstitialInterval();  // the first request after start may show one
+  AdvanceInterPacing(0.0f);  // created by that very request: it must not wait for a frame
 }
 
 void AdManager::Update() {
   const float dt = eng::Time::deltaTime;
   interLogEvent.Tick(dt);
   rewardLogEvent.Tick(dt);
+  AdvanceInterPacing(dt);
+}
+
+void AdManager::AdvanceInterPacing(float dt) {
   if (!isReadyInterTime) {
     curInterTime += dt;
     if (curInterTime >= SDKBundle::InterstitialInterval()) {

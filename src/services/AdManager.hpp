@@ -55,6 +55,7 @@ class AdManager : public SingletonSceneBehavior<AdManager> {
   const std::string& lastTipForTests() const { return lastTip_; }
 
  private:
+  void AdvanceInterPacing(float dt);
   void OnRewardEarned();
   void OnRewardFailed();
   void OnRewardClosed() { IsPlayingAD = false; }

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "core/LocalSave.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -107,6 +109,29 @@ TEST_F(CarworksCliTest, MalformedImportChangesNothing) {
     EXPECT_EQ(Read(dir_ / "out.txt"), "{\n  \"Keep\": 7\n}\n");
   }
   EXPECT_NE(Run("save import " + (dir_ / "missing.json").string() + data), 0);
+
+  // Into a data directory that does not exist yet: not even an empty store appears.
+  Write(dir_ / "bad.json", "{\"A\": true}");
+  EXPECT_EQ(Run("save import " + (dir_ / "bad.json").string() + " --data-dir " + (dir_ / "fresh").string()), 1);
+  EXPECT_FALSE(fs::exists(dir_ / "fresh"));
+}
+
+TEST_F(CarworksCliTest, ExportThatCannotBeWrittenFails) {
+  const std::string data = " --data-dir " + (dir_ / "data").string();
+  Write(dir_ / "good.json", "{\"Keep\": 7}");
+  ASSERT_EQ(Run("save import " + (dir_ / "good.json").string() + data), 0);
+  const std::string cmd = std::string(CW_CARWORKS_EXE) + " save export" + data + " >/dev/full 2>/dev/null";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Run("save export /dev/full" + data), 1);
+
+  // A text that is not UTF-8 has no JSON form: a clear failure, not an abort.
+  cw::LocalSave::Open(dir_ / "data" / cw::LocalSave::kFileName);
+  cw::LocalSave::SetString("Bytes", "\xff\xfe");
+  cw::LocalSave::Close();
+  EXPECT_EQ(Run("save export" + data), 1);
+  EXPECT_NE(Read(dir_ / "err.txt").find("cannot be exported"), std::string::npos) << Read(dir_ / "err.txt");
 }
 
 TEST_F(CarworksCliTest, BadInputExitsTwoAndTouchesNothing) {
@@ -118,6 +143,13 @@ TEST_F(CarworksCliTest, BadInputExitsTwoAndTouchesNothing) {
       "save" + d,                              "save import" + d,             "save frobnicate" + d,
       "--headless --clock soon" + d,           "tables" + d,                  "tables check --bogus" + d,
       "--headless --script /no/such/script" + d, "--script x.jsonl" + d,      "--headless --screenshot x.png" + d,
+      // Numbers that would run for no frames, overflow the clock or silently fall back to a default.
+      "--headless --seconds nan" + d,
+      "--headless --seconds 1e300" + d,
+      "--headless --frames 1 --clock nan" + d,
+      "--headless --frames 1 --clock 1e300" + d,
+      "--headless --frames 1 --dt nan" + d,
+      "view Prefab/Fixture/Site --seconds nan",
   };
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);
@@ -142,6 +174,14 @@ TEST_F(CarworksCliTest, TwoScriptedRunsWithTheSameSeedEndWithIdenticalSaves) {
   for (const char* expected : {"\"FACILITY_LEVEL_1002\": 1", "\"FACILITY_LEVEL_1003\": 1", "\"FACILITY_STATE_1003\": 3",
                                "\"BuildData_Facility_1003_Glass\": 0", "\"FACILITY_RECORD_LIST\": \"{\\\"target\\\":[]}\""})
     EXPECT_NE(exports[0].find(expected), std::string::npos) << expected << "\n" << exports[0];
+}
+
+TEST_F(CarworksCliTest, AScriptedQuitEndsTheRun) {
+  const fs::path script = dir_ / "quit.jsonl";
+  Write(script, "{\"at\": 0.5, \"do\": \"Quit\"}\n{\"at\": 5, \"do\": \"Pause\"}\n");
+  ASSERT_EQ(Run("--headless --dt 0.25 --script " + script.string() + " --data-dir " + (dir_ / "data").string()), 0)
+      << Read(dir_ / "err.txt");
+  EXPECT_NE(Read(dir_ / "err.txt").find("headless run ended after 2 frames"), std::string::npos) << Read(dir_ / "err.txt");
 }
 
 TEST_F(CarworksCliTest, ViewShowsATemplateAndWritesItsScreenshot) {

@@ -52,6 +52,19 @@ TEST(ScriptParse, StepsAreOrderedByTimeKeepingFileOrderOnTies) {
   EXPECT_EQ(script->steps[2].line, 1);
 }
 
+TEST(ScriptPlay, NothingIsAppliedAfterQuit) {
+  cw::ResetWorldForTests();
+  std::string error;
+  auto script = cw::ParseScript("{\"at\": 1, \"do\": \"Quit\"}\n{\"at\": 1, \"do\": \"Pause\"}\n{\"at\": 2, \"do\": \"Focus\"}\n",
+                                "q.jsonl", &error);
+  ASSERT_TRUE(script) << error;
+  cw::ScriptPlayer player(std::move(*script));
+  player.Update(5.0);
+  EXPECT_TRUE(player.QuitRequested());
+  EXPECT_EQ(player.Next(), 1u);  // the pause due with the quit and the later focus stay unplayed
+  cw::ResetWorldForTests();
+}
+
 // Turns the app notifications into the save request, as the game's start-up behaviour does.
 class SaveOnPause : public eng::ComponentOf<SaveOnPause, eng::Behaviour> {
  public:

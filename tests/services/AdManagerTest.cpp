@@ -88,9 +88,7 @@ TEST_F(AdManagerTest, FailedShowCallsFailedOnlyAndEndsThePlay) {
 
 TEST_F(AdManagerTest, InterstitialsArePacedByTheInterval) {
   AdSettings::interstitialInterval = 30.0f;
-  ads();
-  eng::FrameDriver::Step(0.1f);
-  ads().ShowInterstitialAD();  // the first request after start may show one
+  ads().ShowInterstitialAD();  // the first request after start may show one, even the one creating the service
   EXPECT_TRUE(ads().IsPlayingAD);
   EXPECT_EQ(LocalSave::GetInt("PLAYER_INTERSTITIAL_AD_COUNT", 0), 1);
   Run(1.0);

@@ -60,6 +60,8 @@ void SDKBundle::Record(std::string_view kind, std::string_view name) {
     if (out) out << line.dump() << '\n';
     else eng::log::Warning("analytics: cannot append to " + (s.dataDir / "analytics.jsonl").string());
   }
+  // Only the most recent events are kept in memory (tests read them); the file has them all.
+  if (s.events.size() >= SDKBundle::kRecentEvents) s.events.erase(s.events.begin());
   s.events.push_back(std::move(e));
 }
 

@@ -55,7 +55,9 @@ class SDKBundle {
   static void ShowRewarded(std::function<void()> earned, std::function<void()> failed, std::function<void()> closed);
   static void ShowInterstitial(std::function<void()> closed);
 
-  /// Events sent since the last reset (tests).
+  /// Events kept in memory: the most recent ones, at most this many.
+  static constexpr std::size_t kRecentEvents = 256;
+  /// The most recent events sent since the last reset, oldest first (tests).
   static const std::vector<AnalyticsEvent>& EventsForTests();
   static void ResetForTests();
 

@@ -130,5 +130,13 @@ TEST_F(AdManagerTest, CustomEventsAndTheAnalyticsFile) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(AdManagerTest, AHourOfEventsKeepsOnlyTheRecentOnesInMemory) {
+  for (int i = 0; i < 1000; ++i) SDKBundle::TrackCustomEvent("Tick", i);
+  const auto& kept = SDKBundle::EventsForTests();
+  ASSERT_EQ(kept.size(), SDKBundle::kRecentEvents);
+  EXPECT_EQ(kept.back().name, "Tick:999");
+  EXPECT_EQ(kept.front().name, "Tick:" + std::to_string(1000 - SDKBundle::kRecentEvents));
+}
+
 }  // namespace
 }  // namespace cw

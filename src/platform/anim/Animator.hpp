@@ -49,11 +49,15 @@ struct AnimState {
 
 /// Switches from `from` (-1: from any state) to `to` when its conditions hold: the trigger is set
 /// (if it names one) and the state's normalised time has reached `exitTime` (if >= 0).
+/// A from-any transition never fires into the state that is already playing unless
+/// `canTransitionToSelf` is set; then it restarts that state at time 0. A restart by exit time
+/// alone needs `exitTime` > 0, or it would restart the state every frame.
 struct AnimTransition {
   int from = -1;
   int to = 0;
   int trigger = -1;
   float exitTime = -1.0f;
+  bool canTransitionToSelf = false;
 };
 
 /// The immutable definition shared by every copy of an animator.
@@ -74,8 +78,9 @@ struct AnimController {
 ///
 /// Each frame (FramePhase::AfterUpdate, after tweens): the state's time advances by delta time x
 /// `speed` x the state's speed; then at most one transition fires (from-any transitions first,
-/// then the state's own, each in authored order) and the new state starts at time 0, consuming the
-/// trigger that fired it; then the current clip's pose is written to the nodes it animates.
+/// then the state's own, each in authored order; a from-any one skips the state already playing
+/// unless it may transition to itself) and the new state starts at time 0, consuming the trigger
+/// that fired it; then the current clip's pose is written to the nodes it animates.
 /// A trigger stays set until a transition consumes it or ResetTrigger clears it.
 /// Becoming enabled (including re-activation of its node) restarts the default state with every
 /// trigger cleared, so a pooled character always starts from its rest pose.

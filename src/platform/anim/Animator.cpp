@@ -236,10 +236,14 @@ void Animator::Restart() {
   time_ = 0.0f;
   triggers_ = 0;
   holdTime_ = false;
+  pendingState_ = -1;
 }
 
 void Animator::OnEnable() {
+  const int pending = pendingState_;
+  const float pendingTime = pendingTime_;
   Restart();
+  if (pending >= 0) Jump(pending, pendingTime);
   Animators::Register(*this);
   registered_ = true;
 }
@@ -279,6 +283,15 @@ void Animator::Play(std::string_view name, int layer, float normalizedTime) {
                  std::to_string(layer));
     return;
   }
+  if (!registered_) {
+    // Enabling restarts the default state; keep the order for then.
+    pendingState_ = s;
+    pendingTime_ = normalizedTime;
+  }
+  Jump(s, normalizedTime);
+}
+
+void Animator::Jump(int s, float normalizedTime) {
   state_ = s;
   const AnimState& st = controller_->states[static_cast<std::size_t>(s)];
   const float length = st.clip >= 0 ? controller_->clips[static_cast<std::size_t>(st.clip)].length : 1.0f;

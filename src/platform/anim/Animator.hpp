@@ -83,7 +83,8 @@ struct AnimController {
 /// that fired it; then the current clip's pose is written to the nodes it animates.
 /// A trigger stays set until a transition consumes it or ResetTrigger clears it.
 /// Becoming enabled (including re-activation of its node) restarts the default state with every
-/// trigger cleared, so a pooled character always starts from its rest pose.
+/// trigger cleared, so a pooled character always starts from its rest pose, unless Play was called
+/// while the animator was not enabled: then that state and moment are what it starts with.
 class Animator : public ComponentOf<Animator, Behaviour> {
  public:
   Animator() = default;
@@ -100,6 +101,7 @@ class Animator : public ComponentOf<Animator, Behaviour> {
   /// Jumps to the state `name` at `normalizedTime` (0 = start, 1 = end; looping clips wrap). The
   /// pose is written in this frame's animator step without advancing time, so the state shows
   /// exactly that moment. Only layer 0 exists; other layers and unknown states are logged.
+  /// Called while the animator is not enabled, it is kept and applied once it becomes enabled.
   void Play(std::string_view name, int layer = 0, float normalizedTime = 0.0f);
 
   /// Playback speed multiplier (>= 0; default 1).
@@ -120,6 +122,7 @@ class Animator : public ComponentOf<Animator, Behaviour> {
 
  private:
   void Restart();
+  void Jump(int state, float normalizedTime);
   void Bind();
   void Sample();
 
@@ -128,6 +131,9 @@ class Animator : public ComponentOf<Animator, Behaviour> {
   float time_ = 0.0f;
   std::uint64_t triggers_ = 0;
   bool holdTime_ = false;  // Play() this frame: pose without advancing
+  // Play() while not enabled, applied by the next OnEnable (-1: none).
+  int pendingState_ = -1;
+  float pendingTime_ = 0.0f;
   bool bound_ = false;
   bool registered_ = false;
   std::vector<Weak<Node>> bindings_;

@@ -107,6 +107,33 @@ TEST_F(AnimatorTest, ReactivationRestartsTheDefaultStateWithTriggersCleared) {
   EXPECT_TRUE(anim_->IsInState("Idle"));
 }
 
+// A pool hands out a character and tells it what to play before (or while) it is switched on: that
+// order must win over the rest pose that enabling restarts.
+TEST_F(AnimatorTest, PlayBeforeEnableIsWhatPlaysOnceEnabled) {
+  enum class Wait { FirstActivation, Reactivation, ComponentEnable };
+  for (Wait wait : {Wait::FirstActivation, Wait::Reactivation, Wait::ComponentEnable}) {
+    SCOPED_TRACE(static_cast<int>(wait));
+    eng::Node& pool = eng::Scene::Current().CreateNode("Pool");
+    pool.SetActive(wait != Wait::FirstActivation);
+    eng::Node& worker = eng::Scene::Current().Instantiate(*templ_, &pool);
+    auto* anim = worker.GetComponent<eng::Animator>();
+    if (wait == Wait::Reactivation) worker.SetActive(false);
+    if (wait == Wait::ComponentEnable) anim->SetEnabled(false);
+    anim->Play("working", 0, 0.25f);
+    if (wait == Wait::FirstActivation) pool.SetActive(true);
+    if (wait == Wait::Reactivation) worker.SetActive(true);
+    if (wait == Wait::ComponentEnable) anim->SetEnabled(true);
+    EXPECT_TRUE(anim->IsInState("working"));
+    FrameDriver::Step(0.1f);
+    EXPECT_TRUE(anim->IsInState("working"));
+    EXPECT_FLOAT_EQ(worker.Find("Arm")->localPosition().y, 1.0f);
+    // Only once: the next activation starts at rest again.
+    worker.SetActive(false);
+    worker.SetActive(true);
+    EXPECT_TRUE(anim->IsInState("Idle"));
+  }
+}
+
 TEST(AnimatorPrefab, ReportsMistakesWithFileAndNodePath) {
   eng::Scene::ResetForTests();
   eng::RegisterBuiltinComponents();

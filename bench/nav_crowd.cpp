@@ -2,6 +2,7 @@
 // cost of one crowd frame and its allocations once every agent is walking.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/host/FrameDriver.hpp"
@@ -53,14 +54,17 @@ Site BuildSite(int agentCount) {
 }
 
 // Walkers that arrive turn round, so the crowd never settles.
-void Turnaround(Site& s) {
+int Turnaround(Site& s) {
+  int arrived = 0;
   for (std::size_t i = 0; i < s.agents.size(); ++i) {
     const glm::vec3 d = s.agents[i]->GetNode().position() - s.goals[i];
     if (glm::dot(d, d) < 0.2f) {
       std::swap(s.homes[i], s.goals[i]);
       s.agents[i]->SetDestination(s.goals[i]);
+      ++arrived;
     }
   }
+  return arrived;
 }
 
 void BM_CrowdFrame50Agents(benchmark::State& state) {
@@ -76,6 +80,27 @@ void BM_CrowdFrame50Agents(benchmark::State& state) {
   }
   const auto allocs = benchsupport::AllocationCount() - allocs0;
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+  // Avoidance quality, untimed: over ten more seconds, how many walks end, how often two walkers
+  // overlap by more than a tenth of a radius each, and the closest any two centres came (in
+  // radii; 2 is touching).
+  int overlaps = 0, arrivals = 0;
+  float closest = 1e9f;
+  for (int f = 0; f < 600; ++f) {
+    eng::FrameDriver::Step(1.0f / 60);
+    arrivals += Turnaround(site);
+    for (std::size_t i = 0; i < site.agents.size(); ++i)
+      for (std::size_t j = i + 1; j < site.agents.size(); ++j) {
+        glm::vec3 d = site.agents[i]->GetNode().position() - site.agents[j]->GetNode().position();
+        d.y = 0;
+        const float r = site.agents[i]->radius;
+        const float dist = glm::length(d) / r;
+        closest = std::min(closest, dist);
+        if (dist < 1.8f) ++overlaps;
+      }
+  }
+  state.counters["arrivals"] = static_cast<double>(arrivals);
+  state.counters["overlaps_per_s"] = static_cast<double>(overlaps) / 10.0;
+  state.counters["closest_radii"] = static_cast<double>(closest);
 }
 BENCHMARK(BM_CrowdFrame50Agents)->Unit(benchmark::kMicrosecond);
 

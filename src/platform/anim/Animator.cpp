@@ -170,7 +170,7 @@ void Animator::Load(PrefabFields& fields) {
           fields.Report("a transition must be an object");
           continue;
         }
-        CheckKeys(t, {"from", "to", "trigger", "exitTime"}, fields, "transition");
+        CheckKeys(t, {"from", "to", "trigger", "exitTime", "canTransitionToSelf"}, fields, "transition");
         AnimTransition tr;
         const std::string from = t.contains("from") && t["from"].is_string() ? t["from"].get<std::string>() : "Any";
         const std::string to = t.contains("to") && t["to"].is_string() ? t["to"].get<std::string>() : "";
@@ -187,6 +187,10 @@ void Animator::Load(PrefabFields& fields) {
         if (t.contains("exitTime")) {
           if (t["exitTime"].is_number()) tr.exitTime = std::max(0.0f, t["exitTime"].get<float>());
           else fields.Report("transition " + from + " -> " + to + ": \"exitTime\" must be a number");
+        }
+        if (t.contains("canTransitionToSelf")) {
+          if (t["canTransitionToSelf"].is_boolean()) tr.canTransitionToSelf = t["canTransitionToSelf"].get<bool>();
+          else fields.Report("transition " + from + " -> " + to + ": \"canTransitionToSelf\" must be true or false");
         }
         if (tr.trigger < 0 && tr.exitTime < 0.0f) {
           fields.Report("transition " + from + " -> " + to + ": needs a \"trigger\" or an \"exitTime\"");
@@ -232,10 +236,14 @@ void Animator::Restart() {
   time_ = 0.0f;
   triggers_ = 0;
   holdTime_ = false;
+  pendingState_ = -1;
 }
 
 void Animator::OnEnable() {
+  const int pending = pendingState_;
+  const float pendingTime = pendingTime_;
   Restart();
+  if (pending >= 0) Jump(pending, pendingTime);
   Animators::Register(*this);
   registered_ = true;
 }
@@ -275,6 +283,15 @@ void Animator::Play(std::string_view name, int layer, float normalizedTime) {
                  std::to_string(layer));
     return;
   }
+  if (!registered_) {
+    // Enabling restarts the default state; keep the order for then.
+    pendingState_ = s;
+    pendingTime_ = normalizedTime;
+  }
+  Jump(s, normalizedTime);
+}
+
+void Animator::Jump(int s, float normalizedTime) {
   state_ = s;
   const AnimState& st = controller_->states[static_cast<std::size_t>(s)];
   const float length = st.clip >= 0 ? controller_->clips[static_cast<std::size_t>(st.clip)].length : 1.0f;
@@ -358,6 +375,12 @@ void Animator::Step(float dt) {
     for (const AnimTransition& tr : controller_->transitions) {
       // Pass 0: from-any transitions; pass 1: the current state's own.
       if (pass == 0 ? tr.from != -1 : tr.from != state_) continue;
+      if (tr.to == state_) {
+        // A from-any rule would otherwise restart the playing state each time its exit time is
+        // met (every frame once it is); an exit time of 0 would restart it every frame anyway.
+        if (tr.from == -1 && !tr.canTransitionToSelf) continue;
+        if (tr.trigger < 0 && tr.exitTime <= 0.0f) continue;
+      }
       if (tr.trigger >= 0 && (triggers_ & (std::uint64_t{1} << tr.trigger)) == 0) continue;
       if (tr.exitTime >= 0.0f && normalizedTime() < tr.exitTime) continue;
       if (tr.trigger >= 0) triggers_ &= ~(std::uint64_t{1} << tr.trigger);

@@ -49,11 +49,15 @@ struct AnimState {
 
 /// Switches from `from` (-1: from any state) to `to` when its conditions hold: the trigger is set
 /// (if it names one) and the state's normalised time has reached `exitTime` (if >= 0).
+/// A from-any transition never fires into the state that is already playing unless
+/// `canTransitionToSelf` is set; then it restarts that state at time 0. A restart by exit time
+/// alone needs `exitTime` > 0, or it would restart the state every frame.
 struct AnimTransition {
   int from = -1;
   int to = 0;
   int trigger = -1;
   float exitTime = -1.0f;
+  bool canTransitionToSelf = false;
 };
 
 /// The immutable definition shared by every copy of an animator.
@@ -74,11 +78,13 @@ struct AnimController {
 ///
 /// Each frame (FramePhase::AfterUpdate, after tweens): the state's time advances by delta time x
 /// `speed` x the state's speed; then at most one transition fires (from-any transitions first,
-/// then the state's own, each in authored order) and the new state starts at time 0, consuming the
-/// trigger that fired it; then the current clip's pose is written to the nodes it animates.
+/// then the state's own, each in authored order; a from-any one skips the state already playing
+/// unless it may transition to itself) and the new state starts at time 0, consuming the trigger
+/// that fired it; then the current clip's pose is written to the nodes it animates.
 /// A trigger stays set until a transition consumes it or ResetTrigger clears it.
 /// Becoming enabled (including re-activation of its node) restarts the default state with every
-/// trigger cleared, so a pooled character always starts from its rest pose.
+/// trigger cleared, so a pooled character always starts from its rest pose, unless Play was called
+/// while the animator was not enabled: then that state and moment are what it starts with.
 class Animator : public ComponentOf<Animator, Behaviour> {
  public:
   Animator() = default;
@@ -95,6 +101,7 @@ class Animator : public ComponentOf<Animator, Behaviour> {
   /// Jumps to the state `name` at `normalizedTime` (0 = start, 1 = end; looping clips wrap). The
   /// pose is written in this frame's animator step without advancing time, so the state shows
   /// exactly that moment. Only layer 0 exists; other layers and unknown states are logged.
+  /// Called while the animator is not enabled, it is kept and applied once it becomes enabled.
   void Play(std::string_view name, int layer = 0, float normalizedTime = 0.0f);
 
   /// Playback speed multiplier (>= 0; default 1).
@@ -115,6 +122,7 @@ class Animator : public ComponentOf<Animator, Behaviour> {
 
  private:
   void Restart();
+  void Jump(int state, float normalizedTime);
   void Bind();
   void Sample();
 
@@ -123,6 +131,9 @@ class Animator : public ComponentOf<Animator, Behaviour> {
   float time_ = 0.0f;
   std::uint64_t triggers_ = 0;
   bool holdTime_ = false;  // Play() this frame: pose without advancing
+  // Play() while not enabled, applied by the next OnEnable (-1: none).
+  int pendingState_ = -1;
+  float pendingTime_ = 0.0f;
   bool bound_ = false;
   bool registered_ = false;
   std::vector<Weak<Node>> bindings_;

@@ -34,6 +34,8 @@ void SceneServices::Ensure() {
   scene.AddPhaseCallback(FramePhase::AfterUpdate, [anchor] { Tweens::StepFrame(); });
   scene.AddPhaseCallback(FramePhase::AfterUpdate, [anchor] { Animators::StepFrame(); });
   scene.AddPhaseCallback(FramePhase::AfterUpdate, [anchor] { ParticleSystem::StepClocks(); });
+  // Size the pools now: the first frames of a scene must not allocate either.
+  Tweens::OnSceneStarted();
 }
 
 std::uint64_t SceneServices::Generation() {

@@ -12,7 +12,8 @@ namespace eng {
 ///   3. animators (clip poses of child nodes),
 ///   4. particle-effect play clocks.
 /// A service calls Ensure() on every public entry point; the first call on a new scene registers
-/// all four steps at once, so the order never depends on which service was used first.
+/// all four steps at once, so the order never depends on which service was used first, and sizes
+/// the tween pool, so that the scene's frames do not allocate for it.
 class SceneServices {
  public:
   /// Registers the steps on Scene::Current() if they are not registered there yet.

@@ -354,6 +354,8 @@ int Tweens::ActiveCount() {
 
 void Tweens::Reserve(int count) { ReservePool(Live(), static_cast<std::size_t>(std::max(0, count))); }
 
+void Tweens::OnSceneStarted() { Live(); }
+
 void Tweens::StepFrame() {
   Pool& p = Live();
   if (p.stepping) return;

@@ -151,6 +151,9 @@ class Tweens {
   static void Reserve(int count);
   /// The per-frame step; called by the engine (SceneServices), not by game code.
   static void StepFrame();
+  /// Drops the replaced scene's tweens and sizes the pool (256 slots, more if Reserve asked for
+  /// more). Called by SceneServices when it hooks a new scene, so that no frame allocates for it.
+  static void OnSceneStarted();
 
   using Applier = std::function<void(void*, const glm::vec4&)>;
 

@@ -107,6 +107,33 @@ TEST_F(AnimatorTest, ReactivationRestartsTheDefaultStateWithTriggersCleared) {
   EXPECT_TRUE(anim_->IsInState("Idle"));
 }
 
+// A pool hands out a character and tells it what to play before (or while) it is switched on: that
+// order must win over the rest pose that enabling restarts.
+TEST_F(AnimatorTest, PlayBeforeEnableIsWhatPlaysOnceEnabled) {
+  enum class Wait { FirstActivation, Reactivation, ComponentEnable };
+  for (Wait wait : {Wait::FirstActivation, Wait::Reactivation, Wait::ComponentEnable}) {
+    SCOPED_TRACE(static_cast<int>(wait));
+    eng::Node& pool = eng::Scene::Current().CreateNode("Pool");
+    pool.SetActive(wait != Wait::FirstActivation);
+    eng::Node& worker = eng::Scene::Current().Instantiate(*templ_, &pool);
+    auto* anim = worker.GetComponent<eng::Animator>();
+    if (wait == Wait::Reactivation) worker.SetActive(false);
+    if (wait == Wait::ComponentEnable) anim->SetEnabled(false);
+    anim->Play("working", 0, 0.25f);
+    if (wait == Wait::FirstActivation) pool.SetActive(true);
+    if (wait == Wait::Reactivation) worker.SetActive(true);
+    if (wait == Wait::ComponentEnable) anim->SetEnabled(true);
+    EXPECT_TRUE(anim->IsInState("working"));
+    FrameDriver::Step(0.1f);
+    EXPECT_TRUE(anim->IsInState("working"));
+    EXPECT_FLOAT_EQ(worker.Find("Arm")->localPosition().y, 1.0f);
+    // Only once: the next activation starts at rest again.
+    worker.SetActive(false);
+    worker.SetActive(true);
+    EXPECT_TRUE(anim->IsInState("Idle"));
+  }
+}
+
 TEST(AnimatorPrefab, ReportsMistakesWithFileAndNodePath) {
   eng::Scene::ResetForTests();
   eng::RegisterBuiltinComponents();
@@ -134,3 +161,45 @@ TEST(AnimatorPrefab, ReportsMistakesWithFileAndNodePath) {
 }
 
 }  // namespace
+
+// A "back to Idle" rule from any state by exit time alone: it must bring Run back once and then
+// leave Idle playing, unless the author asked for Idle to restart itself at that moment.
+TEST(AnimatorExitTime, FromAnyByExitTimeFiresOnceAndReentersOnlyWhenAllowed) {
+  struct Case {
+    const char* selfField;
+    float idleTimeAfter7Frames;  // normalised; 0.1 s frames on a 1 s clip
+  };
+  const Case cases[] = {
+      {"", 0.7f},                              // Idle keeps playing past the exit time
+      {R"(, "canTransitionToSelf": false)", 0.7f},
+      {R"(, "canTransitionToSelf": true)", 0.2f},  // restarts once at 0.5, then plays on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selfField);
+    eng::Scene::ResetForTests();
+    eng::Time::Reset();
+    eng::RegisterBuiltinComponents();
+    const std::string text = std::string(R"({"name": "W", "children": [{"name": "Arm"}], "components": [{"type": "Animator",
+        "clips": [{"name": "idle", "length": 1, "loop": true,
+                   "tracks": [{"path": "Arm", "property": "localPosition", "keys": [[0, [0, 0, 0]], [1, [0, 1, 0]]]}]},
+                  {"name": "run", "length": 1, "loop": true,
+                   "tracks": [{"path": "Arm", "property": "localScale", "keys": [[0, 1], [1, 2]]}]}],
+        "states": [{"name": "Idle", "clip": "idle"}, {"name": "Run", "clip": "run"}],
+        "defaultState": "Run",
+        "transitions": [{"from": "Any", "to": "Idle", "exitTime": 0.45)") +
+                             c.selfField + "}]}]}";
+    eng::PrefabReport report;
+    auto templ = eng::PrefabLoader::FromText(text, "w.json", report);
+    ASSERT_TRUE(templ);
+    ASSERT_TRUE(report.clean());
+    eng::Node& node = eng::Scene::Current().Instantiate(*templ, nullptr);
+    auto* anim = node.GetComponent<eng::Animator>();
+    for (int f = 0; f < 5; ++f) FrameDriver::Step(0.1f);
+    ASSERT_TRUE(anim->IsInState("Idle"));
+    EXPECT_NEAR(anim->normalizedTime(), 0.0f, 1e-5f);
+    for (int f = 0; f < 7; ++f) FrameDriver::Step(0.1f);
+    EXPECT_TRUE(anim->IsInState("Idle"));
+    EXPECT_NEAR(anim->normalizedTime(), c.idleTimeAfter7Frames, 1e-4f);
+    EXPECT_NEAR(node.Find("Arm")->localPosition().y, c.idleTimeAfter7Frames, 1e-4f);
+  }
+}

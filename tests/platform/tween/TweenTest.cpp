@@ -6,7 +6,9 @@
 #include "platform/host/FrameDriver.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
+#include "platform/tween/SceneServices.hpp"
 #include "platform/tween/Tween.hpp"
+#include "CountingNew.hpp"
 
 namespace {
 using eng::Ease;
@@ -206,6 +208,19 @@ TEST_F(TweenTest, RotationAndLookAtEndExactlyFacing) {
   for (int f = 0; f < 18; ++f) FrameDriver::Step(1.0f / 60);
   EXPECT_NEAR(n.forward().x, 1.0f, 1e-5f);
   EXPECT_NEAR(n.forward().y, 0.0f, 1e-5f);
+}
+
+// The pool is sized when a scene's services start, not in its first frames. (Each test runs in its
+// own process under ctest, so this sees the pool's very first sizing.)
+TEST_F(TweenTest, NoTweenCreationOrStepAllocatesOnceTheSceneServicesStarted) {
+  auto& n = Node();
+  eng::SceneServices::Ensure();
+  const auto before = testalloc::Count();
+  for (int i = 0; i < 100; ++i) Tweens::LocalPosition(n, glm::vec3(static_cast<float>(i), 0, 0), 1.0f);
+  Tweens::StepFrame();
+  Tweens::StepFrame();
+  EXPECT_EQ(testalloc::Count() - before, 0u);
+  EXPECT_EQ(Tweens::ActiveCount(), 100);
 }
 
 }  // namespace

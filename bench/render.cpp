@@ -85,8 +85,8 @@ void BM_RenderWindowFrame(benchmark::State& state) {
     }
   }
   BuildSite();
-  // The scene's frame services join during the first frame and reserve their pools in the
-  // second: both are start-up, not steady state.
+  // Warm-up: the scene's frame services join (and size their pools) and effects reserve their
+  // particles during the first frames; that is start-up, not steady state.
   for (int i = 0; i < 2; ++i) host->Frame(1.0f / 60.0f);
   const auto before = benchsupport::AllocationCount();
   for (auto _ : state) host->Frame(1.0f / 60.0f);

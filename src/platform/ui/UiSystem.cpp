@@ -306,19 +306,25 @@ NodeParts Classify(const Node& n) {
   return p;
 }
 
-void ArrangeChildren(Node& n, const LayoutGroup& lg, const Frame& f) {
-  const glm::vec4 pad = lg.padding;
-  const float inner = lg.vertical ? f.rsize.x - pad.x - pad.z : f.rsize.y - pad.y - pad.w;
+// Length of the active children along the group's axis, spacing included, padding excluded.
+float ChildrenExtent(const Node& n, const LayoutGroup& lg) {
   float total = 0.0f;
   int count = 0;
   for (std::size_t i = 0; i < n.childCount(); ++i) {
-    Node* ch = n.GetChild(i);
-    auto* rt = ch->activeSelf() ? ch->GetComponent<RectTransform>() : nullptr;
+    const Node* ch = n.GetChild(i);
+    const auto* rt = ch->activeSelf() ? ch->GetComponent<RectTransform>() : nullptr;
     if (!rt) continue;
     total += lg.vertical ? rt->sizeDelta.y : rt->sizeDelta.x;
     ++count;
   }
   if (count > 1) total += lg.spacing * static_cast<float>(count - 1);
+  return total;
+}
+
+void ArrangeChildren(Node& n, const LayoutGroup& lg, const Frame& f) {
+  const glm::vec4 pad = lg.padding;
+  const float inner = lg.vertical ? f.rsize.x - pad.x - pad.z : f.rsize.y - pad.y - pad.w;
+  const float total = ChildrenExtent(n, lg);
   const float avail = lg.vertical ? f.rsize.y - pad.y - pad.w : f.rsize.x - pad.x - pad.z;
   float cursor = std::max(0.0f, avail - total) * lg.mainAlign;
   for (std::size_t i = 0; i < n.childCount(); ++i) {
@@ -343,17 +349,8 @@ void ArrangeChildren(Node& n, const LayoutGroup& lg, const Frame& f) {
 }
 
 void FitContent(Node& n, const LayoutGroup& lg, RectTransform& own) {
-  float total = lg.vertical ? lg.padding.y + lg.padding.w : lg.padding.x + lg.padding.z;
-  int count = 0;
-  for (std::size_t i = 0; i < n.childCount(); ++i) {
-    Node* ch = n.GetChild(i);
-    auto* rt = ch->activeSelf() ? ch->GetComponent<RectTransform>() : nullptr;
-    if (!rt) continue;
-    total += lg.vertical ? rt->sizeDelta.y : rt->sizeDelta.x;
-    ++count;
-  }
-  if (count > 1) total += lg.spacing * static_cast<float>(count - 1);
-  (lg.vertical ? own.sizeDelta.y : own.sizeDelta.x) = total;
+  const float padding = lg.vertical ? lg.padding.y + lg.padding.w : lg.padding.x + lg.padding.z;
+  (lg.vertical ? own.sizeDelta.y : own.sizeDelta.x) = padding + ChildrenExtent(n, lg);
 }
 
 void Visit(Node& n, const Frame& parent, const CanvasPass& cp, bool isRoot);

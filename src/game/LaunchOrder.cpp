@@ -1,4 +1,4 @@
-#include "core/LaunchOrder.hpp"
+#include "game/LaunchOrder.hpp"
 
 #include <array>
 
@@ -7,15 +7,12 @@
 #include "economy/CurrencyMgr.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "refdata/RefDataMgr.hpp"
+#include "rewards/OfflineMgr.hpp"
 #include "views/car/BattleMgr.hpp"
 #include "views/facility/FacilityViewMgr.hpp"
 #include "workers/WorkerMgr.hpp"
 
 namespace cw {
-
-void LoadReferenceTables() {
-  RefDataMgr::Instance().InitBasic();
-}
 
 namespace {
 // Managers not yet in the game are kept as commented slots, in their places.
@@ -46,5 +43,14 @@ constexpr std::array kFrame = {
 
 std::span<const LaunchStep> InitOrder() { return kInit; }
 std::span<const LaunchStep> FrameOrder() { return kFrame; }
+
+LaunchPlan StartUpPlan() {
+  LaunchPlan plan;
+  plan.loadTables = [] { RefDataMgr::Instance().InitBasic(); };
+  plan.init = kInit;
+  plan.frame = kFrame;
+  plan.offlinePause = [](bool pause) { OfflineMgr::Instance().OnPause(pause); };
+  return plan;
+}
 
 }  // namespace cw

@@ -11,6 +11,7 @@
 #include "economy/FacilityMgr.hpp"
 #include "economy/IBuildData.hpp"
 #include "platform/log/Log.hpp"
+#include "platform/prefab/Prefab.hpp"
 #include "workers/WorkerView.hpp"
 
 namespace cw {
@@ -25,6 +26,7 @@ void WorkerMgr::SetIsOnGuide(bool value) {
 
 void WorkerMgr::Init() {
   m_isOnGuide = LocalSave::GetBool(kGuideKey, true);
+  eng::RegisterBuiltinComponents();  // the characters' templates name engine components
   InitWorker(false);
   InitMsg();
 }

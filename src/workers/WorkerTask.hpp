@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "economy/EnumCurrencyType.hpp"
+#include "refdata/EnumCurrencyType.hpp"
+#include "economy/BuildTaskData.hpp"
 #include "economy/WorkerTaskType.hpp"
 
 namespace cw {

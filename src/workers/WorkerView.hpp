@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/CoDelegator.hpp"
-#include "economy/EnumCurrencyType.hpp"
+#include "refdata/EnumCurrencyType.hpp"
 #include "economy/ProductionWorker.hpp"
 #include "platform/tween/Tween.hpp"
 #include "views/common/ProductHolder.hpp"

@@ -4,6 +4,7 @@
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "platform/log/Log.hpp"
+#include "views/common/SiteScene.hpp"
 #include "views/facility/FacilityNormalView.hpp"
 #include "views/facility/FacilityPointlView.hpp"
 #include "views/facility/FacilityResearchersView.hpp"
@@ -38,6 +39,7 @@ void FacilityViewMgr::Init() {
 }
 
 void FacilityViewMgr::InitData() {
+  SiteScene::Instance().Load();
   for (FacilityData* f : FacilityMgr::Instance().FacilityDataList())
     if (f->State() != BuildingState::Lock) CreateView(f);
 }
@@ -54,6 +56,8 @@ FacilityView* FacilityViewMgr::CreateView(FacilityData* facility) {
   }
   view->Init();
   view->SetData(facility);
+  SiteScene::Instance().HideLot(facility->GetIconName());
+  SiteScene::Instance().RefreshNavigation();
   FacilityView* raw = view.get();
   views_.emplace(type, std::move(view));
   return raw;

@@ -413,12 +413,16 @@ def lot(kind):
     return shapes("M" + kind, [part("box", (0, 0.04, 0), (3.4, 0.08, 3.4), "#BDB6A8")] + fence + lock, position=[x, 0, z])
 
 
+TREES = [(-19.6, -9), (-19.8, 1), (-19.5, 13), (-19.7, 22), (-19.6, 31), (3.6, -8), (3.8, 5), (3.5, 16), (3.7, 27), (3.6, 38),
+         (-14, 44), (-6, 45), (1, 44)]
+
+
 def site():
     (x0, z0), (x1, z1) = GROUND
     cx, cz, w, d = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
-    # Camera: looks along +z, pitched 50°, framing x -18.8..2.8 and z -9..40 on a 9:16 screen.
-    focus = (-8.0, 0.0, 15.5)
-    pitch, dist = 50.0, 40.0
+    # Camera: looks along +z, pitched 40°, framing x -18.4..2.4 and z -14.8..42.8 on a 9:16 screen.
+    focus = (-8.0, 0.0, 14.0)
+    pitch, dist = 40.0, 40.0
     import math
     cam_pos = [focus[0], focus[1] + dist * math.sin(math.radians(pitch)), focus[2] - dist * math.cos(math.radians(pitch))]
     paths = [part("plane", (-8, 0.01, -6), (24, 1, 2.2), "#E9E4D8"),   # the workers' home row
@@ -431,16 +435,18 @@ def site():
                  (LIFT_AREA[1][0] - LIFT_AREA[0][0], 1, LIFT_AREA[1][1] - LIFT_AREA[0][1]), "#CDC6B6")]
     parking = [part("plane", (-19 + 2.75 * i + 1.375, 0.013, 36.5), (0.15, 1, 6), "#FFFFFF") for i in range(9)]
     trees = [part("cone", (x, 1.6, z), (1.6, 2.6, 1.6), "#3E8E41") for x, z in
-             [(-23, -4), (-24, 8), (-22.5, 20), (-23.5, 31), (7, 0), (8, 12), (6.5, 24), (7.5, 36), (-20, 43), (2, 44)]] + \
+             TREES] + \
             [part("cylinder", (x, 0.3, z), (0.35, 0.6, 0.35), BRICK) for x, z in
-             [(-23, -4), (-24, 8), (-22.5, 20), (-23.5, 31), (7, 0), (8, 12), (6.5, 24), (7.5, 36), (-20, 43), (2, 44)]]
+             TREES]
     return node("Site", [{"type": "NavMeshSurface", "cellSize": 0.25, "agentRadius": 0.4, "maxAgents": 64}], [
-        node("Main Camera", [{"type": "Camera", "orthographicSize": 19.3, "near": 1, "far": 120, "background": "#8EC9EC", "main": True}],
+        node("Main Camera", [{"type": "Camera", "orthographicSize": 18.5, "near": 1, "far": 120, "background": "#8EC9EC", "main": True}],
              position=[round(v, 2) for v in cam_pos], rotation=[pitch, 0, 0]),
         node("Sun", [{"type": "Light", "intensity": 0.72, "ambient": "#7A7F8C"}], rotation=[55, 30, 0]),
         node("Grass", [{"type": "MeshRenderer", "mesh": "plane", "color": "#9BC96B"}], position=[cx, -0.02, cz], scale=[w + 60, 1, d + 60]),
         node("Ground", [{"type": "NavArea", "area": "Ground", "center": [0, -0.1, 0], "size": [w, 0.2, d]}],
-             [node("Floor", [{"type": "MeshRenderer", "mesh": "plane", "color": CONCRETE}], scale=[w, 1, d])], position=[cx, 0, cz]),
+             position=[cx, 0, cz]),
+        # The paved yard is narrower than the walkable ground: grass frames it on screen.
+        node("Floor", [{"type": "MeshRenderer", "mesh": "plane", "color": CONCRETE}], position=[-8, 0, 15.5], scale=[21, 1, 53]),
         shapes("Paths", paths + homes),
         shapes("CarArea", lift + parking),
         shapes("Trees", trees),

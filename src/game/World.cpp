@@ -18,7 +18,7 @@ void ResetWorld() {
   eng::Random::Seed(0xC0FFEEull);
   eng::WallClock::SetSource({});
   LocalSave::OpenInMemory();
-  SDKBundle::ResetForTests();
+  SDKBundle::Reset();
   RegisterLayerHooks();
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/EngineReset.hpp"
 #include "platform/host/FrameSink.hpp"
 #include "services/SDKBundle.hpp"
 
@@ -34,7 +35,7 @@ struct SessionConfig {
   /// The asset folder (tables, templates, windows).
   std::filesystem::path assets = "assets";
   /// Seed of the random generator.
-  std::uint64_t seed = kDefaultSeed;
+  std::uint64_t seed = eng::kDefaultRandomSeed;
   /// Unset: the wall clock is the system's. Set: it reads this many seconds since 1970 at the
   /// start and then follows game time, so a run is repeatable.
   std::optional<double> clockStart;
@@ -42,8 +43,6 @@ struct SessionConfig {
   bool adsAvailable = true;
   /// Names the host in the log ("carworks: headless run ended after 180 frames").
   std::string hostName = "game";
-
-  static constexpr std::uint64_t kDefaultSeed = 0xC0FFEEull;
 };
 
 class GameSession final : public eng::FrameSink {

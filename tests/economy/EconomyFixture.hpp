@@ -197,10 +197,11 @@ class EconomyTest : public ::testing::Test {
   }
   void TearDown() override { cw::ResetWorld(); }
 
-  /// Simulates the app being killed and started again on the same save store.
+  /// Simulates the app being killed and started again on the same save store (and tables).
   void Restart() {
     auto saved = cw::LocalSave::Entries();
     cw::ResetWorld();
+    InstallTables(DefaultFacilities(), DefaultParts());
     std::string error;
     ASSERT_TRUE(cw::LocalSave::ReplaceAll(saved, &error)) << error;
     StartManagers();

@@ -6,7 +6,7 @@
 
 #include "core/LocalAssetMgr.hpp"
 #include "core/Send.hpp"
-#include "core/TestWorld.hpp"
+#include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/host/FrameDriver.hpp"
 #include "platform/log/Log.hpp"
@@ -69,7 +69,7 @@ CW_REGISTER_WINDOW(TipProbe);
 class WindowMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetWorldForTests();
+    ResetWorld();
     eng::AssetRoot::SetRoot(CW_TEST_DATA_DIR);
     Trace().clear();
   }

@@ -17,7 +17,7 @@
 #include "platform/ui/Graphic.hpp"
 #include "ui/FacilityWindow.hpp"
 #include "ui/Finger.hpp"
-#include "ui/GuideFlag.hpp"
+#include "workers/WorkerMgr.hpp"
 #include "ui/MainWindow.hpp"
 #include "ui/MsgTipWindow.hpp"
 #include "ui/WindowMgr.hpp"
@@ -67,7 +67,7 @@ class PlayByTapsTest : public ::testing::Test {
 };
 
 TEST_F(PlayByTapsTest, BuildThenQueueThenQueueMaxAllByTaps) {
-  EXPECT_TRUE(Guide().isOnGuide());
+  EXPECT_TRUE(WorkerMgr::Instance().isOnGuide());
   EXPECT_TRUE(MainWindow::Instance()->imgFinger->activeSelf());
   ASSERT_TRUE(Tap(kFacButton).tapped);
   ASSERT_TRUE(WindowMgr::Instance().IsOpen("FacilityWindow"));
@@ -83,7 +83,7 @@ TEST_F(PlayByTapsTest, BuildThenQueueThenQueueMaxAllByTaps) {
   ASSERT_TRUE(Tap(RowButton(0)).tapped);
   EXPECT_EQ(first->State(), BuildingState::Building);
   EXPECT_FALSE(WindowMgr::Instance().IsOpen("FacilityWindow"));  // a direct start closes it
-  EXPECT_FALSE(Guide().isOnGuide());
+  EXPECT_FALSE(WorkerMgr::Instance().isOnGuide());
   EXPECT_FALSE(LocalSave::GetBool("Guide", true));
 
   // Behind a running build, a press buys a queue slot with a rewarded advertisement.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ShippedGame.hpp"
+
 #include <string>
 
 #include "cars/CarMgr.hpp"
@@ -32,20 +34,8 @@ std::string RowButton(int n) {
   return "Win_FacilityWindow/Root/Scroll View/Viewport/Content/FacilityItem[" + std::to_string(n) + "]/build button";
 }
 
-// The shipped game, started as the engine starts it, in its main state: every step below is a
-// tap through the pointer router at the reference screen.
-class PlayByTapsTest : public ::testing::Test {
+class PlayByTapsTest : public ShippedGame {
  protected:
-  void SetUp() override {
-    ResetWorld();
-    eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
-    eng::Scene::Current().CreateNode("Launch").AddComponent<Launch>();
-    Frames(90);  // past the loading screen
-    ASSERT_EQ(GameStateMgr::Instance().curState, GameState::Main);
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) eng::FrameDriver::Step(1.0f / 30.0f);
-  }
   static finger::TapOutcome Tap(const std::string& path) {
     finger::TapOutcome out = finger::TapUi(path);
     Frames(12);  // window animations end

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -227,7 +228,15 @@ int RunMany(const SimCommandOptions& o, const char* exe) {
 
 CLI::App* AddSimCommand(CLI::App& app, SimCommandOptions& o) {
   auto* sim = app.add_subcommand("sim", "Play the game headless at full speed with a simulated player (docs/sim.md)");
-  sim->add_option("--hours", o.run.hours, "Simulated hours (default 1)")->check(CLI::Range(1.0 / 3600.0, kMaxHours));
+  // CLI11's ranges let "nan" through (every comparison with it is false).
+  const CLI::Validator finite(
+      [](std::string& text) -> std::string {
+        double v = 0.0;
+        if (CLI::detail::lexical_cast(text, v) && !std::isfinite(v)) return "Value " + text + " is not a finite number";
+        return {};
+      },
+      "FINITE");
+  sim->add_option("--hours", o.run.hours, "Simulated hours (default 1)")->check(finite)->check(CLI::Range(1.0 / 3600.0, kMaxHours));
   std::string names;
   for (auto n : cw::SimPlayerNames()) names += (names.empty() ? "" : ", ") + std::string(n);
   std::vector<std::string> members(cw::SimPlayerNames().begin(), cw::SimPlayerNames().end());

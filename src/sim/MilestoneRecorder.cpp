@@ -79,7 +79,6 @@ void MilestoneRecorder::Away(double now, double seconds) {
   awaySeconds_ += seconds;
   // Time away is not time spent waiting in the game: an open stretch ends when the phone goes down.
   CloseGap(now);
-  inGame_ = false;
   PlayerOps none;
   Sample(now, none, false);
 }

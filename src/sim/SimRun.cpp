@@ -11,6 +11,7 @@
 #include "core/GameStateMgr.hpp"
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
+#include "game/LayerHooks.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/host/HeadlessHost.hpp"
 #include "platform/log/Log.hpp"
@@ -111,6 +112,7 @@ SimResult RunSimulation(const SimOptions& o) {
   eng::Random::Seed(o.seed);
   double away = 0.0;
   eng::WallClock::SetSource([&away] { return kSimClockStart + away + eng::Time::unscaledTime; });
+  RegisterLayerHooks();
   eng::Scene::Current().CreateNode("Launch").AddComponent<Launch>();
   eng::HeadlessHost host(kFrameSeconds);
 

@@ -1,35 +1,20 @@
 #include "sim/SimRun.hpp"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "core/GameStateMgr.hpp"
-#include "core/Launch.hpp"
-#include "core/LocalSave.hpp"
-#include "game/LayerHooks.hpp"
-#include "platform/assets/AssetRoot.hpp"
-#include "platform/host/HeadlessHost.hpp"
-#include "platform/log/Log.hpp"
-#include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
-#include "services/SDKBundle.hpp"
 #include "sim/MilestoneRecorder.hpp"
 #include "sim/PlayerOps.hpp"
+#include "sim/SimGame.hpp"
 #include "sim/ResidentMemory.hpp"
 #include "sim/SimPlayer.hpp"
 #include "sim/SimProgress.hpp"
 
-namespace fs = std::filesystem;
-
 namespace cw {
 namespace {
 
-constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr double kHour = 3600.0;
 
 // Rounds to `unit` (a power of ten below one) without the binary fraction showing in the JSON.
@@ -37,37 +22,6 @@ double Round(double v, double unit) {
   const double scale = std::round(1.0 / unit);
   return std::round(v * scale) / scale;
 }
-
-// The run's own data directory: the given one, or a fresh temporary one removed afterwards.
-class WorkDir {
- public:
-  explicit WorkDir(const std::string& path) {
-    if (!path.empty()) {
-      path_ = path;
-      std::error_code ec;
-      fs::remove_all(path_ / "data", ec);
-      path_ /= "data";
-      fs::create_directories(path_, ec);
-      return;
-    }
-    std::string pattern = (fs::temp_directory_path() / "carworks-sim-XXXXXX").string();
-    if (mkdtemp(pattern.data())) {
-      path_ = pattern;
-      temporary_ = true;
-    }
-  }
-  ~WorkDir() {
-    std::error_code ec;
-    if (temporary_) fs::remove_all(path_, ec);
-  }
-  WorkDir(const WorkDir&) = delete;
-  WorkDir& operator=(const WorkDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-  bool temporary_ = false;
-};
 
 }  // namespace
 
@@ -79,42 +33,8 @@ SimResult RunSimulation(const SimOptions& o) {
     return result;
   }
   const auto wallStart = std::chrono::steady_clock::now();
-  WorkDir work(o.workDir);
-  if (work.path().empty()) {
-    result.error = "cannot create a working directory";
-    return result;
-  }
-  // Continuing a real game plays its future on a copy, so the player's own save stays as it was.
-  if (!o.dataDir.empty()) {
-    std::error_code ec;
-    const fs::path saved = fs::path(o.dataDir) / LocalSave::kFileName;
-    if (!fs::exists(saved)) {
-      result.error = "no save store in " + o.dataDir;
-      return result;
-    }
-    fs::copy_file(saved, work.path() / LocalSave::kFileName, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      result.error = "cannot copy " + saved.string() + ": " + ec.message();
-      return result;
-    }
-  }
-
-  // The same start as the headless game, with the clock under the run's control.
-  eng::log::SetStderrEnabled(false);
-  eng::log::OpenFile(work.path());
-  if (!LocalSave::Open(work.path() / LocalSave::kFileName)) {
-    result.error = "cannot open the save store in " + work.path().string();
-    return result;
-  }
-  SDKBundle::SetDataDir(work.path());
-  AdSettings::available = true;
-  if (!o.assets.empty()) eng::AssetRoot::SetRoot(o.assets);
-  eng::Random::Seed(o.seed);
-  double away = 0.0;
-  eng::WallClock::SetSource([&away] { return kSimClockStart + away + eng::Time::unscaledTime; });
-  RegisterLayerHooks();
-  eng::Scene::Current().CreateNode("Launch").AddComponent<Launch>();
-  eng::HeadlessHost host(kFrameSeconds);
+  SimGame game;
+  if (!game.Start({o.workDir, o.dataDir, o.assets, o.seed}, &result.error)) return result;
 
   const double end = o.hours * kHour;
   PlayerOps ops;
@@ -128,9 +48,9 @@ SimResult RunSimulation(const SimOptions& o) {
   bool bound = false;
 
   while (now < end) {
-    host.RunFrames(1);
+    game.Frame();
     ++frames;
-    now = eng::Time::time + away;
+    now = game.Now();
     if (!bound) {
       startupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
       recorder.Bind(o.hours);
@@ -138,7 +58,7 @@ SimResult RunSimulation(const SimOptions& o) {
       bound = true;
     }
     if (o.check) {
-      if (auto v = checks.Check(eng::Time::time, kFrameSeconds)) {
+      if (auto v = checks.Check(eng::Time::time, kSimFrameSeconds)) {
         result.violation = std::move(v);
         result.summary["violation"] = {{"frame", frames}, {"t", Round(now, 0.001)}, {"rule", result.violation->rule},
                                        {"state", result.violation->state}};
@@ -152,13 +72,8 @@ SimResult RunSimulation(const SimOptions& o) {
       if (double leave = player->LeaveFor(now); leave > 0.0) {
         leave = std::min(leave, end - now);
         recorder.Away(now, leave);
-        // Putting the phone away: focus goes, then the app pauses; coming back reverses it.
-        host.Focus(false);
-        host.Pause(true);
-        away += leave;
-        now += leave;
-        host.Pause(false);
-        host.Focus(true);
+        game.Away(leave);
+        now = game.Now();
       }
     }
     if (rssHour == 0 && now >= kHour) rssHour = ResidentBytes();
@@ -169,10 +84,7 @@ SimResult RunSimulation(const SimOptions& o) {
   const std::int64_t rssEnd = ResidentBytes();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-  host.Quit();
-  LocalSave::Close();
-  eng::log::CloseFile();
-  eng::WallClock::SetSource({});
+  game.Stop();
 
   // Memory: what the first hour settled on must hold to the end of a longer run.
   if (o.check && !result.violation && rssHour > 0 && now > kHour) {

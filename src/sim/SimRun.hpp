@@ -28,9 +28,6 @@ struct SimOptions {
 
 /// Memory may not grow by this share between the first simulated hour and the end.
 inline constexpr double kMemoryGrowthLimit = 0.05;
-/// Wall clock at the start of every run (2026-01-01 08:00:00 UTC): runs repeat, and the day
-/// starts in the morning.
-inline constexpr double kSimClockStart = 1767254400.0;
 
 struct SimResult {
   /// Everything that depends only on the game, the player and the seed (summary.json).

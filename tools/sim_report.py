@@ -60,14 +60,19 @@ def plot_levels(rows, end, out):
     fig, ax = plt.subplots(figsize=(8, 4.2), dpi=DPI)
     unit = hours_axis(ax, end)
     columns = [c for c in rows[0].keys() if c.startswith("f")] if rows else []
-    for c in columns:
+    top = 1
+    for i, c in enumerate(columns):
         xs, ys = step_series(rows, c, end)
-        ax.step([x / unit for x in xs], ys, where="post", label=c[1:], linewidth=1.6)
+        top = max([top] + ys)
+        # A small offset per facility keeps equal levels from hiding each other.
+        offset = (i - len(columns) / 2) * 0.025
+        ax.step([x / unit for x in xs], [y + offset for y in ys], where="post", label=c[1:], linewidth=1.6)
     ax.set_ylabel("facility level")
+    ax.set_yticks(range(0, int(top) + 1))
     ax.set_title("Facility levels")
     ax.grid(alpha=0.3)
     if columns:
-        ax.legend(ncol=5, fontsize=7, title="facility", title_fontsize=7, loc="upper left")
+        ax.legend(fontsize=7, title="facility", title_fontsize=7, loc="upper left", bbox_to_anchor=(1.01, 1.0))
     fig.tight_layout()
     fig.savefig(out)
     plt.close(fig)
@@ -81,6 +86,7 @@ def plot_car(rows, end, out):
     total = [lv + p for lv, p in zip(levels, progress)]
     ax.step([x / unit for x in xs], total, where="post", color="tab:red", linewidth=1.8)
     ax.set_ylabel("car level + share built")
+    ax.set_ylim(min(total + [1]) - 0.05, max(total + [1]) + 1.05)
     ax.set_title("Car progress (whole numbers: cars begun)")
     ax.grid(alpha=0.3)
     fig.tight_layout()

@@ -8,7 +8,14 @@
 
 namespace cw {
 
-bool PlayerOps::HasFacilityToStart() const { return FacilityMgr::Instance().HasCanBuild(); }
+bool PlayerOps::HasFacilityToStart() const {
+  // The button's mark also lights for a facility whose construction timer runs, which no tap can
+  // start: that is no decision, so the mark must be backed by a facility at rest.
+  if (!FacilityMgr::Instance().HasCanBuild()) return false;
+  for (const FacilityData* f : FacilityMgr::Instance().FacilityDataList())
+    if ((f->State() == BuildingState::Lock || f->State() == BuildingState::BuildOver) && f->IsCanBuild()) return true;
+  return false;
+}
 
 bool PlayerOps::HasCarPartToStart() const { return CarMgr::Instance().HasCanBuild(); }
 

@@ -11,7 +11,8 @@ class CarPartData;
 
 class PlayerOps {
  public:
-  /// The facility button's mark: some facility may start a build now.
+  /// The facility button's mark, when a facility at rest (not collecting, no timer running) may
+  /// start a build now.
   bool HasFacilityToStart() const;
   /// The car button's mark: some car part may start now.
   bool HasCarPartToStart() const;

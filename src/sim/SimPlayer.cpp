@@ -23,7 +23,8 @@ bool SimPlayer::TakeDecisions(PlayerOps& ops) {
   if (ops.HasFacilityToStart()) {
     FacilityData* pick = nullptr;
     for (FacilityData* facility : ops.Facilities()) {
-      if (facility->State() == BuildingState::Building || !facility->IsCanBuild()) continue;
+      const bool atRest = facility->State() == BuildingState::Lock || facility->State() == BuildingState::BuildOver;
+      if (!atRest || !facility->IsCanBuild()) continue;
       if (!pick || facility->Level() < pick->Level()) pick = facility;
     }
     if (pick) acted = ops.StartFacility(*pick) || acted;

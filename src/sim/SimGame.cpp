@@ -3,14 +3,10 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
-#include "game/LayerHooks.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/log/Log.hpp"
-#include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
-#include "services/SDKBundle.hpp"
 
 namespace fs = std::filesystem;
 
@@ -47,40 +43,43 @@ bool SimGame::Start(const SimGameSetup& setup, std::string* error) {
     }
   }
 
-  // The headless game's start, with the clock under the run's control.
+  // The game's own session, with the wall clock under the run's control.
+  SessionConfig config;
+  config.dataDir = dir_;
+  config.assets = setup.assets.empty() ? fs::path(eng::AssetRoot::Root()) : fs::path(setup.assets);
+  config.seed = setup.seed;
+  config.clockStart = kSimClockStart;
+  config.adsAvailable = true;
+  config.hostName = "sim";
+  session_.emplace(std::move(config));
+  // The progress bar owns standard error; the log file keeps everything.
   eng::log::SetStderrEnabled(false);
-  eng::log::OpenFile(dir_);
-  if (!LocalSave::Open(dir_ / LocalSave::kFileName)) {
+  if (!session_->Start()) {
     *error = "cannot open the save store in " + dir_.string();
+    session_->Shutdown();
+    session_.reset();
     return false;
   }
-  SDKBundle::SetDataDir(dir_);
-  AdSettings::available = true;
-  if (!setup.assets.empty()) eng::AssetRoot::SetRoot(setup.assets);
-  eng::Random::Seed(setup.seed);
+  eng::log::SetStderrEnabled(false);
   eng::WallClock::SetSource([this] { return kSimClockStart + away_ + eng::Time::unscaledTime; });
-  RegisterLayerHooks();
-  eng::Scene::Current().CreateNode("Launch").AddComponent<Launch>();
-  host_.emplace(kSimFrameSeconds);
   return true;
 }
 
 void SimGame::Away(double seconds) {
-  host_->Focus(false);
-  host_->Pause(true);
+  session_->Focus(false);
+  session_->Pause(true);
   away_ += seconds;
-  host_->Pause(false);
-  host_->Focus(true);
+  session_->Pause(false);
+  session_->Focus(true);
 }
 
 double SimGame::Now() const { return eng::Time::time + away_; }
 
 void SimGame::Stop() {
-  if (host_) {
-    host_->Quit();
-    host_.reset();
-    LocalSave::Close();
-    eng::log::CloseFile();
+  if (session_) {
+    session_->Quit();
+    session_->Shutdown();
+    session_.reset();
     eng::WallClock::SetSource({});
   }
   if (temporary_) {

@@ -1,6 +1,5 @@
 #pragma once
-// The game as a simulation plays it: started the way the headless game starts, in a data
-// directory of the run's own, with a wall clock that moves on while the player is away, driven
+// The game as a simulation plays it: the game's own session in a data directory of the run's own, with a wall clock that moves on while the player is away, driven
 // in fixed 1/60 s frames. One per process (the game's managers are process-wide).
 #include <cstdint>
 #include <filesystem>
@@ -8,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/HeadlessHost.hpp"
+#include "game/GameSession.hpp"
 
 namespace cw {
 
@@ -39,7 +38,7 @@ class SimGame {
   /// Starts the game; false, with `error` set, when the store cannot be prepared.
   bool Start(const SimGameSetup& setup, std::string* error);
   /// One frame.
-  void Frame() { host_->RunFrames(1); }
+  void Frame() { session_->Step(kSimFrameSeconds); }
   /// The phone is put down for `seconds` (focus lost, paused) and picked up again (resumed,
   /// focus back) with the wall clock moved on.
   void Away(double seconds);
@@ -51,7 +50,7 @@ class SimGame {
  private:
   std::filesystem::path dir_;
   bool temporary_ = false;
-  std::optional<eng::HeadlessHost> host_;
+  std::optional<GameSession> session_;
   double away_ = 0.0;
 };
 

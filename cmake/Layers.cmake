@@ -22,6 +22,7 @@ set(CW_LAYERS
   player          # the player's operations (windows, scripts and the simulation call these)
   ui              # windows
   game            # the game session: the composition root every host drives
+  sim             # fast-forward play with simulated players, checks and the balance report
   app             # the carworks executable's commands
 )
 
@@ -69,16 +70,22 @@ function(cw_add_layers)
     if(dir STREQUAL "app")
       list(FILTER srcs EXCLUDE REGEX ".*/src/app/main\\.cpp$")
     endif()
+    set(_link ${_below})
+    if(_below STREQUAL "cw_ui")
+      # Window classes register themselves where they are defined and nothing else names them:
+      # every object of the interface layer is kept.
+      set(_link "$<LINK_LIBRARY:WHOLE_ARCHIVE,cw_ui>")
+    endif()
     if(srcs)
       add_library(${target} STATIC ${srcs})
       target_include_directories(${target} PUBLIC "${root}")
-      target_link_libraries(${target} PUBLIC ${_below})
+      target_link_libraries(${target} PUBLIC ${_link})
       cw_set_warnings(${target})
     else()
       # Headers only (or a folder just created): the include root and the layers below.
       add_library(${target} INTERFACE)
       target_include_directories(${target} INTERFACE "${root}")
-      target_link_libraries(${target} INTERFACE ${_below})
+      target_link_libraries(${target} INTERFACE ${_link})
     endif()
     if(dir STREQUAL "platform")
       target_link_libraries(${target} PUBLIC cw_deps)  # the engine layer always has sources

@@ -44,6 +44,21 @@ constexpr std::array kFrame = {
 std::span<const LaunchStep> InitOrder() { return kInit; }
 std::span<const LaunchStep> FrameOrder() { return kFrame; }
 
+bool InitManagers(std::initializer_list<std::string_view> managers) {
+  const auto managerOf = [](const LaunchStep& step) { return step.name.substr(0, step.name.find('.')); };
+  for (std::string_view m : managers) {
+    bool found = false;
+    for (const LaunchStep& step : kInit) found = found || managerOf(step) == m;
+    if (!found) return false;
+  }
+  for (const LaunchStep& step : kInit) {
+    for (std::string_view m : managers) {
+      if (managerOf(step) == m) step.run();
+    }
+  }
+  return true;
+}
+
 LaunchPlan StartUpPlan() {
   LaunchPlan plan;
   plan.loadTables = [] { RefDataMgr::Instance().InitBasic(); };

@@ -25,7 +25,7 @@ int Saved(const std::string& key) { return cw::LocalSave::GetInt(key, -999); }
 
 std::vector<std::string> AnalyticsNames() {
   std::vector<std::string> names;
-  for (const cw::AnalyticsEvent& e : cw::SDKBundle::EventsForTests()) names.push_back(e.name);
+  for (const cw::AnalyticsEvent& e : cw::SDKBundle::RecentEvents()) names.push_back(e.name);
   return names;
 }
 

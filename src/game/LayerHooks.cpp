@@ -10,8 +10,10 @@
 #include "rewards/OfflineMgr.hpp"
 #include "ui/LoadingWindow.hpp"
 #include "ui/MsgTipWindow.hpp"
+#include "ui/RateWindow.hpp"
 #include "ui/WindowMgr.hpp"
 #include "views/car/BattleMgr.hpp"
+#include "views/facility/FacilityView.hpp"
 
 namespace cw {
 
@@ -32,6 +34,7 @@ void RegisterLayerHooks() {
   // The window reads the model itself (CarMgr::GetRealCarLevel) until it takes it through SetData.
   SetShowcaseOpener([](int) { WindowMgr::Instance().OpenWindow("GameOverWindow"); });
   BattleMgr::SetOfflineTrackerInit([] { OfflineMgr::Instance().Init(); });
+  FacilityView::SetRatePromptOpener([] { WindowMgr::Instance().OpenWindow<RateWindow>(); });
 }
 
 }  // namespace cw

@@ -1,6 +1,7 @@
 #include "workers/WorkerView.hpp"
 
 #include <string>
+#include <utility>
 
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
@@ -287,8 +288,9 @@ void WorkerView::FlyCurrencyToTarget(eng::Node* originGO, eng::Node* targetTR, s
   FlightSpec spec{originGO->name(), originGO->position(), originGO->lossyScale(), eng::EulerDegreesFromQuat(originGO->rotation()),
                   kToTargetSeconds};
   originGO->SetActive(false);
-  bool flying = kind == EnumCurrencyType::Paint ? FlyProduct(spec, {to}, action)
-                                                : FlyProduct(spec, {to + glm::vec3(0, 5, 0), to + glm::vec3(0, 1, 0)}, action);
+  // A failed take-off leaves `action` untouched (it is only moved from once the flight starts).
+  const bool flying = kind == EnumCurrencyType::Paint ? FlyProduct(spec, {to}, std::move(action))
+                                                      : FlyProduct(spec, {to + glm::vec3(0, 5, 0), to + glm::vec3(0, 1, 0)}, std::move(action));
   if (!flying) {
     eng::log::Warning(std::string("worker: ") + std::string(EnumName(material)) + " handed over without its flight");
     if (action) action();
@@ -313,14 +315,16 @@ void WorkerView::FacilityHandOver(int id) {
   const EnumCurrencyType m = task->targetCurrencyType;
   if (n >= 2) FlyCurrencyToTarget(GetPackageGO(m, 1), target, [view] { if (view) view->PlayGetFX(); }, EnumCurrencyType::None, m);
   IsWaitAddComplete = true;
-  FlyCurrencyToTarget(
-      GetPackageGO(m, 0), target,
-      [this, f, m, n, view] {
-        f->AddCurrency(m, n);
-        IsWaitAddComplete = false;
-        if (view) view->PlayGetFX();
-      },
-      EnumCurrencyType::None, m);
+  pending_ = {f, m, n, view, false};
+  FlyCurrencyToTarget(GetPackageGO(m, 0), target, [this] { LandDelivery(); }, EnumCurrencyType::None, m);
+}
+
+void WorkerView::LandDelivery() {
+  const PendingDelivery d = std::exchange(pending_, {});
+  if (d.build) d.build->AddCurrency(d.material, d.count);
+  IsWaitAddComplete = false;
+  if (d.car) Send::SendMsg(SendType::PlayZadaziGetFX);
+  else if (d.view) d.view->PlayGetFX();
 }
 
 void WorkerView::CarHandOver(int id) {
@@ -332,14 +336,8 @@ void WorkerView::CarHandOver(int id) {
   const EnumCurrencyType m = task->targetCurrencyType;
   if (n >= 2) FlyCurrencyToTarget(GetPackageGO(m, 1), step, [] { Send::SendMsg(SendType::PlayZadaziGetFX); }, m, m);
   IsWaitAddComplete = true;
-  FlyCurrencyToTarget(
-      GetPackageGO(m, 0), step,
-      [this, p, m, n] {
-        p->AddCurrency(m, n);
-        IsWaitAddComplete = false;
-        Send::SendMsg(SendType::PlayZadaziGetFX);
-      },
-      m, m);
+  pending_ = {p, m, n, nullptr, true};
+  FlyCurrencyToTarget(GetPackageGO(m, 0), step, [this] { LandDelivery(); }, m, m);
 }
 
 Routine WorkerView::SubmitRoutine() {

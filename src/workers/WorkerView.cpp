@@ -279,8 +279,7 @@ void WorkerView::FlyCurrencyToPlayer(eng::Node* originGO, eng::Node* startPos, e
 void WorkerView::FlyCurrencyToTarget(eng::Node* originGO, eng::Node* targetTR, std::function<void()> action, EnumCurrencyType kind,
                                      EnumCurrencyType material) {
   if (!originGO || !targetTR) {
-    if (!originGO) eng::log::Error("Fly To originGO is null!");
-    eng::log::Warning(std::string("worker: ") + std::string(EnumName(material)) + " handed over without its flight");
+    ReportFlightless(material, !originGO);
     if (action) action();
     return;
   }
@@ -292,9 +291,18 @@ void WorkerView::FlyCurrencyToTarget(eng::Node* originGO, eng::Node* targetTR, s
   const bool flying = kind == EnumCurrencyType::Paint ? FlyProduct(spec, {to}, std::move(action))
                                                       : FlyProduct(spec, {to + glm::vec3(0, 5, 0), to + glm::vec3(0, 1, 0)}, std::move(action));
   if (!flying) {
-    eng::log::Warning(std::string("worker: ") + std::string(EnumName(material)) + " handed over without its flight");
+    ReportFlightless(material, false);
     if (action) action();
   }
+}
+
+void WorkerView::ReportFlightless(EnumCurrencyType material, bool noPackage) {
+  // Once per worker and material: the asset does not come back by itself.
+  const auto bit = 1u << static_cast<unsigned>(material);
+  if (flightlessReported_ & bit) return;
+  flightlessReported_ |= bit;
+  if (noPackage) eng::log::Error("Fly To originGO is null!");
+  eng::log::Warning(std::string("worker: ") + std::string(EnumName(material)) + " handed over without its flight");
 }
 
 void WorkerView::Submit() {

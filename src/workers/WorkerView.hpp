@@ -172,8 +172,10 @@ class WorkerView : public IProductionWorker, public IProductHolder {
     bool car = false;
   };
   void LandDelivery();
+  void ReportFlightless(EnumCurrencyType material, bool noPackage);
 
   PendingDelivery pending_;
+  std::uint32_t flightlessReported_ = 0;  // one bit per material
   float moveSpeed_ = defSpeed;
   CoroutineHandle submitRoutine_;
 };

@@ -1,10 +1,12 @@
 // The whole site running by itself: workers fetch, carry and deliver, and the facilities react.
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "economy/EconomyFixture.hpp"
+#include "platform/log/Log.hpp"
 #include "services/SDKBundle.hpp"
 #include "views/facility/FacilityView.hpp"
 #include "views/facility/FacilityViewMgr.hpp"
@@ -92,6 +94,31 @@ TEST_F(SiteTest, EagerPlayGrowsTheCrewAndEveryWorkerKeepsMoving) {
   EXPECT_GE(Workers().Workers().size(), 2u);
   EXPECT_LT(worstHold, 60.0);
   for (const auto& w : Workers().Workers()) EXPECT_NE(w->State, cw::WorkerState::None);
+}
+
+}  // namespace
+}  // namespace cwtest
+
+namespace cwtest {
+namespace {
+
+// Every template missing (a broken install): each is reported, nothing crashes, and the
+// workers still deliver every unit, so the build completes.
+TEST_F(SiteTest, ASiteWithoutItsTemplatesStillBuildsAndReportsEachMissingTemplateOnce) {
+  const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "carworks-bare-assets";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root);
+  std::filesystem::copy(std::filesystem::path(CW_ASSETS_DIR) / "refdata", root / "refdata");
+  cw::ResetWorld();
+  eng::AssetRoot::SetRoot(root);
+  cw::RefDataMgr::Instance().InitBasic();
+  eng::log::LogCapture log;
+  Start();
+  ASSERT_TRUE(Fac(1002).StartBuild(true));
+  ASSERT_TRUE(RunUntil([] { return Fac(1002).Level() == 1; }, 120));
+  EXPECT_EQ(log.Count("Failed Load_UIPrefab from Prefab/Worker/worker1"), 1u);
+  EXPECT_EQ(log.Count("worker: Metal handed over without its flight"), 1u);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

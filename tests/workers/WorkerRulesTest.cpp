@@ -4,6 +4,7 @@
 
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
+#include "core/ObjectPool.hpp"
 #include "core/Send.hpp"
 #include "economy/FacilityPointData.hpp"
 #include "platform/anim/Animator.hpp"
@@ -183,6 +184,68 @@ TEST_F(SiteTest, AMaterialNoFacilityMakesIsNeverReservedAndReportedOnce) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Workers().TryGetTask(&asker).WorkerTask, nullptr);
   EXPECT_EQ(log.Count("no facility produces MetalPiece for build 1001"), 1u);
   EXPECT_EQ(part->BuildDataDic().Find(EnumCurrencyType::MetalPiece)->TaskCount(), 0);
+}
+
+}  // namespace
+}  // namespace cwtest
+
+namespace cwtest {
+namespace {
+
+/// A reward character standing in: it parks itself at a facility as a waiting worker does.
+class ParkedWorker : public cw::WorkerView {
+ public:
+  using cw::WorkerView::WorkerView;
+  void WaitAt(cw::FacilityData* f, const glm::vec3& where) {
+    Trans->SetPosition(where);
+    if (agent) agent->Warp(where);
+    lastFacilityData = f;
+    State = cw::WorkerState::WaitBuilding;
+  }
+
+ protected:
+  void UpdateIdle() override {}  // waits to be hired: takes no errands of its own
+};
+
+TEST_F(SiteTest, OneConstructionEndReleasesEveryWorkerWaitingThere) {
+  Start();
+  auto reward = std::make_unique<ParkedWorker>(cw::ObjectPool::Instance().Get(cw::WorkerView::kPoolGroup, "worker2", false),
+                                               cw::WorkerMgr::showPos, Workers().TakeRewardPriority());
+  ParkedWorker* rewardWorker = reward.get();
+  rewardWorker->IsRewardWorker = true;
+  rewardWorker->SetData(false);
+  Workers().SetRewardWorker(std::move(reward));
+  ASSERT_TRUE(Fac(1002).StartBuild(true));
+  cw::WorkerView& worker = *Workers().Workers().front();
+  // The last delivery leaves the ordinary worker facing the build until its timer ends.
+  ASSERT_TRUE(RunUntil([&] { return worker.State == cw::WorkerState::WaitBuilding; }, 90));
+  rewardWorker->WaitAt(&Fac(1002), worker.Trans->position() + glm::vec3(1, 0, 0));
+  EXPECT_EQ(worker.AnimState(), cw::WorkerAnimState::Work);
+  ASSERT_TRUE(RunUntil([&] { return Fac(1002).Level() == 1; }, 10));
+  EXPECT_EQ(worker.State, cw::WorkerState::Walk);
+  EXPECT_EQ(worker.TargetPos(), worker.OriPos());
+  EXPECT_EQ(rewardWorker->State, cw::WorkerState::Walk);
+  EXPECT_EQ(rewardWorker->TargetPos(), cw::WorkerMgr::showPos);
+}
+
+TEST_F(SiteTest, ABuildFinishedByARewardSendsItsWorkersHomeEmptyHanded) {
+  Start();
+  ASSERT_TRUE(Fac(1002).StartBuild(true));
+  cw::WorkerView& worker = *Workers().Workers().front();
+  // Mid-chain: the worker holds metal from the point and walks to the build.
+  ASSERT_TRUE(RunUntil([&] {
+    const cw::WorkerTask* t = worker.TaskData().WorkerTask;
+    return t && t->TargetCount == 2 && worker.State == cw::WorkerState::Walk;
+  }, 30));
+  host.RunSeconds(0.3);  // the point's flying units land in the worker's hands
+  eng::Node* metal = worker.GetPackageGO(cw::EnumCurrencyType::Metal, 0);
+  ASSERT_TRUE(metal->parent()->activeSelf());
+  Fac(1002).RewardComplete();
+  EXPECT_EQ(worker.TaskData().WorkerTask, nullptr);
+  EXPECT_FALSE(metal->parent()->activeSelf());
+  EXPECT_EQ(worker.TargetPos(), worker.OriPos());
+  ASSERT_TRUE(RunUntil([&] { return worker.State == cw::WorkerState::Idle; }, 20));
+  EXPECT_NEAR(glm::distance(worker.Trans->position(), worker.OriPos()), 0.0f, 0.5f);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/ObjectPool.hpp"
@@ -21,6 +23,8 @@ struct Flight {
 struct FlightPool : Singleton<FlightPool> {
   std::vector<std::unique_ptr<Flight>> all;
   std::vector<Flight*> idle;
+  /// Products whose template failed to load: the loader reported each once, nobody asks again.
+  std::set<std::string, std::less<>> missing;
   Flight* Take() {
     if (idle.empty()) {
       all.push_back(std::make_unique<Flight>());
@@ -40,8 +44,13 @@ struct FlightPool : Singleton<FlightPool> {
 }  // namespace
 
 bool FlyProduct(const FlightSpec& spec, std::initializer_list<glm::vec3> points, std::function<void()>&& onLanded) {
+  FlightPool& pool = FlightPool::Instance();
+  if (pool.missing.contains(spec.product)) return false;
   eng::Node* copy = ObjectPool::Instance().Get(kProductGroup, spec.product, false);
-  if (!copy) return false;
+  if (!copy) {
+    pool.missing.emplace(spec.product);
+    return false;
+  }
   copy->SetPosition(spec.start);
   copy->SetLocalScale(spec.scale);
   copy->SetLocalEulerAngles(spec.rotation);
@@ -50,7 +59,7 @@ bool FlyProduct(const FlightSpec& spec, std::initializer_list<glm::vec3> points,
   path[n++] = spec.start;
   for (const glm::vec3& p : points)
     if (n < path.size()) path[n++] = p;
-  Flight* flight = FlightPool::Instance().Take();
+  Flight* flight = pool.Take();
   flight->copy = copy;
   flight->landed = std::move(onLanded);
   // The path's first point is the copy's own position (the tween adds it).

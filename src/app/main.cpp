@@ -34,6 +34,7 @@
 #include "platform/time/Time.hpp"
 #include "platform/window/WindowHost.hpp"
 #include "services/SDKBundle.hpp"
+#include "ui/AdsWindow.hpp"
 
 namespace fs = std::filesystem;
 
@@ -92,7 +93,10 @@ fs::path PrepareGame(const RunOptions& o) {
   return dataDir;
 }
 
-void StartGame() { eng::Scene::Current().CreateNode("Launch").AddComponent<cw::Launch>(); }
+void StartGame() {
+  cw::InstallRewardWindows();
+  eng::Scene::Current().CreateNode("Launch").AddComponent<cw::Launch>();
+}
 
 void EndGame(const char* host) {
   eng::log::Info(std::string("carworks: ") + host + " run ended after " + std::to_string(eng::Time::frameCount) + " frames");

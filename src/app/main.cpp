@@ -26,15 +26,15 @@
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "core/SaveTransfer.hpp"
+#include "game/LayerHooks.hpp"
 #include "platform/assets/AssetRoot.hpp"
-#include "refdata/TableChecker.hpp"
 #include "platform/host/HeadlessHost.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/window/WindowHost.hpp"
+#include "refdata/TableChecker.hpp"
 #include "services/SDKBundle.hpp"
-#include "ui/AdsWindow.hpp"
 
 namespace fs = std::filesystem;
 
@@ -94,7 +94,7 @@ fs::path PrepareGame(const RunOptions& o) {
 }
 
 void StartGame() {
-  cw::InstallRewardWindows();
+  cw::RegisterLayerHooks();
   eng::Scene::Current().CreateNode("Launch").AddComponent<cw::Launch>();
 }
 

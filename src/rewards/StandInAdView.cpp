@@ -24,7 +24,20 @@ T* ComponentAt(eng::Node* root, std::string_view path) {
 }
 }  // namespace
 
-void StandInAdView::Install() { SDKBundle::SetAdScreen(&Instance()); }
+namespace {
+/// Stands for the view until the first advertisement: the view (and its template) is only made
+/// when something is to be shown.
+class LazyScreen final : public IStandInAdScreen {
+ public:
+  void BeginAd(StandInAdKind kind, float seconds) override { StandInAdView::Instance().BeginAd(kind, seconds); }
+  void EndAd() override {
+    if (StandInAdView::HasInstance()) StandInAdView::Instance().EndAd();
+  }
+};
+LazyScreen g_screen;
+}  // namespace
+
+void StandInAdView::Install() { SDKBundle::SetAdScreen(&g_screen); }
 
 void StandInAdView::Awake() {
   if (!KeepIfFirst()) return;
@@ -38,11 +51,6 @@ void StandInAdView::Awake() {
   line_ = ComponentAt<eng::Text>(panel_, kLinePath);
   countdown_ = ComponentAt<eng::Text>(panel_, kCountdownPath);
   barFill_ = ComponentAt<eng::Image>(panel_, kBarFillPath);
-}
-
-void StandInAdView::OnDestroy() {
-  // The bundle must not keep drawing on a screen that is gone.
-  SDKBundle::SetAdScreen(nullptr);
 }
 
 void StandInAdView::BeginAd(StandInAdKind kind, float seconds) {

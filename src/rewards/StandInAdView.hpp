@@ -26,7 +26,8 @@ class StandInAdView : public SingletonSceneBehavior<StandInAdView>, public IStan
   static constexpr std::string_view kCountdownPath = "Countdown/Text";
   static constexpr std::string_view kBarFillPath = "Bar/fill";
 
-  /// Registers this view as the bundle's screen (the game's start-up does it).
+  /// Registers the view as the bundle's screen (the game's start-up does it); the view itself is
+  /// created with the first advertisement.
   static void Install();
 
   void BeginAd(StandInAdKind kind, float seconds) override;
@@ -37,7 +38,6 @@ class StandInAdView : public SingletonSceneBehavior<StandInAdView>, public IStan
 
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   void Redraw();

@@ -196,7 +196,7 @@ void AdsWindow::OnBuildTargetChange(Payload) {
 
 void InstallRewardWindows() {
   eng::RegisterBuiltinComponents();  // the templates are made of the engine's interface parts
-  eng::ComponentRegistry::Register<AdsWindow>(std::string(ClassName<AdsWindow>()));
+  if (!eng::ComponentRegistry::Has(ClassName<AdsWindow>())) eng::ComponentRegistry::Register<AdsWindow>(std::string(ClassName<AdsWindow>()));
   static BoostOpener boostOpener;
   BuildBoost::Instance().SetOpener(&boostOpener);
   OfflineMgr::Instance().SetOfferWindow([](std::int64_t away) { AdsWindow::OpenOfflineWindow(away); });

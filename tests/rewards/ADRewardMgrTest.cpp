@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/TestWorld.hpp"
+#include "game/World.hpp"
 #include "economy/EconomyFixture.hpp"
 #include "rewards/ADRewardMgr.hpp"
 #include "rewards/RewardTestSupport.hpp"
@@ -17,13 +17,13 @@ using T = ADRewardType;
 
 /// Resets the world before the clock and the recorder are installed.
 struct FreshWorld {
-  FreshWorld() { ResetWorldForTests(); }
+  FreshWorld() { ResetWorld(); }
 };
 
 class ADRewardMgrTest : public ::testing::Test {
  protected:
   void SetUp() override { ADRewardMgr::Instance().Init(); }
-  void TearDown() override { ResetWorldForTests(); }
+  void TearDown() override { ResetWorld(); }
   /// Frames of `dt` seconds; the wall clock moves with them.
   void Run(double seconds, float dt = 0.25f) {
     const int frames = static_cast<int>(std::lround(seconds / dt));
@@ -95,7 +95,7 @@ TEST_F(ADRewardMgrTest, GrantedRewardRunsItsTimeOnTheWallClock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(EnumName(c.type)) + " after " + std::to_string(c.offered) + " s of offer");
-    ResetWorldForTests();
+    ResetWorld();
     ManualClock clock2(1'800'000'000.0);
     RewardBus bus2;
     ADRewardMgr& mgr = ADRewardMgr::Instance();

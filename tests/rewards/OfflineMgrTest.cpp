@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/LocalSave.hpp"
-#include "core/TestWorld.hpp"
+#include "game/World.hpp"
 #include "platform/log/Log.hpp"
 #include "rewards/OfflineMgr.hpp"
 #include "rewards/RewardTestSupport.hpp"
@@ -15,8 +15,8 @@ constexpr double kNow = 1'800'000'000.0;
 
 class OfflineMgrTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetWorldForTests(); }
-  void TearDown() override { ResetWorldForTests(); }
+  void SetUp() override { ResetWorld(); }
+  void TearDown() override { ResetWorld(); }
   /// A fresh tracker that records what it offers.
   OfflineMgr& Tracker() {
     OfflineMgr& m = OfflineMgr::Instance();
@@ -51,7 +51,7 @@ TEST_F(OfflineMgrTest, StartOffersTheCappedTimeSinceTheStoredSecond) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetWorldForTests();
+    ResetWorld();
     cwtest::ManualClock clock(kNow);
     offers.clear();
     if (c.stored) LocalSave::SetString("OfflineDate", *c.stored);
@@ -91,7 +91,7 @@ TEST_F(OfflineMgrTest, KilledAfterAFocusLossPaysFromTheLossAtTheNextStart) {
     OfflineMgr::Instance().OnPause(true);  // focus lost, then the process is killed
   }
   const auto saved = LocalSave::Entries();
-  ResetWorldForTests();
+  ResetWorld();
   std::string error;
   ASSERT_TRUE(LocalSave::ReplaceAll(saved, &error)) << error;
   cwtest::ManualClock clock(kNow + 30 + 700);

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "core/LocalSave.hpp"
-#include "core/TestWorld.hpp"
+#include "game/World.hpp"
 #include "economy/EconomyFixture.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/host/FrameDriver.hpp"
@@ -23,7 +23,7 @@ constexpr double kStartClock = 1'800'000'000.0;
 
 struct FreshRewardWorld {
   FreshRewardWorld() {
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
     eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
     InstallTables(DefaultFacilities(), DefaultParts());
   }
@@ -32,17 +32,16 @@ struct FreshRewardWorld {
 class RewardWorldTest : public ::testing::Test {
  protected:
   void SetUp() override { Start(); }
-  void TearDown() override { cw::ResetWorldForTests(); }
-  /// The managers' start-up and the reward windows' installation.
+  void TearDown() override { cw::ResetWorld(); }
+  /// The managers' start-up (the reward windows are hooked in by the world's reset).
   static void Start() {
     StartManagers();
     cw::ADRewardMgr::Instance().Init();
-    cw::InstallRewardWindows();
   }
   /// Kills the process and starts again on the same save store, `later` seconds on.
   void Restart(double later) {
     const auto saved = cw::LocalSave::Entries();
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
     eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
     InstallTables(DefaultFacilities(), DefaultParts());
     std::string error;

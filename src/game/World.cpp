@@ -1,7 +1,8 @@
-#include "core/TestWorld.hpp"
+#include "game/World.hpp"
 
 #include "core/LocalSave.hpp"
 #include "core/Singleton.hpp"
+#include "game/LayerHooks.hpp"
 #include "platform/input/Pointer.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
@@ -9,7 +10,7 @@
 
 namespace cw {
 
-void ResetWorldForTests() {
+void ResetWorld() {
   ResetSingletonsForTests();
   eng::Scene::ResetForTests();
   eng::PointerRouter::ResetForTests();
@@ -18,6 +19,7 @@ void ResetWorldForTests() {
   eng::WallClock::SetSource({});
   LocalSave::OpenInMemory();
   SDKBundle::ResetForTests();
+  RegisterLayerHooks();
 }
 
 }  // namespace cw

@@ -78,24 +78,31 @@ def amount(name, sprite, position):
 
 # --- ads window -----------------------------------------------------------------------------
 
-PANEL_W, PANEL_H = 900, 1180
+PANEL_W, PANEL_H = 900, 1240
 
 
 def panel(name, title, icon, lines, amounts=False, offline=False):
+    # Heights in the panel's units (the shared BG is PANEL_H tall, centred on 0).
+    if offline:
+        icon_y, icon_size, desc_y = 300, 260, 90
+    elif amounts:
+        icon_y, icon_size, desc_y = 290, 300, 40
+    else:
+        icon_y, icon_size, desc_y = 260, 380, -20
     children = [
-        text("Title", title, [820, 110], 78, INK, position=[0, 470], bold=True),
-        image("Icon", icon, [300, 300], position=[0, 250]),
-        text("Desc", lines, [800, 170], 48, INK, position=[0, 40], wrap=True),
+        text("Title", title, [820, 110], 78, INK, position=[0, 520], bold=True),
+        image("Icon", icon, [icon_size, icon_size], position=[0, icon_y]),
+        text("Desc", lines, [800, 130], 48, INK, position=[0, desc_y], wrap=True),
     ]
     if amounts:
         children.append(amount("Iron", "Metal", [-180, -130]))
         children.append(amount("glass", "Glass", [180, -130]))
     if offline:
-        children.append(text("Time", "Away for 00:00", [800, 70], 44, GREY, position=[0, -30]))
-        children.append(button("button", "Watch ad: x2", [600, 160], [0, -310], GREEN, icon="Boost"))
-        children.append(button("btnCollect", "Collect", [600, 140], [0, -480], BLUE, font=56))
+        children.append(text("Time", "Time away paid: 00:00", [800, 60], 42, GREY, position=[0, -10]))
+        children.append(button("button", "\u25B6  Watch ad: x2", [620, 160], [0, -330], GREEN))
+        children.append(button("btnCollect", "Collect", [620, 140], [0, -490], BLUE, font=56))
     else:
-        children.append(button("button", "Watch ad", [600, 170], [0, -380] if amounts else [0, -330], GREEN, icon="Boost"))
+        children.append(button("button", "\u25B6  Watch ad", [620, 170], [0, -380 if amounts else -400], GREEN))
     return node(name, [rect([PANEL_W, PANEL_H])], children, active=False)
 
 
@@ -150,22 +157,19 @@ def badge(name, icon, y):
     ], position=[0, y], active=False)
 
 
+# The buttons and badges are the panel's own children (their names are the contract); the panel
+# stacks the visible ones from the top, offers first.
 reward_panel = {
     "name": "ADRewardTime",
-    "components": [rect([280, 1000], anchor=[1, 0.5], pivot=[1, 0.5])],
-    "position": [-20, 60, 0],
+    "components": [rect([280, 1200], anchor=[1, 0.5], pivot=[1, 0.5]),
+                   {"type": "LayoutGroup", "direction": "vertical", "spacing": 24, "mainAlign": 0, "crossAlign": 0.5}],
+    "position": [-20, 120, 0],
     "children": [
-        node("Offers", [rect([280, 760], anchor=[0.5, 1], pivot=[0.5, 1]),
-                        {"type": "LayoutGroup", "direction": "vertical", "spacing": 20, "mainAlign": 0, "crossAlign": 0.5}], [
-            offer("Manager", "Manager", 0),
-            offer("Extra Worker", "Worker", 0),
-            offer("Resource Package", "Resources", 0),
-        ]),
-        node("Buffs", [rect([280, 240], anchor=[0.5, 0], pivot=[0.5, 0]),
-                       {"type": "LayoutGroup", "direction": "vertical", "spacing": 16, "mainAlign": 1, "crossAlign": 0.5}], [
-            badge("Manager_Buff", "Manager", 0),
-            badge("Worker_Buff", "Worker", 0),
-        ]),
+        offer("Manager", "Manager", 0),
+        offer("Extra Worker", "Worker", 0),
+        offer("Resource Package", "Resources", 0),
+        badge("Manager_Buff", "Manager", 0),
+        badge("Worker_Buff", "Worker", 0),
     ],
 }
 
@@ -180,13 +184,13 @@ stand_in_ad = {
         node("Tag", [rect([600, 90], anchor=[0, 1], pivot=[0, 1]), {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": "#FFFFFF33"}], [
             text("Text", "Advertisement", [560, 90], 40, "#FFFFFF")], position=[40, -60]),
         node("Card", [rect([900, 1000]), {"type": "Image", "sprite": "UI/Panel", "imageType": "sliced", "border": 44}], [
-            image("Car", "Zadazi1001", [560, 560], position=[0, 150]),
+            image("Car", "Zadazi1004", [560, 560], position=[0, 150]),
             text("Title", "Carworks Turbo Wash", [840, 110], 70, INK, position=[0, -220], bold=True),
             text("Line", "Your reward is on its way.", [840, 80], 46, GREY, position=[0, -320]),
         ], position=[0, 120]),
         node("Countdown", [rect([600, 120], anchor=[0.5, 0], pivot=[0.5, 0])], [
             text("Text", "Reward in 2", [600, 120], 60, "#FFFFFF", bold=True)], position=[0, 260]),
-        node("Bar", [rect([800, 40], anchor=[0.5, 0], pivot=[0.5, 0]), {"type": "Image", "sprite": "UI/BarBack", "imageType": "sliced", "border": 18, "color": "#FFFFFF40"}], [
+        node("Bar", [rect([800, 48], anchor=[0.5, 0], pivot=[0.5, 0]), {"type": "Image", "sprite": "UI/BarBack", "imageType": "sliced", "border": 23, "color": "#FFFFFF40"}], [
             node("fill", [rect(None, stretch=True), {"type": "Image", "sprite": "UI/BarFill", "imageType": "filled", "fillMethod": "horizontal", "fillAmount": 0, "color": YELLOW}])],
              position=[0, 200]),
     ],
@@ -197,7 +201,7 @@ def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         f.write("// Generated by tools/make_reward_ui.py; edit the generator, not this file.\n")
-        json.dump(data, f, indent=1, ensure_ascii=False)
+        json.dump(data, f, indent=1, ensure_ascii=False, separators=(",", ": "))
         f.write("\n")
 
 

@@ -72,7 +72,7 @@ void AdsPanelView::Show(bool show) {
     const float a = static_cast<float>(window_.offlineTime) / 300.0f;
     rewardIron = static_cast<int>(a * static_cast<float>(metalCap));
     rewardGlass = static_cast<int>(a * static_cast<float>(glassCap));
-    if (txtAway_) txtAway_->SetText("Away for " + MinutesSeconds(window_.offlineTime));
+    if (txtAway_) txtAway_->SetText("Time away paid: " + MinutesSeconds(window_.offlineTime) + " (at most " + MinutesSeconds(OfflineMgr::kMaxOffTime) + ")");
   } else {
     rewardIron = static_cast<int>(metalMul * static_cast<float>(metalCap));
     rewardGlass = static_cast<int>(glassMul * static_cast<float>(glassCap));

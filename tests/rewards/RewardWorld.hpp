@@ -29,6 +29,17 @@ struct FreshRewardWorld {
   }
 };
 
+/// The main screen's part: it forwards every offer to its reward panel as ADRewardShowBtn.
+struct MainScreenRelay {
+  MainScreenRelay() { cw::Send::RegisterMsg(cw::SendType::ADRewardShow, cw::BroadcastCallBack::Of<&MainScreenRelay::On>(this)); }
+  ~MainScreenRelay() {
+    if (cw::Send::Exists()) cw::Send::UnregisterMsg(cw::SendType::ADRewardShow, cw::BroadcastCallBack::Of<&MainScreenRelay::On>(this));
+  }
+  MainScreenRelay(const MainScreenRelay&) = delete;
+  MainScreenRelay& operator=(const MainScreenRelay&) = delete;
+  void On(cw::Payload p) { cw::Send::SendMsg(cw::SendType::ADRewardShowBtn, {p[0]}); }
+};
+
 class RewardWorldTest : public ::testing::Test {
  protected:
   void SetUp() override { Start(); }

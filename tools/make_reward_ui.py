@@ -108,14 +108,13 @@ def panel(name, title, icon, lines, amounts=False, offline=False):
 
 ads_window = {
     "name": "Win_AdsWindow",
+    # A modal window: the window manager places it on the modal layer with the shared dimming
+    # mask behind it, which also keeps taps from the game.
     "components": [
-        {"type": "Canvas", "layer": "modal"},
         rect(None, stretch=True),
-        {"type": "AdsWindow", "windowType": 1, "mask": True},
+        {"type": "AdsWindow", "windowType": 1, "mask": True, "openAnimType": 4, "closeAnimType": 4, "animTime": 0.2},
     ],
     "children": [
-        # Dims the game and keeps taps from reaching it while the window is up.
-        node("Mask", [rect(None, stretch=True), {"type": "Image", "sprite": "UI/White", "color": "#000000A6"}]),
         image("BG", "Panel", [PANEL_W, PANEL_H], sliced=44, children=[
             node("Top", [rect([PANEL_W, 150], anchor=[0.5, 1], pivot=[0.5, 1])], [
                 image("btnClose", "Close", [120, 120], position=[PANEL_W / 2 - 40, -5], extra=[{"type": "Button", "pressedScale": 0.9}]),
@@ -131,7 +130,7 @@ ads_window = {
     ],
 }
 # The resource panel shows its amounts too.
-ads_window["children"][2] = panel("Resource", "Resource Package", "Resources", "Both resource points get twice their stock.", amounts=True)
+ads_window["children"][1] = panel("Resource", "Resource Package", "Resources", "Both resource points get twice their stock.", amounts=True)
 
 # --- reward time panel ----------------------------------------------------------------------
 
@@ -151,9 +150,9 @@ def offer(name, icon, y):
 
 def badge(name, icon, y):
     # A running reward: its icon and the run's remaining time.
-    return node(name, [rect([250, 110]), {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": BLUE}], [
-        image("icon", icon, [90, 90], position=[-70, 0]),
-        text("Text", "02:00", [150, 90], 44, "#FFFFFF", position=[45, 0], bold=True),
+    return node(name, [rect([220, 100]), {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": BLUE}], [
+        image("icon", icon, [80, 80], position=[-62, 0]),
+        text("Text", "02:00", [140, 90], 42, "#FFFFFF", position=[38, 0], bold=True),
     ], position=[0, y], active=False)
 
 

@@ -6,6 +6,7 @@
 
 #include "core/LocalAssetMgr.hpp"
 #include "platform/log/Log.hpp"
+#include "platform/prefab/Prefab.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Graphic.hpp"
@@ -42,6 +43,7 @@ void StandInAdView::Install() { SDKBundle::SetAdScreen(&g_screen); }
 void StandInAdView::Awake() {
   if (!KeepIfFirst()) return;
   GetNode().MarkDontDestroyOnLoad();
+  eng::RegisterBuiltinComponents();  // the template is made of the engine's interface parts
   auto templ = LocalAssetMgr::Instance().Load_UIPrefab(kTemplate);
   if (!templ) return;  // reported by the loader; advertisements still play, unseen
   templ->SetActive(false);

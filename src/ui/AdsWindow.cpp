@@ -17,6 +17,7 @@
 #include "rewards/StandInAdView.hpp"
 #include "rewards/TimeText.hpp"
 #include "services/AdManager.hpp"
+#include "ui/RewardTimePanelProxy.hpp"
 #include "ui/WindowMgr.hpp"
 #include "views/common/BuildBoost.hpp"
 #include "views/common/ViewNodes.hpp"
@@ -123,7 +124,7 @@ void AdsPanelView::SuccessAD() {
 
 // --- window --------------------------------------------------------------------------------
 
-AdsWindow* AdsWindow::Instance() { return dynamic_cast<AdsWindow*>(WindowMgr::Instance().GetWindow(ClassName<AdsWindow>())); }
+CW_REGISTER_WINDOW(AdsWindow);
 
 void AdsWindow::OpenWindow(ADRewardType type, std::function<void()> action) {
   AdsWindow* win = Instance();
@@ -131,7 +132,6 @@ void AdsWindow::OpenWindow(ADRewardType type, std::function<void()> action) {
     eng::log::Error("open window fail window is null AdsWindow");
     return;
   }
-  win->InitCtrl();  // the window's creation hook has not run while it was never shown
   win->action = std::move(action);
   win->curRewardType = type;
   if (win->btnClose) SetNodeActive(&win->btnClose->GetNode(), type != ADRewardType::Offline);
@@ -160,23 +160,17 @@ void AdsWindow::SuccessAD(ADRewardType type, const std::function<void()>& opener
 }
 
 void AdsWindow::InitCtrl() {
-  if (ctrlBuilt_) return;
-  ctrlBuilt_ = true;
   btnClose = FindViewComponent<eng::Button>(&GetNode(), kClosePath);
   for (const auto& [path, type] : kPanels) {
-    bool known = false;
-    for (const auto& v : viewDic_) known = known || v->type == type;
-    if (!known) viewDic_.push_back(std::make_shared<AdsPanelView>(*this, FindViewNode(&GetNode(), path), type));
+    viewDic_.push_back(std::make_shared<AdsPanelView>(*this, FindViewNode(&GetNode(), path), type));
   }
 }
 
 void AdsWindow::OnPreOpen() {
-  InitCtrl();
   for (const auto& v : viewDic_) v->Show(v->type == curRewardType);
 }
 
 void AdsWindow::InitMsg() {
-  InitCtrl();
   if (btnClose) closeListener_ = btnClose->AddListener([this] { CloseWindow(); });
   Send::RegisterMsg(SendType::BuildCarTargetChange, BroadcastCallBack::Of<&AdsWindow::OnBuildTargetChange>(this));
   Send::RegisterMsg(SendType::BuildFacilityTargetChange, BroadcastCallBack::Of<&AdsWindow::OnBuildTargetChange>(this));
@@ -195,13 +189,13 @@ void AdsWindow::OnBuildTargetChange(Payload) {
 }
 
 void InstallRewardWindows() {
-  eng::RegisterBuiltinComponents();  // the templates are made of the engine's interface parts
-  if (!eng::ComponentRegistry::Has(ClassName<AdsWindow>())) eng::ComponentRegistry::Register<AdsWindow>(std::string(ClassName<AdsWindow>()));
+  eng::RegisterBuiltinComponents();  // the reward templates are made of the engine's interface parts
   static BoostOpener boostOpener;
   BuildBoost::Instance().SetOpener(&boostOpener);
   OfflineMgr::Instance().SetOfferWindow([](std::int64_t away) { AdsWindow::OpenOfflineWindow(away); });
   ADRewardMgr::Instance().SetOfferOnScreen([](ADRewardType type) { return AdsWindow::IsShowing(type); });
   StandInAdView::Install();
+  SetRewardPanelMakers(RewardPanels());
 }
 
 }  // namespace cw

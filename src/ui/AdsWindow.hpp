@@ -77,8 +77,6 @@ class AdsWindow : public BaseWindowWrapper<AdsWindow> {
   AdsWindow(const AdsWindow& other) : BaseWindowWrapper<AdsWindow>(other) {}
   AdsWindow& operator=(const AdsWindow&) = delete;
 
-  /// The one window, created hidden on first use; null when its template cannot be had.
-  static AdsWindow* Instance();
   /// Opens the window on `type`; `action` runs once after a watched advertisement (the queue
   /// openers pass the build that joins the queue). The offline panel has no close button.
   static void OpenWindow(ADRewardType type, std::function<void()> action);
@@ -107,13 +105,12 @@ class AdsWindow : public BaseWindowWrapper<AdsWindow> {
  private:
   void OnBuildTargetChange(Payload objs);
   std::vector<std::shared_ptr<AdsPanelView>> viewDic_;
-  bool ctrlBuilt_ = false;
   int closeListener_ = -1;
 };
 
-/// Start-up: registers the window class and connects it to the callers below it (the offline
-/// tracker, the reward timers, the build overlay's boost button) and the stand-in advertisement
-/// to the service bundle.
+/// Start-up: connects the window to the callers below it (the offline tracker, the reward timers,
+/// the build overlay's boost button, the main screen's reward panel) and the stand-in
+/// advertisement to the service bundle.
 void InstallRewardWindows();
 
 }  // namespace cw

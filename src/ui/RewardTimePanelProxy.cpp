@@ -1,6 +1,8 @@
 #include "ui/RewardTimePanelProxy.hpp"
 
+#include "core/LocalAssetMgr.hpp"
 #include "platform/scene/Node.hpp"
+#include "platform/ui/Layout.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Graphic.hpp"
@@ -187,6 +189,30 @@ void FlyRewardProxy::SetData() {
 void FlyRewardProxy::ClearData() {
   if (eng::Button* b = buttonRef_.Get(); b && listener_ >= 0) b->RemoveListener(listener_);
   listener_ = -1;
+}
+
+// --- the main screen's makers ----------------------------------------------------------------
+
+namespace {
+/// Gives an empty panel node the template's buttons, badges and stacking.
+void FillPanel(eng::Node& root) {
+  if (root.Find(RewardTimePanelProxy::kButtons[0].first)) return;
+  auto templ = LocalAssetMgr::Instance().Load_UIPrefab("ADRewardTime");
+  if (!templ) return;  // reported by the loader; the panel is built on what there is
+  if (auto* stack = templ->GetComponent<eng::LayoutGroup>(); stack && !root.GetComponent<eng::LayoutGroup>())
+    root.AttachComponent(stack->Clone());
+  for (std::size_t i = 0; i < templ->childCount(); ++i) root.AddChild(templ->GetChild(i)->CloneTree());
+}
+}  // namespace
+
+RewardPanelMakers RewardPanels() {
+  RewardPanelMakers makers;
+  makers.timePanel = [](eng::Node& root) -> std::unique_ptr<IRewardTimePanel> {
+    FillPanel(root);
+    return std::make_unique<RewardTimePanelProxy>(&root);
+  };
+  makers.flyReward = [](eng::Node& root) -> std::unique_ptr<IFlyReward> { return std::make_unique<FlyRewardProxy>(&root); };
+  return makers;
 }
 
 }  // namespace cw

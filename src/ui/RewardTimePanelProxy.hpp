@@ -12,6 +12,7 @@
 #include "platform/scene/Object.hpp"
 #include "platform/ui/Button.hpp"
 #include "rewards/ADRewardType.hpp"
+#include "ui/MainWindow.hpp"
 
 namespace eng {
 class Image;
@@ -79,7 +80,7 @@ class ADRewardTimeView {
   void RefreshTime();
 };
 
-class RewardTimePanelProxy {
+class RewardTimePanelProxy final : public IRewardTimePanel {
  public:
   /// Child nodes of the panel: offer buttons, then running badges.
   static constexpr std::pair<std::string_view, ADRewardType> kButtons[] = {
@@ -95,21 +96,21 @@ class RewardTimePanelProxy {
   /// Builds the buttons and badges on `panel` (the timers must exist: after the ad reward
   /// manager's start-up).
   explicit RewardTimePanelProxy(eng::Node* panel);
-  ~RewardTimePanelProxy();
+  ~RewardTimePanelProxy() override;
   RewardTimePanelProxy(const RewardTimePanelProxy&) = delete;
   RewardTimePanelProxy& operator=(const RewardTimePanelProxy&) = delete;
 
   /// Re-derives every button and badge from the timers.
-  void Refresh();
-  void InitMsg();
-  void ClearMsg();
+  void Refresh() override;
+  void InitMsg() override;
+  void ClearMsg() override;
   void SetData() {
     Refresh();
     InitMsg();
   }
   void ClearData() { ClearMsg(); }
   /// Per frame, `dt` in seconds.
-  void Update();
+  void Update() override;
   void Update(float dt);
 
   eng::Node* ItemGO = nullptr;
@@ -130,16 +131,16 @@ class RewardTimePanelProxy {
 
 /// The flying reward button of the main screen ("FlyReward"): hidden whenever the screen opens;
 /// nothing in the game shows it.
-class FlyRewardProxy {
+class FlyRewardProxy final : public IFlyReward {
  public:
   static constexpr std::string_view kButtonPath = "Button";
   explicit FlyRewardProxy(eng::Node* node);
-  ~FlyRewardProxy() { ClearData(); }
+  ~FlyRewardProxy() override { ClearData(); }
   FlyRewardProxy(const FlyRewardProxy&) = delete;
   FlyRewardProxy& operator=(const FlyRewardProxy&) = delete;
   /// Hides the button and subscribes its tap (which opens the ads window on its reward).
-  void SetData();
-  void ClearData();
+  void SetData() override;
+  void ClearData() override;
 
   eng::Node* ItemGO = nullptr;
   ADRewardType rewardType = ADRewardType::Resources;
@@ -150,5 +151,9 @@ class FlyRewardProxy {
   eng::Weak<eng::Button> buttonRef_;
   int listener_ = -1;
 };
+
+/// The main screen's makers of the panel and the flying reward. A panel node without the reward
+/// buttons is filled from the template "ui/Prefab/ADRewardTime" first.
+RewardPanelMakers RewardPanels();
 
 }  // namespace cw

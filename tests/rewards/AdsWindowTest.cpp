@@ -8,6 +8,7 @@
 #include "rewards/RewardWorld.hpp"
 #include "rewards/StandInAdView.hpp"
 #include "services/AdManager.hpp"
+#include "ui/MsgTipWindow.hpp"
 
 namespace cw {
 namespace {
@@ -119,8 +120,13 @@ TEST_F(AdsWindowTest, NoAdvertisementShowsTheRefusalAndKeepsTheWindow) {
   Run(60.0);
   AdsWindow::OpenWindow(T::Manager, nullptr);
   Watch(T::Manager);
+  // The player sees the refusal in the message tip.
+  auto* tip = dynamic_cast<MsgTipWindow*>(WindowMgr::Instance().GetWindow("MsgTipWindow"));
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(WindowMgr::Instance().IsOpen("MsgTipWindow"));
+  ASSERT_NE(tip->txtTitle, nullptr);
+  EXPECT_EQ(tip->txtTitle->text(), "AD Is Not Ready");
   Run(3.0);
-  EXPECT_EQ(AdManager::Instance().lastTipForTests(), "AD Is Not Ready");
   EXPECT_TRUE(WindowOpen());
   EXPECT_EQ(ADRewardMgr::Instance().GetInfo(T::Manager)->state, ADRewardState::Show);
   EXPECT_FALSE(StandInAdView::Instance().IsShowing());

@@ -10,6 +10,7 @@ void ADRewardMgr::Init() {
   AddTimeReward(ADRewardType::Manager, kOfferAfter, kBoostRunTime);
   AddTimeReward(ADRewardType::CarWorker, kOfferAfter, kBoostRunTime);
   AddTimeReward(ADRewardType::Resources, kOfferAfter, 0);
+  WorkerMgr::Instance().SetManagerReward(this);
   InitMsg();
 }
 

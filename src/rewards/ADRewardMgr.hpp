@@ -2,10 +2,10 @@
 // Owns the timers of the three timed ad rewards (manager, extra worker, resource package) and
 // ticks them every frame. The other reward kinds have no timer: the ads window grants them at once.
 //
-// Two questions the timers ask belong to upper layers, which answer them through hooks set at
-// start-up: whether the extra worker is out of the scene (the worker manager) and whether the ads
-// window is showing an offer (the ads window). Without a hook the worker counts as absent and no
-// offer as on screen.
+// The timers ask the worker manager whether the extra worker is out of the scene, and tell it
+// whether the manager reward runs (the workers' speed). Whether the ads window shows an offer is
+// a question for the interface above, which answers it through a hook set at start-up; without
+// it no offer counts as on screen.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,10 +13,11 @@
 #include "core/Send.hpp"
 #include "core/Singleton.hpp"
 #include "rewards/ADRewardInfo.hpp"
+#include "workers/WorkerMgr.hpp"
 
 namespace cw {
 
-class ADRewardMgr : public Singleton<ADRewardMgr> {
+class ADRewardMgr : public Singleton<ADRewardMgr>, public IManagerReward {
  public:
   static constexpr int kOfferAfter = 60;     // seconds in Ready before each offer
   static constexpr int kOfferLifetime = 300;  // seconds an offer stays up
@@ -24,7 +25,8 @@ class ADRewardMgr : public Singleton<ADRewardMgr> {
   static constexpr int kDebugResources = 100;  // units the debug message adds to each point
 
   /// Start-up (after the car manager, before the view and worker managers): the three timers
-  /// (Manager, CarWorker, Resources, in that order), then the debug handlers.
+  /// (Manager, CarWorker, Resources, in that order), the debug handlers, and the worker manager
+  /// told where to ask about the manager reward.
   void Init();
   /// Every frame after the facility view manager: each timer's tick, in Init order.
   void Update();
@@ -33,6 +35,8 @@ class ADRewardMgr : public Singleton<ADRewardMgr> {
   /// The timer of `type`, or null for a reward without one.
   ADRewardInfo* GetInfo(ADRewardType type) const;
   bool IsRewardInUse(ADRewardType type) const;
+  /// Every worker walks twice as fast while this is true.
+  bool IsManagerInUse() const override { return IsRewardInUse(ADRewardType::Manager); }
   /// The timers in Init order.
   const std::vector<std::unique_ptr<ADRewardInfo>>& infoDic() const { return infoDic_; }
 
@@ -41,10 +45,9 @@ class ADRewardMgr : public Singleton<ADRewardMgr> {
   void Clear() { ClearMsg(); }
 
   /// True when the extra worker is not in the scene (its next offer may be counted).
-  bool IsRewardWorkerHide() const { return !rewardWorkerHide_ || rewardWorkerHide_(); }
+  bool IsRewardWorkerHide() const { return WorkerMgr::Instance().IsRewardWorkerHide(); }
   /// True when the ads window is open on this reward's offer (the offer must not lapse).
   bool IsOfferOnScreen(ADRewardType type) const { return offerOnScreen_ && offerOnScreen_(type); }
-  void SetRewardWorkerHide(std::function<bool()> hook) { rewardWorkerHide_ = std::move(hook); }
   void SetOfferOnScreen(std::function<bool(ADRewardType)> hook) { offerOnScreen_ = std::move(hook); }
 
  private:
@@ -61,7 +64,6 @@ class ADRewardMgr : public Singleton<ADRewardMgr> {
   void ForBoosts(Step step);
 
   std::vector<std::unique_ptr<ADRewardInfo>> infoDic_;
-  std::function<bool()> rewardWorkerHide_;
   std::function<bool(ADRewardType)> offerOnScreen_;
 };
 

@@ -17,7 +17,9 @@
 #include "rewards/StandInAdView.hpp"
 #include "rewards/TimeText.hpp"
 #include "services/AdManager.hpp"
+#include "ui/RewardOperations.hpp"
 #include "ui/RewardTimePanelProxy.hpp"
+#include "ui/ScheduleAd.hpp"
 #include "ui/WindowMgr.hpp"
 #include "views/common/BuildBoost.hpp"
 #include "views/common/ViewNodes.hpp"
@@ -196,6 +198,8 @@ void InstallRewardWindows() {
   ADRewardMgr::Instance().SetOfferOnScreen([](ADRewardType type) { return AdsWindow::IsShowing(type); });
   StandInAdView::Install();
   SetRewardPanelMakers(RewardPanels());
+  SetScheduleAdOpener([](std::function<void()> watched) { AdsWindow::OpenWindow(ADRewardType::Schedule, std::move(watched)); });
+  InstallRewardOperations();
 }
 
 }  // namespace cw

@@ -6,6 +6,7 @@
 #include "economy/EconomyFixture.hpp"
 #include "rewards/ADRewardMgr.hpp"
 #include "rewards/RewardTestSupport.hpp"
+#include "workers/WorkerView.hpp"
 
 namespace cw {
 namespace {
@@ -59,9 +60,10 @@ TEST_F(ADRewardMgrTest, OffersComeAtOneMinuteInOrderLapseAfterFiveAndComeBack) {
 
 TEST_F(ADRewardMgrTest, OfferOnScreenStaysAndExtraWorkerInSceneHoldsItsCount) {
   bool managerOnScreen = true;
-  bool workerHidden = false;
   ADRewardMgr::Instance().SetOfferOnScreen([&](T t) { return managerOnScreen && t == T::Manager; });
-  ADRewardMgr::Instance().SetRewardWorkerHide([&] { return workerHidden; });
+  // The last extra worker is still walking off.
+  WorkerMgr::Instance().SetRewardWorker(std::make_unique<WorkerView>(nullptr, WorkerMgr::showPos, 0));
+  WorkerMgr::Instance().RewardWorker()->State = WorkerState::Walk;
   Run(60.0 + 300.0 + 30.0);
   EXPECT_EQ(Info(T::Manager).state, S::Show);       // the player is looking at it
   EXPECT_EQ(Info(T::Resources).state, S::Ready);    // lapsed
@@ -70,7 +72,7 @@ TEST_F(ADRewardMgrTest, OfferOnScreenStaysAndExtraWorkerInSceneHoldsItsCount) {
   managerOnScreen = false;
   Run(0.25);
   EXPECT_EQ(Info(T::Manager).state, S::Ready);
-  workerHidden = true;
+  WorkerMgr::Instance().RewardWorker()->State = WorkerState::None;  // gone
   Run(59.75);
   EXPECT_EQ(Info(T::CarWorker).state, S::Ready);
   Run(0.25);

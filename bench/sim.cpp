@@ -1,7 +1,8 @@
 // The simulation as the game's speed budget: the whole headless game on the shipped tables with
-// the eager player, as `carworks sim` plays it. Frames are measured once the first half hour of
-// play has settled, reporting simulated seconds per wall second and heap allocations per frame
-// (target: 0). Start-up to the first frame and peak memory come from `carworks sim` (perf.json).
+// the eager player, as `carworks sim` plays it. Frames are measured once two hours of play have
+// grown the crew to its full size (9 workers), reporting simulated seconds per wall second and
+// heap allocations per frame (target: 0). Start-up to the first frame and peak memory come from
+// `carworks sim` (perf.json).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kWarmUpFrames = 30 * 60 * 60;
+constexpr int kWarmUpFrames = 2 * 60 * 60 * 60;
 
 void BM_SimSteadyFrame(benchmark::State& state) {
   cw::SimGame game;

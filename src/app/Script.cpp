@@ -16,6 +16,8 @@
 #include "economy/FacilityPointData.hpp"
 #include "platform/host/FrameDriver.hpp"
 #include "platform/log/Log.hpp"
+#include "ui/GameOverWindow.hpp"
+#include "ui/WindowMgr.hpp"
 
 namespace cw {
 
@@ -208,11 +210,10 @@ void ScriptPlayer::Apply(const ScriptStep& step) {
     case Action::DeliverCar: part->AddCurrency(step.currency, step.count); break;
     case Action::RewardCarPart: cars.CompleteCurCarPart(); break;
     case Action::LeaveShowcase: {
-      bool complete = !cars.CarPartDataList().empty();
-      for (const CarPartData* p : cars.CarPartDataList()) complete = complete && p->State() == BuildingState::BuildOver;
-      // The button exists only while the finished car is shown.
-      if (!complete) refused("the car is not finished");
-      else Send::SendMsg(SendType::TryMoveCarToPark, {MsgArg::Int(cars.GetRealCarLevel())});
+      // The showcase's own button, which exists only while the finished car is shown.
+      auto* showcase = dynamic_cast<GameOverWindow*>(WindowMgr::Instance().GetWindow(ClassName<GameOverWindow>()));
+      if (!showcase || !showcase->hasOpen) refused("the showcase is not open");
+      else showcase->OnClickNext();
       break;
     }
     case Action::Refill:

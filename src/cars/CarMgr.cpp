@@ -57,9 +57,12 @@ void CarMgr::Init() {
   }
 
   // A part whose last delivery was saved but not its completion (the app died in between)
-  // would never finish: nothing is left to hand out.
+  // would never finish: nothing is left to hand out. A car it completes is shown when play
+  // begins, not during loading (where the showcase would open twice).
+  loading_ = true;
   for (CarPartData* part : carPartDataList_)
     if (part->State() == BuildingState::Building && !part->BuildDataDic().empty() && part->IsAllComplete()) part->CheckComplete();
+  loading_ = false;
 }
 
 void CarMgr::Clear() {
@@ -149,9 +152,13 @@ bool CarMgr::HasCanBuild() const {
 }
 
 void CarMgr::CheckComplete() {
+  if (loading_ || carPartDataList_.empty()) return;
   for (const CarPartData* part : carPartDataList_)
     if (part->State() != BuildingState::BuildOver) return;
-  ReportCarComplete(carLevelKey_);
+  if (LocalSave::GetInt(CAR_COMPLETE_REPORTED, 0) != carLevelKey_) {
+    LocalSave::SetInt(CAR_COMPLETE_REPORTED, carLevelKey_);
+    ReportCarComplete(carLevelKey_);
+  }
   OpenShowcaseWindow(GetRealCarLevel());
 }
 

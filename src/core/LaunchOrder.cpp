@@ -8,6 +8,9 @@
 #include "economy/FacilityMgr.hpp"
 #include "refdata/RefDataMgr.hpp"
 #include "views/car/BattleMgr.hpp"
+#include "views/car/CameraMgr.hpp"
+#include "views/car/CarViewMgr.hpp"
+#include "views/car/ParkViewMgr.hpp"
 
 namespace cw {
 
@@ -24,12 +27,12 @@ constexpr std::array kInit = {
     LaunchStep{"FacilityMgr.Init", [] { FacilityMgr::Instance().Init(); }},
     LaunchStep{"CarMgr.Init", [] { CarMgr::Instance().Init(); }},
     // Slot: LaunchStep{"ADRewardMgr.Init", [] { ADRewardMgr::Instance().Init(); }},
-    // Slot: LaunchStep{"CameraMgr.Init", [] { CameraMgr::Instance().Init(); }},
-    // Slot: LaunchStep{"CarViewMgr.Init", [] { CarViewMgr::Instance().Init(); }},
+    LaunchStep{"CameraMgr.Init", [] { CameraMgr::Instance().Init(); }},
+    LaunchStep{"CarViewMgr.Init", [] { CarViewMgr::Instance().Init(); }},
     // Slot: LaunchStep{"FacilityViewMgr.InitData", [] { FacilityViewMgr::Instance().InitData(); }},
     // Slot: LaunchStep{"FacilityViewMgr.InitMsg", [] { FacilityViewMgr::Instance().InitMsg(); }},
     // Slot: LaunchStep{"WorkerMgr.Init", [] { WorkerMgr::Instance().Init(); }},
-    // Slot: LaunchStep{"ParkViewMgr.Init", [] { ParkViewMgr::Instance().Init(); }},
+    LaunchStep{"ParkViewMgr.Init", [] { ParkViewMgr::Instance().Init(); }},
 };
 
 // In this order: FacilityMgr.Update, then the slots WorkerMgr.Update, FacilityViewMgr.Update,

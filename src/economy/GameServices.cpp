@@ -3,6 +3,7 @@
 #include <string>
 
 #include "services/SDKBundle.hpp"
+#include "ui/GameOverWindow.hpp"
 #include "ui/WindowMgr.hpp"
 
 namespace cw {
@@ -14,9 +15,9 @@ void ReportFacilityComplete(FacilityType type, int newLevel) {
 void ReportCarComplete(int carLevel) { SDKBundle::TrackCustomEvent("CompleteZadazi", std::to_string(carLevel)); }
 
 void OpenShowcaseWindow(int model) {
-  // The window reads the model itself (CarMgr::GetRealCarLevel) until it takes it through SetData.
-  static_cast<void>(model);
-  WindowMgr::Instance().OpenWindow("GameOverWindow");
+  WindowMgr& windows = WindowMgr::Instance();
+  windows.OpenWindow<GameOverWindow>();
+  if (auto* showcase = dynamic_cast<GameOverWindow*>(windows.GetWindow(ClassName<GameOverWindow>()))) showcase->SetData(model);
 }
 
 }  // namespace cw

@@ -5,6 +5,7 @@
 #include "platform/prefab/Prefab.hpp"
 #include "platform/time/Time.hpp"
 #include "rewards/OfflineMgr.hpp"
+#include "ui/GameOverWindow.hpp"
 
 namespace cw {
 
@@ -39,6 +40,7 @@ void RegisterWindowComponents() {
   if (done) return;
   done = true;
   eng::ComponentRegistry::Register<LoadingWindow>("LoadingWindow");
+  RegisterGameOverWindow();
 }
 
 }  // namespace cw

@@ -26,8 +26,6 @@ METAL_LIGHT = "#D9DFE5"
 PRIMER = "#BFC6CE"
 BUSY_YELLOW = "#FFBF4C"
 CONCRETE = "#D8D2C4"
-ASPHALT = "#5E6470"
-LINE = "#FFF8EC"
 LAMP = "#FFF3B0"
 TAIL = "#FF5A5F"
 MODEL_COLOURS = {1: "#E63946", 2: "#2A9D8F"}
@@ -40,6 +38,8 @@ LIFT_STEPS = 8
 # Where the car is built (the car views place the car's x and z here).
 CAR_SPAWN = (-7.48, 0.0, 1.94)
 WHEEL_R = 0.36
+# The cars stand along z, front to the camera (which looks along +z): their +x turns to -z.
+CAR_YAW = 90
 
 
 def piece(name, mesh, pos, scale, color, rot=None):
@@ -144,7 +144,7 @@ def model(m):
 
 def car_root(name, groups, extra_children, y=0.0):
     children = [{"name": g, "children": pieces} for g, pieces in groups]
-    return {"name": name, "position": [0, y, 0], "children": children + extra_children}
+    return {"name": name, "position": [0, y, 0], "rotation": [0, CAR_YAW, 0], "children": children + extra_children}
 
 
 def construction_car(m):
@@ -188,7 +188,7 @@ def parked_car(m):
         {"type": "MeshRenderer", "mesh": "none", "parts": [
             {"mesh": "cylinder", "scale": [4.6 if m == 2 else 4.1, 0.02, 2.3], "color": "#8F8A80"}]}]}
     body = {"name": "Body", "children": [{"name": g, "children": pieces} for g, pieces in groups]}
-    return {"name": "ZadaziPark%d" % m, "children": [
+    return {"name": "ZadaziPark%d" % m, "rotation": [0, CAR_YAW, 0], "children": [
         body, {"name": "Part2", "children": wheels}, {"name": "FX", "children": fires}, shadow]}
 
 
@@ -210,37 +210,43 @@ def lift_animator():
     return {"type": "Animator", "defaultState": "Idle", "clips": clips, "states": states, "transitions": transitions}
 
 
-# The ground point at the centre of the home view; the camera looks at it from the south-west.
-LOOK_AT = (-3.48, 0.0, 4.54)
-CAMERA_DISTANCE = 30.0
-# Parking places, in order: an echelon behind the factory that reads as one row across the screen
-# (the screen's right is world (-1, 0, 1), its up on the ground (1, 0, 1)).
-PARK_PLACES = [(LOOK_AT[0] + (14 - s) / 2, 0.0, LOOK_AT[2] + (14 + s) / 2) for s in (-7.5, -2.5, 2.5, 7.5)]
-# Stroll points of the hired manager, on open ground near the lift and the parking.
-STROLL_POINTS = [(-4.5, 0, -1.5), (-3.0, 0, 5.0), (-9.5, 0, 6.5), (-1.0, 0, 9.5), (-6.0, 0, -4.5)]
+# The site keeps the area x -9.5..0.5, z 23..31 free for the lift and the row z 33..40 for
+# parking (tools/make_site_prefabs.py). The car's fixed places are given in the environment's own
+# frame (the car is built at CAR_SPAWN), so the environment stands where the lift lands in the
+# middle of its area.
+LIFT_WORLD = (-4.5, 0.0, 27.0)
+ENV_ORIGIN = (round(LIFT_WORLD[0] - CAR_SPAWN[0], 3), 0.0, round(LIFT_WORLD[2] - CAR_SPAWN[2], 3))
+# Parking places (world): the site's eight painted slots, left to right, cars nose to the camera.
+PARK_PLACES = [(-16.25 + 2.75 * k, 0.0, 36.5) for k in range(8)]
+# Stroll points of the hired manager (world), on the site's paths between the facility rows.
+STROLL_POINTS = [(-8.0, 0, 6.0), (-4.75, 0, 14.0), (-11.25, 0, 14.0), (-4.75, 0, 22.0), (-11.25, 0, 6.0)]
+
+
+def env_local(p):
+    return [round(p[i] - ENV_ORIGIN[i], 3) for i in range(3)]
 
 
 def env():
     x, _, z = CAR_SPAWN
     lift = {"name": "Lift", "position": [x, 0, z], "components": [
         {"type": "MeshRenderer", "mesh": "none", "parts": [
-            {"mesh": "box", "position": [0, LIFT_TOP / 2, 0], "scale": [4.8, LIFT_TOP, 2.6], "color": BUSY_YELLOW},
-            {"mesh": "box", "position": [0, LIFT_TOP + 0.01, 1.2], "scale": [4.8, 0.02, 0.12], "color": INK},
-            {"mesh": "box", "position": [0, LIFT_TOP + 0.01, -1.2], "scale": [4.8, 0.02, 0.12], "color": INK}]},
+            {"mesh": "box", "position": [0, LIFT_TOP / 2, 0], "scale": [2.6, LIFT_TOP, 5.0], "color": BUSY_YELLOW},
+            {"mesh": "box", "position": [1.2, LIFT_TOP + 0.01, 0], "scale": [0.12, 0.02, 5.0], "color": INK},
+            {"mesh": "box", "position": [-1.2, LIFT_TOP + 0.01, 0], "scale": [0.12, 0.02, 5.0], "color": INK}]},
         lift_animator()]}
     posts = {"name": "Posts", "position": [x, 0, z], "components": [
         {"type": "MeshRenderer", "mesh": "none", "parts": [
-            {"mesh": "box", "position": [-2.0, 2.2, 1.75], "scale": [0.35, 4.4, 0.35], "color": METAL_DARK},
-            {"mesh": "box", "position": [2.0, 2.2, 1.75], "scale": [0.35, 4.4, 0.35], "color": METAL_DARK},
-            {"mesh": "box", "position": [0, 4.45, 1.75], "scale": [4.4, 0.3, 0.4], "color": BUSY_YELLOW},
-            {"mesh": "box", "position": [0, 0.02, 0], "scale": [6.4, 0.04, 4.4], "color": METAL_LIGHT},
-            {"mesh": "box", "position": [2.9, 0.05, 0], "scale": [0.3, 0.04, 4.4], "color": BUSY_YELLOW},
-            {"mesh": "box", "position": [-2.9, 0.05, 0], "scale": [0.3, 0.04, 4.4], "color": BUSY_YELLOW}]}]}
+            {"mesh": "box", "position": [-1.75, 2.2, 2.9], "scale": [0.35, 4.4, 0.35], "color": METAL_DARK},
+            {"mesh": "box", "position": [1.75, 2.2, 2.9], "scale": [0.35, 4.4, 0.35], "color": METAL_DARK},
+            {"mesh": "box", "position": [0, 4.45, 2.9], "scale": [3.9, 0.3, 0.4], "color": BUSY_YELLOW},
+            {"mesh": "box", "position": [0, 0.02, 0], "scale": [4.6, 0.04, 6.6], "color": METAL_LIGHT},
+            {"mesh": "box", "position": [0, 0.05, -3.1], "scale": [4.6, 0.04, 0.3], "color": BUSY_YELLOW},
+            {"mesh": "box", "position": [0, 0.05, 3.1], "scale": [4.6, 0.04, 0.3], "color": BUSY_YELLOW}]}]}
     get_fx = {"name": "GetFX", "position": [x, 1.6, z], "components": [
         {"type": "ParticleSystem", "playOnAwake": False, "duration": 0.3, "rate": 0, "bursts": [[0, 18]], "lifetime": 0.6,
          "speed": 4, "size": 0.25, "endSize": 0.05, "color": "#FFF3B0", "endColor": "#FFBF4C", "gravity": 6,
          "shape": "sphere", "radius": 0.6, "maxParticles": 40, "seed": 3}]}
-    progress = {"name": "TotalProgressUI", "position": [x + 0.5, 6.2, z + 2.5], "children": [
+    progress = {"name": "TotalProgressUI", "position": [x, 6.4, z + 3.2], "children": [
         {"name": "Canvas", "components": [
             {"type": "Canvas", "renderMode": "world", "worldScale": 0.008},
             {"type": "RectTransform", "size": [520, 90]},
@@ -250,29 +256,9 @@ def env():
                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-16, -16]},
                 {"type": "Image", "sprite": "UI/BarFill", "imageType": "filled", "fillMethod": "horizontal", "fillAmount": 0,
                  "color": "#14C819"}]}]}]}
-    cx = sum(p[0] for p in PARK_PLACES) / len(PARK_PLACES)
-    cz = sum(p[2] for p in PARK_PLACES) / len(PARK_PLACES)
-    lines = []
-    for a, b in zip(PARK_PLACES, PARK_PLACES[1:]):
-        lines.append(((a[0] + b[0]) / 2, (a[2] + b[2]) / 2))
-    first, last = PARK_PLACES[0], PARK_PLACES[-1]
-    lines.append((first[0] + 1.25, first[2] - 1.25))
-    lines.append((last[0] - 1.25, last[2] + 1.25))
-    parking = {"name": "Parking", "components": [{"type": "MeshRenderer", "mesh": "none", "parts": (
-        [{"mesh": "box", "position": [cx, 0.01, cz], "rotation": [0, -45, 0], "scale": [7.5, 0.02, 18.5], "color": ASPHALT}] +
-        [{"mesh": "box", "position": [lx, 0.025, lz], "scale": [4.4, 0.01, 0.12], "color": LINE} for lx, lz in lines])}]}
-    points = {"name": "RandomPoint", "children": [{"name": "Point%d" % i, "position": list(p)} for i, p in enumerate(STROLL_POINTS)]}
-    # Pitch 40, yaw 45: forward is (sin45 cos40, -sin40, cos45 cos40).
-    fwd = (0.5417, -0.6428, 0.5417)
-    cam_pos = [round(LOOK_AT[i] - fwd[i] * CAMERA_DISTANCE, 2) for i in range(3)]
-    camera = {"name": "Main Camera", "position": cam_pos, "rotation": [40, 45, 0],
-              "components": [{"type": "Camera", "orthographicSize": 13, "near": 0.5, "far": 120, "background": "#8EC9EC",
-                              "main": True}]}
-    sun = {"name": "Sun", "rotation": [55, 30, 0], "components": [{"type": "Light", "intensity": 0.7, "ambient": "#7A7F8C"}]}
-    ground = {"name": "Ground", "position": [0, -0.05, 0], "scale": [80, 0.1, 80],
-              "components": [{"type": "MeshRenderer", "mesh": "box", "color": CONCRETE}]}
+    points = {"name": "RandomPoint", "children": [{"name": "Point%d" % i, "position": env_local(p)} for i, p in enumerate(STROLL_POINTS)]}
     factory = {"name": "Factory", "children": [lift, posts, get_fx]}
-    return {"name": "Env", "children": [camera, sun, ground, factory, parking, progress, points]}
+    return {"name": "Env", "position": list(ENV_ORIGIN), "children": [factory, progress, points]}
 
 
 def car_park_pos():

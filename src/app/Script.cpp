@@ -14,7 +14,7 @@
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "economy/FacilityPointData.hpp"
-#include "platform/host/FrameDriver.hpp"
+#include "game/GameSession.hpp"
 #include "platform/log/Log.hpp"
 #include "ui/GameOverWindow.hpp"
 #include "ui/WindowMgr.hpp"
@@ -158,6 +158,10 @@ std::optional<Script> LoadScript(const std::string& path, std::string* error) {
   return ParseScript(text.str(), path, error);
 }
 
+void ScriptPlayer::Attach(GameSession& session) {
+  session.AddFrameEndHook([this](GameSession& s) { Update(s.gameSeconds()); });
+}
+
 void ScriptPlayer::Update(double now) {
   // Nothing happens after the app has quit, not even steps due in the same frame.
   while (!quit_ && next_ < script_.steps.size() && script_.steps[next_].at <= now) Apply(script_.steps[next_++]);
@@ -211,9 +215,8 @@ void ScriptPlayer::Apply(const ScriptStep& step) {
     case Action::RewardCarPart: cars.CompleteCurCarPart(); break;
     case Action::LeaveShowcase: {
       // The showcase's own button, which exists only while the finished car is shown.
-      auto* showcase = dynamic_cast<GameOverWindow*>(WindowMgr::Instance().GetWindow(ClassName<GameOverWindow>()));
-      if (!showcase || !showcase->hasOpen) refused("the showcase is not open");
-      else showcase->OnClickNext();
+      if (GameOverWindow* showcase = GameOverWindow::OpenInstance()) showcase->OnClickNext();
+      else refused("the showcase is not open");
       break;
     }
     case Action::Refill:
@@ -227,10 +230,10 @@ void ScriptPlayer::Apply(const ScriptStep& step) {
       else point->AddCount(step.count);
       break;
     }
-    case Action::Pause: eng::FrameDriver::Pause(step.flag); break;
-    case Action::Focus: eng::FrameDriver::Focus(step.flag); break;
+    case Action::Pause: app_->Pause(step.flag); break;
+    case Action::Focus: app_->Focus(step.flag); break;
     case Action::Quit:
-      eng::FrameDriver::Quit();
+      app_->Quit();
       quit_ = true;
       break;
   }

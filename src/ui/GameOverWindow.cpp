@@ -1,15 +1,20 @@
 #include "ui/GameOverWindow.hpp"
 
 #include "core/Send.hpp"
+#include "views/common/Proxies.hpp"
 #include "platform/camera/Camera.hpp"
 #include "platform/log/Log.hpp"
-#include "platform/prefab/Prefab.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Button.hpp"
+#include "ui/WindowMgr.hpp"
 
 namespace cw {
 
+CW_REGISTER_WINDOW(GameOverWindow);
+
 void GameOverWindow::InitCtrl() {
+  // The backdrop faces the camera through a scene behaviour of the template.
+  RegisterSceneProxies();
   eng::Node& root = GetNode();
   if (eng::Node* btn = root.Find(kButtonPath)) btnClose_ = btn->GetComponent<eng::Button>();
   if (!btnClose_) eng::log::Error(std::string("GameOverWindow: no button at ") + kButtonPath);
@@ -72,11 +77,16 @@ void GameOverWindow::PlaceDisplay() {
   display->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
-void RegisterGameOverWindow() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  eng::ComponentRegistry::Register<GameOverWindow>("GameOverWindow");
+void GameOverWindow::Show(int carLevel) {
+  WindowMgr& windows = WindowMgr::Instance();
+  windows.OpenWindow<GameOverWindow>();
+  if (auto* showcase = dynamic_cast<GameOverWindow*>(windows.GetWindow(ClassName<GameOverWindow>()))) showcase->SetData(carLevel);
+}
+
+GameOverWindow* GameOverWindow::OpenInstance() {
+  WindowMgr& windows = WindowMgr::Instance();
+  if (!windows.IsOpen(ClassName<GameOverWindow>())) return nullptr;
+  return dynamic_cast<GameOverWindow*>(windows.GetWindow(ClassName<GameOverWindow>()));
 }
 
 }  // namespace cw

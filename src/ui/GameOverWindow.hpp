@@ -25,6 +25,11 @@ class GameOverWindow : public BaseWindowWrapper<GameOverWindow> {
   /// a tall screen, far enough that the turntable stays behind the near plane.
   static constexpr float kDisplayDistance = 7.0f;
 
+  /// Opens the showcase for a finished car of model `carLevel` (the car manager's opener).
+  static void Show(int carLevel);
+  /// The showcase while it is open, else null.
+  static GameOverWindow* OpenInstance();
+
   /// The model number shown (1 or 2): only child carLevel - 1 of the model node is shown, and the
   /// turntable starts at rotation 0.
   void SetData(int carLevel);
@@ -56,8 +61,5 @@ class GameOverWindow : public BaseWindowWrapper<GameOverWindow> {
   eng::Weak<eng::Node> modelTR_;
   std::vector<eng::Weak<eng::Node>> carList_;
 };
-
-/// Registers the showcase's prefab component type (idempotent).
-void RegisterGameOverWindow();
 
 }  // namespace cw

@@ -13,11 +13,8 @@
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
 #include "economy/BuildData.hpp"
-#include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
-#include "core/TestWorld.hpp"
-#include "platform/assets/AssetRoot.hpp"
-#include "platform/scene/Scene.hpp"
+#include "game/GameSession.hpp"
 #include "platform/window/WindowHost.hpp"
 #include "ui/GameOverWindow.hpp"
 #include "ui/WindowMgr.hpp"
@@ -52,9 +49,8 @@ void BuildCar(int done, float share) {
   }
 }
 
-int Shot(const fs::path& file, const std::function<void()>& save, double seconds, const std::function<void(double)>& during = {}) {
-  cw::ResetWorldForTests();
-  save();
+int Shot(const fs::path& file, const fs::path& assets, const std::function<void()>& save, double seconds,
+         const std::function<void(double)>& during = {}) {
   eng::WindowHost host;
   eng::WindowConfig config;
   config.width = 540;
@@ -63,7 +59,17 @@ int Shot(const fs::path& file, const std::function<void()>& save, double seconds
     std::fprintf(stderr, "car_shots: %s\n", host.error().c_str());
     return 1;
   }
-  eng::Scene::Current().CreateNode("Launch").AddComponent<cw::Launch>();
+  cw::SessionConfig session;
+  session.save = cw::SaveBackend::Memory;
+  session.analytics = cw::AnalyticsSink::Memory;
+  session.logFile = false;
+  session.assets = assets;
+  session.clockStart = 1.8e9;
+  session.hostName = "car_shots";
+  cw::GameSession game(session);
+  game.Start();
+  save();  // before the first frame, where the managers load the store
+  host.SetFrameSink(game);
   double t = 0.0;
   while (t + kStep < seconds) {
     host.Frame(kStep);
@@ -71,6 +77,7 @@ int Shot(const fs::path& file, const std::function<void()>& save, double seconds
     if (during) during(t);
   }
   host.Frame(kStep, &file);
+  game.Shutdown();
   std::printf("car_shots: wrote %s\n", file.string().c_str());
   return fs::exists(file) ? 0 : 1;
 }
@@ -83,21 +90,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path out = argv[1];
-  std::string assets = CW_ASSETS_DIR;
+  fs::path assets = CW_ASSETS_DIR;
   if (argc >= 4 && std::string(argv[2]) == "--assets") assets = argv[3];
-  eng::AssetRoot::SetRoot(assets);
   fs::create_directories(out);
 
   int rc = 0;
   bool delivered = false;
-  rc |= Shot(out / "car-half-built.png", [] { SaveSite(1); }, 4.0, [&](double t) {
+  rc |= Shot(out / "car-half-built.png", assets, [] { SaveSite(1); }, 4.0, [&](double t) {
     if (t > 1.5 && !delivered) {
       delivered = true;
       BuildCar(4, 0.5f);
     }
   });
   bool built = false;
-  rc |= Shot(out / "showcase.png", [] { SaveSite(1); }, 4.0, [&](double t) {
+  rc |= Shot(out / "showcase.png", assets, [] { SaveSite(1); }, 4.0, [&](double t) {
     if (t > 1.5 && !built) {
       built = true;
       BuildCar(8, 0.0f);
@@ -105,7 +111,7 @@ int main(int argc, char** argv) {
   });
   bool pressed = false;
   built = false;
-  rc |= Shot(out / "car-to-parking.png", [] {
+  rc |= Shot(out / "car-to-parking.png", assets, [] {
     SaveSite(2);
     cw::LocalSave::SetInt("PARK_POS_KEY_0", 1);
   }, 6.7, [&](double t) {

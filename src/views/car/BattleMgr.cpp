@@ -10,10 +10,15 @@
 #include "platform/log/Log.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Graphic.hpp"
-#include "rewards/OfflineMgr.hpp"
-#include "views/proxy/ClickProxy.hpp"
+#include "views/common/Proxies.hpp"
+#include "views/common/SiteScene.hpp"
 
 namespace cw {
+namespace {
+void (*g_initOfflineTracker)() = nullptr;
+}  // namespace
+
+void BattleMgr::SetOfflineTrackerInit(void (*init)()) { g_initOfflineTracker = init; }
 
 namespace {
 eng::Node* FindLogged(eng::Node& root, const char* path) {
@@ -25,8 +30,10 @@ eng::Node* FindLogged(eng::Node& root, const char* path) {
 
 void BattleMgr::Init() {
   if (envGO_.Get()) return;
-  // The environment's templates may carry the small scene behaviours.
+  // The environment's templates may carry the small scene behaviours; it stands on the site,
+  // whose camera the camera manager frames next.
   RegisterSceneProxies();
+  SiteScene::Instance().Load();
   eng::Node* env = ObjectPool::Instance().Get(kEnvGroup, kEnvTemplate, false);
   if (!env) return;
   envGO_ = env;
@@ -64,7 +71,7 @@ void BattleMgr::Clear() {
 void BattleMgr::StartBattle() {
   PlayerMgr::Instance().StartBattle();
   CarMgr::Instance().CheckComplete();
-  OfflineMgr::Instance().Init();
+  if (g_initOfflineTracker) g_initOfflineTracker();
   RefreshProgress();
   state = BattleState::Game;
 }
@@ -73,6 +80,11 @@ void BattleMgr::RefreshProgress() {
   const float p = CarMgr::Instance().GetBuildAllProgress();
   if (imgFill_) imgFill_->SetFillAmount(p);
   if (eng::Node* bar = fillGO_.Get(); bar && p < 1.0f && !bar->activeSelf()) bar->SetActive(true);
+}
+
+glm::vec3 BattleMgr::EnvToWorld(const glm::vec3& local) const {
+  const eng::Node* env = envGO_.Get();
+  return env ? env->TransformPoint(local) : local;
 }
 
 eng::Node* BattleMgr::GetRandomPos() {

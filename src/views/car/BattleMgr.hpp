@@ -1,6 +1,8 @@
 #pragma once
 // Owns the factory environment around the car (its total progress bar, the lift, the receive
 // effect, the manager's stroll points) and starts play when the main state begins.
+#include <glm/glm.hpp>
+
 #include <vector>
 
 #include "core/Send.hpp"
@@ -37,12 +39,19 @@ class BattleMgr : public Singleton<BattleMgr> {
   /// the progress bar; then the state is Game.
   void StartBattle();
   void Clear();
+  /// The offline tracker lives in the rewards layer above; the game session registers its Init
+  /// here at start-up (kept across world resets).
+  static void SetOfflineTrackerInit(void (*init)());
 
   /// A stroll point for the hired manager, never the one returned last unless seven draws in a row
   /// hit it; null without points.
   eng::Node* GetRandomPos();
   /// Sets the bar's fill to the car's total progress and shows the bar while the car is unfinished.
   void RefreshProgress();
+  /// A point of the environment's own frame in the world. The car's fixed places (where it is
+  /// built, where workers deliver) are given in that frame, so the environment can stand wherever
+  /// the site keeps room for it. Without an environment the frames coincide.
+  glm::vec3 EnvToWorld(const glm::vec3& local) const;
 
   BattleState state = BattleState::Wait;
   std::vector<eng::Weak<eng::Node>> RandomPosList;

@@ -3,7 +3,9 @@
 #include "platform/camera/Camera.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/tween/Tween.hpp"
+#include "views/car/BattleMgr.hpp"
 #include "views/car/CarViewMgr.hpp"
+#include "views/common/Proxies.hpp"
 
 namespace cw {
 
@@ -19,6 +21,7 @@ void CameraMgr::Init() {
   mianCamera_ = eng::Camera::Main();
   if (mianCamera_) {
     cameraTR = &mianCamera_->GetNode();
+    LookAtCameraProxy::SetCamera(&mianCamera_->GetNode());
     origionPos_ = mianCamera_->GetNode().position();
     mianCamera_->orthographicSize = OrthoSizeFor(device_);
   } else {
@@ -44,7 +47,7 @@ void CameraMgr::OnFollowCarCamera(Payload) {
   const eng::Node* car = CarViewMgr::Instance().MoveCarGO.Get();
   if (!camera || !car) return;
   const glm::vec3 c = car->position();
-  const glm::vec3& spawn = CarViewMgr::CarSpawnPos;
+  const glm::vec3 spawn = BattleMgr::Instance().EnvToWorld(CarViewMgr::CarSpawnPos);
   const glm::vec3 target(c.x + origionPos_.x - spawn.x, origionPos_.y, c.z + origionPos_.z - spawn.z);
   if (camera->position() != target) eng::Tweens::Position(*camera, target, kFollowSeconds).SetEase(eng::Ease::Linear);
 }

@@ -4,8 +4,10 @@
 #include "cars/CarPartData.hpp"
 #include "refdata/RefCarPart.hpp"
 #include "platform/tween/Tween.hpp"
-#include "views/car/BattleMgr.hpp"
+#include "core/ObjectPool.hpp"
 #include "platform/anim/Animator.hpp"
+#include "views/car/BattleMgr.hpp"
+#include "views/common/BuildUI.hpp"
 
 namespace cw {
 
@@ -15,7 +17,7 @@ const std::vector<eng::Weak<eng::Node>> kNoGroup;
 constexpr glm::vec3 kStandPos{-8.28f, 0.0f, -1.22f};
 }  // namespace
 
-CarView::CarView(eng::Node& item) : ItemGO(&item), Trans(&item) {
+CarView::CarView(eng::Node& item) : IBuild(&item) {
   const std::size_t children = item.childCount();
   for (std::size_t k = 0; k + 1 < children; ++k) {
     const eng::Node* group = item.GetChild(k);
@@ -26,6 +28,12 @@ CarView::CarView(eng::Node& item) : ItemGO(&item), Trans(&item) {
       pieces.push_back({piece, piece->localScale()});
       nodes.emplace_back(piece);
     }
+  }
+  eng::Node* overlay = ObjectPool::Instance().Get(BuildUI::kPoolGroup, BuildUI::kTemplate, false);
+  BuildUI = std::make_unique<cw::BuildUI>(overlay);
+  if (overlay) {
+    overlay->SetPosition(GetBuildUIPos());
+    overlay->SetParent(&item, true);
   }
 }
 
@@ -48,15 +56,18 @@ void CarView::SetData(CarPartData* part) {
   listening_ = true;
   carPartData_ = part;
   BuildData = part;
-  eng::Node* root = Trans.Get();
+  BuildUI->SetData(this);
+  eng::Node* root = Trans;
   if (!root) return;
-  root->SetPosition({pos_.x, root->position().y, pos_.z});
+  const glm::vec3 at = BattleMgr::Instance().EnvToWorld(pos_);
+  root->SetPosition({at.x, root->position().y, at.z});
   // The whole model: a rebind after a restart or for the next car shows every part as it stands.
   const auto& parts = CarMgr::Instance().CarPartDataList();
   for (std::size_t k = 0; k < parts.size(); ++k) ApplyGroup(static_cast<int>(k), parts[k]->GetProgress(), false, false);
   if (eng::Animator* lift = BattleMgr::Instance().animLift) {
     eng::Node& liftNode = lift->GetNode();
     root->SetParent(&liftNode, true);
+    if (BuildUI->Trans) BuildUI->Trans->SetParent(liftNode.parent(), true);
   }
   root->SetActive(true);
 }
@@ -67,7 +78,8 @@ void CarView::ClearData() {
   carPartData_ = nullptr;
   BuildData = nullptr;
   step_ = 0;
-  if (eng::Node* root = Trans.Get()) root->SetActive(false);
+  BuildUI->ClearData();
+  if (Trans) Trans->SetActive(false);
 }
 
 void CarView::ApplyGroup(int key, float p, bool isShowAnim, bool pop) {
@@ -136,11 +148,10 @@ eng::Node* CarView::GetStepTF() {
   return pieces[static_cast<std::size_t>(j)].node.Get();
 }
 
-glm::vec3 CarView::GetStandPos(const glm::vec3& /*from*/) const { return kStandPos; }
+glm::vec3 CarView::GetStandPos(const glm::vec3& /*from*/) { return BattleMgr::Instance().EnvToWorld(kStandPos); }
 
-glm::vec3 CarView::GetBuildUIPos() const {
-  const eng::Node* root = Trans.Get();
-  const glm::vec3 c = root ? root->position() : pos_;
+glm::vec3 CarView::GetBuildUIPos() {
+  const glm::vec3 c = Trans ? Trans->position() : BattleMgr::Instance().EnvToWorld(pos_);
   return {c.x - 1.0f, 6.5f, c.z - 4.0f};
 }
 

@@ -4,20 +4,22 @@
 #include <glm/glm.hpp>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/Send.hpp"
 #include "platform/scene/Node.hpp"
+#include "views/common/IBuild.hpp"
 
 namespace cw {
 
+class BuildUI;
 class CarPartData;
-class IBuildData;
 
 /// Template structure relied on: every child of the model root but the last is the node group of
 /// one part (child k is the group of the part whose Index is k); the last child is not a part.
 /// Within a group, nodes appear in order as the part fills; the last node only at completion.
-class CarView {
+class CarView : public IBuild {
  public:
   /// Index of the last part of a car: its pieces appear without the pop.
   static constexpr int LAST_PART_ID = 7;
@@ -26,9 +28,9 @@ class CarView {
   static constexpr float kPopBackSeconds = 0.2f;
   static constexpr float kPopOvershoot = 1.1f;
 
-  /// Builds the node groups of the model instance `item`.
+  /// Builds the node groups of the model instance `item` and its build overlay.
   explicit CarView(eng::Node& item);
-  ~CarView();
+  ~CarView() override;
   CarView(const CarView&) = delete;
   CarView& operator=(const CarView&) = delete;
 
@@ -45,19 +47,17 @@ class CarView {
   /// the group does not exist.
   eng::Node* GetStepTF();
 
-  /// Where workers stand to deliver, whatever side they come from.
-  glm::vec3 GetStandPos(const glm::vec3& from) const;
+  /// Where workers stand to deliver, whatever side they come from (in front of the lift).
+  glm::vec3 GetStandPos(const glm::vec3& from) override;
   /// The materials overlay: 1 unit left of and 4 behind the car, 6.5 up.
-  glm::vec3 GetBuildUIPos() const;
-  glm::vec3 GetSchedulePos() const { return GetBuildUIPos(); }
+  glm::vec3 GetBuildUIPos() override;
+  glm::vec3 GetSchedulePos() override { return GetBuildUIPos(); }
 
   /// Which of n pieces are shown at progress p: the first ones while i / n < p, the last only at 1.
   static bool IsPieceShown(int i, int n, float p);
 
-  eng::Weak<eng::Node> ItemGO;
-  eng::Weak<eng::Node> Trans;
-  /// The buildable shown (the bound part), null when unbound.
-  IBuildData* BuildData = nullptr;
+  /// The overlay of the car's materials; it stays above the lift, not riding it.
+  std::unique_ptr<cw::BuildUI> BuildUI;
   CarPartData* carPartData() const { return carPartData_; }
   int step() const { return step_; }
   std::size_t GroupCount() const { return carPartDic_.size(); }
@@ -76,7 +76,7 @@ class CarView {
   CarPartData* carPartData_ = nullptr;
   std::map<int, std::vector<Piece>> carPartDic_;
   std::map<int, std::vector<eng::Weak<eng::Node>>> groupNodes_;
-  glm::vec3 pos_{-7.48f, 0.0f, 1.94f};
+  glm::vec3 pos_{-7.48f, 0.0f, 1.94f};  // in the environment's frame, like every fixed car place
   int step_ = 0;
   int curPaint_ = 0;
   bool listening_ = false;

@@ -4,7 +4,9 @@
 #include "cars/CarPartData.hpp"
 #include "core/ObjectPool.hpp"
 #include "platform/tween/Tween.hpp"
+#include "views/car/BattleMgr.hpp"
 #include "views/car/ParkViewMgr.hpp"
+#include "views/common/BuildUI.hpp"
 
 namespace cw {
 
@@ -16,12 +18,18 @@ void CarViewMgr::Init() {
     BindView(last);
     Send::SendMsg(SendType::FreshLiftStep);
   }
+  CarSite::Instance().SetProvider(this);
   if (!registered_) {
     Send::RegisterMsg(SendType::BuildCarTargetChange, BroadcastCallBack::Of<&CarViewMgr::OnBuildCarTargetChange>(this));
     Send::RegisterMsg(SendType::AirpartDataCountChange, BroadcastCallBack::Of<&CarViewMgr::OnAirpartDataCountChange>(this));
     Send::RegisterMsg(SendType::MoveCarToParking, BroadcastCallBack::Of<&CarViewMgr::OnMoveCarToParking>(this));
     registered_ = true;
   }
+}
+
+CarViewMgr::~CarViewMgr() {
+  if (CarSite::Exists()) CarSite::Instance().SetProvider(nullptr);
+  Clear();
 }
 
 void CarViewMgr::Clear() {
@@ -53,7 +61,9 @@ void CarViewMgr::OnBuildCarTargetChange(Payload objs) {
 }
 
 void CarViewMgr::OnAirpartDataCountChange(Payload) {
-  if (carView_) carView_->RefreshModle(true);
+  if (!carView_) return;
+  carView_->BuildUI->RefreshCurrency();
+  carView_->RefreshModle(true);
 }
 
 void CarViewMgr::OnMoveCarToParking(Payload objs) {
@@ -63,8 +73,8 @@ void CarViewMgr::OnMoveCarToParking(Payload objs) {
   eng::Node* car = ObjectPool::Instance().Get(kParkGroup, kParkGroup + std::to_string(model), false);
   if (!car) return;
   MoveCarGO = car;
-  const eng::Node* from = carView_ ? carView_->Trans.Get() : nullptr;
-  car->SetPosition(from ? from->position() : CarSpawnPos);
+  const eng::Node* from = carView_ ? carView_->Trans : nullptr;
+  car->SetPosition(from ? from->position() : BattleMgr::Instance().EnvToWorld(CarSpawnPos));
   if (from) car->SetRotation(from->rotation());
 
   FX.Reset();

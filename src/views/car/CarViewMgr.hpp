@@ -12,10 +12,11 @@
 #include "core/Singleton.hpp"
 #include "platform/scene/Node.hpp"
 #include "views/car/CarView.hpp"
+#include "views/common/CarSite.hpp"
 
 namespace cw {
 
-class CarViewMgr : public Singleton<CarViewMgr> {
+class CarViewMgr : public Singleton<CarViewMgr>, public ICarSiteProvider {
  public:
   /// Pool groups and template prefixes: the car under construction ("Zadazi" + model) and its
   /// parked copy ("ZadaziPark" + model).
@@ -24,7 +25,8 @@ class CarViewMgr : public Singleton<CarViewMgr> {
   /// Under the parked copy: the flight's fire effects and the ground shadow.
   static constexpr const char* kFxPath = "FX";
   static constexpr const char* kShadowPath = "Shadow";
-  /// The building car's ground position; the camera frames the flying car as it frames this spot.
+  /// The building car's ground position, in the environment's frame (BattleMgr::EnvToWorld);
+  /// the camera frames the flying car as it frames this spot.
   static inline const glm::vec3 CarSpawnPos{-7.48f, 0.0f, 1.94f};
   /// Flight altitude (scene units) and the seconds of the rise and of the descent.
   static constexpr float offsetY = 23.0f;
@@ -37,6 +39,11 @@ class CarViewMgr : public Singleton<CarViewMgr> {
   /// last part, in table order, that is Building or BuildOver) and a lift step; then the handlers.
   void Init();
   void Clear();
+  ~CarViewMgr() override;
+
+  // Where workers deliver car material (registered with CarSite by Init).
+  IBuild* GetCarView() override { return carView_; }
+  eng::Node* GetStepTF() override { return carView_ ? carView_->GetStepTF() : nullptr; }
 
   /// The current view; null until one is created, then the last bound one (also while unbound).
   CarView* carView() const { return carView_; }

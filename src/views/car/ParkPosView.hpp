@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ItemState.hpp"
 #include "platform/scene/Node.hpp"
 
 namespace eng {
@@ -11,8 +12,6 @@ class Animator;
 }
 
 namespace cw {
-
-enum class ItemState : std::int32_t { None = 0, Use = 1 };
 
 class ParkPosView {
  public:

@@ -18,13 +18,13 @@ TEST_F(CarViewsTest, RestartShowsFinishedPartsAndRaisesTheLiftToTheGroupUnderWay
   cw::CarView* view = Views().carView();
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->carPartData(), &Part(1003));
-  EXPECT_EQ(view->Trans.Get()->name(), "Zadazi1(Clone)");
+  EXPECT_EQ(view->Trans->name(), "Zadazi1(Clone)");
   EXPECT_EQ(Shown(0), "11111111");
   EXPECT_EQ(Shown(1), "111");
   EXPECT_EQ(Shown(2), "111000");
   EXPECT_EQ(Shown(3), "000");
   // The car rides the lift; start-up asked for the lift step, which climbed to group 2 (Lift3).
-  EXPECT_EQ(view->Trans.Get()->parent(), &cw::BattleMgr::Instance().animLift->GetNode());
+  EXPECT_EQ(view->Trans->parent(), &cw::BattleMgr::Instance().animLift->GetNode());
   EXPECT_EQ(view->step(), 2);
   EXPECT_TRUE(cw::BattleMgr::Instance().animLift->IsTriggerSet("Lift3"));
   // Deliveries alone never move the lift, and a second request finds it where it is.
@@ -91,12 +91,12 @@ TEST_F(CarViewsTest, ModelsAlternateAndAViewServesEveryCarOfItsModel) {
   cw::CarView* first = Views().carView();
   cw::Send::SendMsg(SendType::TryMoveCarToPark, {cw::MsgArg::Int(1)});
   EXPECT_EQ(first->carPartData(), nullptr);
-  EXPECT_FALSE(first->Trans.Get()->activeSelf());
+  EXPECT_FALSE(first->Trans->activeSelf());
   EXPECT_EQ(Views().carView(), first);  // still the last view until the next car starts
 
   StartAndDeliver(1001, 0);
   cw::CarView* second = Views().carView();
-  EXPECT_EQ(second->Trans.Get()->name(), "Zadazi2(Clone)");
+  EXPECT_EQ(second->Trans->name(), "Zadazi2(Clone)");
   // The next car starts bare: nothing of the finished car shows through.
   for (int g = 0; g < 8; ++g) EXPECT_EQ(Shown(g).find('1'), std::string::npos) << g;
 

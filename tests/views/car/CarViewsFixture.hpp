@@ -8,19 +8,19 @@
 #include <fstream>
 #include <string>
 
-#include "core/LaunchOrder.hpp"
 #include "core/ObjectPool.hpp"
 #include "economy/BuildData.hpp"
 #include "economy/EconomyFixture.hpp"
+#include "game/LaunchOrder.hpp"
+#include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/host/HeadlessHost.hpp"
 #include "platform/prefab/Prefab.hpp"
-#include "ui/LoadingWindow.hpp"
 #include "views/car/BattleMgr.hpp"
 #include "views/car/CameraMgr.hpp"
 #include "views/car/CarViewMgr.hpp"
 #include "views/car/ParkViewMgr.hpp"
-#include "views/proxy/ClickProxy.hpp"
+#include "views/common/Proxies.hpp"
 
 namespace cwtest {
 
@@ -52,10 +52,9 @@ inline std::string TireAnimator() {
 class CarViewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
     eng::RegisterBuiltinComponents();
     cw::RegisterSceneProxies();
-    cw::RegisterWindowComponents();
     InstallTables(DefaultFacilities(), EightParts());
     root_ = std::filesystem::path(::testing::TempDir()) /
             ("carviews_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -64,7 +63,7 @@ class CarViewsTest : public ::testing::Test {
     eng::AssetRoot::SetRoot(root_.string());
   }
   void TearDown() override {
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
     std::filesystem::remove_all(root_);
   }
 
@@ -105,17 +104,22 @@ class CarViewsTest : public ::testing::Test {
   }
 
   /// The managers' start-up, in the game's order.
-  /// The tables are the test's own (installed in SetUp), so they are not loaded.
+  /// The tables are the test's own (installed in SetUp), so they are not loaded; the workers
+  /// and facility views stay out.
   static void StartManagers() {
-    for (const cw::LaunchStep& step : cw::InitOrder()) step.run();
+    ASSERT_TRUE(cw::InitManagers({"ObjectPool", "BattleMgr", "CurrencyMgr", "FacilityMgr", "CarMgr", "CameraMgr", "CarViewMgr",
+                                  "ParkViewMgr"}));
   }
+  /// The app killed and started again on the same save store.
   void Restart() {
     auto saved = cw::LocalSave::Entries();
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
+    eng::RegisterBuiltinComponents();
+    cw::RegisterSceneProxies();
     InstallTables(DefaultFacilities(), EightParts());
     std::string error;
     ASSERT_TRUE(cw::LocalSave::ReplaceAll(saved, &error)) << error;
-    for (const cw::LaunchStep& step : cw::InitOrder()) step.run();
+    StartManagers();
   }
 
   static cw::CarMgr& Cars() { return cw::CarMgr::Instance(); }

@@ -38,7 +38,12 @@ LIFT_STEPS = 8
 # Where the car is built (the car views place the car's x and z here).
 CAR_SPAWN = (-7.48, 0.0, 1.94)
 WHEEL_R = 0.36
-# The cars stand along z, front to the camera (which looks along +z): their +x turns to -z.
+# The environment is turned a quarter turn, so the fixed offsets of the car's places (workers
+# deliver 3 units to one side, the overlay floats 4 units to that side) fall to the left of the
+# lift as the site's camera (looking along +z) sees it: the overlay beside the car, not over it.
+ENV_YAW = 90
+# The cars stand along z, front to the camera: the model's +x turns to world -z. Both the car in
+# the lift and its parked copy are placed in the world, so both carry this yaw themselves.
 CAR_YAW = 90
 
 
@@ -215,7 +220,21 @@ def lift_animator():
 # frame (the car is built at CAR_SPAWN), so the environment stands where the lift lands in the
 # middle of its area.
 LIFT_WORLD = (-4.5, 0.0, 27.0)
-ENV_ORIGIN = (round(LIFT_WORLD[0] - CAR_SPAWN[0], 3), 0.0, round(LIFT_WORLD[2] - CAR_SPAWN[2], 3))
+
+
+def env_to_world_offset(lx, lz):
+    """A horizontal offset of the environment's frame in the world (yaw turns +z towards +x)."""
+    c, s_ = math.cos(math.radians(ENV_YAW)), math.sin(math.radians(ENV_YAW))
+    return lx * c + lz * s_, -lx * s_ + lz * c
+
+
+def world_to_env_offset(wx, wz):
+    c, s_ = math.cos(math.radians(ENV_YAW)), math.sin(math.radians(ENV_YAW))
+    return wx * c - wz * s_, wx * s_ + wz * c
+
+
+_spawn_world = env_to_world_offset(CAR_SPAWN[0], CAR_SPAWN[2])
+ENV_ORIGIN = (round(LIFT_WORLD[0] - _spawn_world[0], 3), 0.0, round(LIFT_WORLD[2] - _spawn_world[1], 3))
 # Parking places (world): the site's eight painted slots, left to right, cars nose to the camera.
 PARK_PLACES = [(-16.25 + 2.75 * k, 0.0, 36.5) for k in range(8)]
 # Stroll points of the hired manager (world), on the site's paths between the facility rows.
@@ -223,18 +242,27 @@ STROLL_POINTS = [(-8.0, 0, 6.0), (-4.75, 0, 14.0), (-11.25, 0, 14.0), (-4.75, 0,
 
 
 def env_local(p):
-    return [round(p[i] - ENV_ORIGIN[i], 3) for i in range(3)]
+    lx, lz = world_to_env_offset(p[0] - ENV_ORIGIN[0], p[2] - ENV_ORIGIN[2])
+    return [round(lx, 3), p[1], round(lz, 3)]
+
+
+def near_lift(wdx, y, wdz):
+    """Env-frame position of a point offset (wdx, wdz) from the lift in world directions."""
+    lx, lz = world_to_env_offset(wdx, wdz)
+    return [round(CAR_SPAWN[0] + lx, 3), y, round(CAR_SPAWN[2] + lz, 3)]
 
 
 def env():
     x, _, z = CAR_SPAWN
-    lift = {"name": "Lift", "position": [x, 0, z], "components": [
+    # The lift's nodes turn back to the world's axes, so their shapes are authored as seen on site.
+    unturn = [0, -ENV_YAW, 0]
+    lift = {"name": "Lift", "position": [x, 0, z], "rotation": unturn, "components": [
         {"type": "MeshRenderer", "mesh": "none", "parts": [
             {"mesh": "box", "position": [0, LIFT_TOP / 2, 0], "scale": [2.6, LIFT_TOP, 5.0], "color": BUSY_YELLOW},
             {"mesh": "box", "position": [1.2, LIFT_TOP + 0.01, 0], "scale": [0.12, 0.02, 5.0], "color": INK},
             {"mesh": "box", "position": [-1.2, LIFT_TOP + 0.01, 0], "scale": [0.12, 0.02, 5.0], "color": INK}]},
         lift_animator()]}
-    posts = {"name": "Posts", "position": [x, 0, z], "components": [
+    posts = {"name": "Posts", "position": [x, 0, z], "rotation": unturn, "components": [
         {"type": "MeshRenderer", "mesh": "none", "parts": [
             {"mesh": "box", "position": [-1.75, 2.2, 2.9], "scale": [0.35, 4.4, 0.35], "color": METAL_DARK},
             {"mesh": "box", "position": [1.75, 2.2, 2.9], "scale": [0.35, 4.4, 0.35], "color": METAL_DARK},
@@ -246,9 +274,10 @@ def env():
         {"type": "ParticleSystem", "playOnAwake": False, "duration": 0.3, "rate": 0, "bursts": [[0, 18]], "lifetime": 0.6,
          "speed": 4, "size": 0.25, "endSize": 0.05, "color": "#FFF3B0", "endColor": "#FFBF4C", "gravity": 6,
          "shape": "sphere", "radius": 0.6, "maxParticles": 40, "seed": 3}]}
-    progress = {"name": "TotalProgressUI", "position": [x, 6.4, z + 3.2], "children": [
+    # In front of the lift (world -z, toward the camera), low: it reads under the car on screen.
+    progress = {"name": "TotalProgressUI", "position": near_lift(0, 0.6, -3.9), "children": [
         {"name": "Canvas", "components": [
-            {"type": "Canvas", "renderMode": "world", "worldScale": 0.008},
+            {"type": "Canvas", "renderMode": "world", "worldScale": 0.014},
             {"type": "RectTransform", "size": [520, 90]},
             {"type": "Image", "sprite": "UI/BarBack", "imageType": "sliced", "border": 23}],
          "children": [
@@ -258,7 +287,7 @@ def env():
                  "color": "#14C819"}]}]}]}
     points = {"name": "RandomPoint", "children": [{"name": "Point%d" % i, "position": env_local(p)} for i, p in enumerate(STROLL_POINTS)]}
     factory = {"name": "Factory", "children": [lift, posts, get_fx]}
-    return {"name": "Env", "position": list(ENV_ORIGIN), "children": [factory, progress, points]}
+    return {"name": "Env", "position": list(ENV_ORIGIN), "rotation": [0, ENV_YAW, 0], "children": [factory, progress, points]}
 
 
 def car_park_pos():

@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   rc |= Shot(out / "car-to-parking.png", assets, [] {
     SaveSite(2);
     cw::LocalSave::SetInt("PARK_POS_KEY_0", 1);
-  }, 6.7, [&](double t) {
+  }, 7.3, [&](double t) {
     if (t > 1.5 && !built) {
       built = true;
       BuildCar(8, 0.0f);

@@ -87,6 +87,11 @@ glm::vec3 BattleMgr::EnvToWorld(const glm::vec3& local) const {
   return env ? env->TransformPoint(local) : local;
 }
 
+glm::vec3 BattleMgr::WorldToEnv(const glm::vec3& world) const {
+  const eng::Node* env = envGO_.Get();
+  return env ? env->InverseTransformPoint(world) : world;
+}
+
 eng::Node* BattleMgr::GetRandomPos() {
   if (RandomPosList.empty()) return nullptr;
   const int count = static_cast<int>(RandomPosList.size());

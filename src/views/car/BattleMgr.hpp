@@ -52,6 +52,7 @@ class BattleMgr : public Singleton<BattleMgr> {
   /// built, where workers deliver) are given in that frame, so the environment can stand wherever
   /// the site keeps room for it. Without an environment the frames coincide.
   glm::vec3 EnvToWorld(const glm::vec3& local) const;
+  glm::vec3 WorldToEnv(const glm::vec3& world) const;
 
   BattleState state = BattleState::Wait;
   std::vector<eng::Weak<eng::Node>> RandomPosList;

@@ -23,7 +23,7 @@ void CameraMgr::Init() {
     cameraTR = &mianCamera_->GetNode();
     LookAtCameraProxy::SetCamera(&mianCamera_->GetNode());
     origionPos_ = mianCamera_->GetNode().position();
-    mianCamera_->orthographicSize = OrthoSizeFor(device_);
+    mianCamera_->orthographicSize = OrthoSizeFor(device_, mianCamera_->orthographicSize);
   } else {
     eng::log::Error("CameraMgr: no main camera in the scene");
   }

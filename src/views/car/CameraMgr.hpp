@@ -18,7 +18,10 @@ enum class Device : std::int32_t { Phone = 0, PhoneX = 1, Ipad = 2 };
 
 class CameraMgr : public Singleton<CameraMgr> {
  public:
-  /// Orthographic half heights in scene units: Phone and Ipad, and the taller PhoneX.
+  /// Orthographic half heights in scene units for a site built at the reference scale: Phone and
+  /// Ipad, and the taller PhoneX. A site template whose camera is authored at another size was
+  /// built at another scale: the authored size is its Phone size and the classes keep these
+  /// ratios (PhoneX = authored x 15.5 / 13), so a 9:16 phone frames the site as designed.
   static constexpr float kPhoneSize = 13.0f;
   static constexpr float kPhoneXSize = 15.5f;
   /// Seconds of the linear moves to the flying car and back home.
@@ -31,8 +34,12 @@ class CameraMgr : public Singleton<CameraMgr> {
   /// it takes the nearest, Ipad (3:4), whose height already shows the whole site, and being wider
   /// it shows more ground at the sides, never less site.
   static Device DeviceOf(float aspect);
-  /// The orthographic half height of a class.
-  static float OrthoSizeFor(Device device) { return device == Device::PhoneX ? kPhoneXSize : kPhoneSize; }
+  /// The orthographic half height of a class, for a site whose camera is authored at
+  /// `authoredSize` (the reference kPhoneSize by default).
+  static float OrthoSizeFor(Device device, float authoredSize = kPhoneSize) {
+    const float scale = authoredSize > 0.0f ? authoredSize / kPhoneSize : 1.0f;
+    return (device == Device::PhoneX ? kPhoneXSize : kPhoneSize) * scale;
+  }
 
   /// Start-up, after the ad reward manager: the screen class, the main camera and its home
   /// position, the zoom, the two handlers. Without a main camera it logs an error and only

@@ -151,8 +151,10 @@ eng::Node* CarView::GetStepTF() {
 glm::vec3 CarView::GetStandPos(const glm::vec3& /*from*/) { return BattleMgr::Instance().EnvToWorld(kStandPos); }
 
 glm::vec3 CarView::GetBuildUIPos() {
-  const glm::vec3 c = Trans ? Trans->position() : BattleMgr::Instance().EnvToWorld(pos_);
-  return {c.x - 1.0f, 6.5f, c.z - 4.0f};
+  // In the environment's frame, like the car's other places.
+  const BattleMgr& env = BattleMgr::Instance();
+  const glm::vec3 c = Trans ? env.WorldToEnv(Trans->position()) : pos_;
+  return env.EnvToWorld({c.x - 1.0f, 6.5f, c.z - 4.0f});
 }
 
 }  // namespace cw

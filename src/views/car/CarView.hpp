@@ -49,7 +49,8 @@ class CarView : public IBuild {
 
   /// Where workers stand to deliver, whatever side they come from (in front of the lift).
   glm::vec3 GetStandPos(const glm::vec3& from) override;
-  /// The materials overlay: 1 unit left of and 4 behind the car, 6.5 up.
+  /// The materials overlay: 1 unit left of and 4 behind the car, 6.5 up (in the environment's
+  /// frame, which the shipped environment turns so that it floats behind the lift).
   glm::vec3 GetBuildUIPos() override;
   glm::vec3 GetSchedulePos() override { return GetBuildUIPos(); }
 

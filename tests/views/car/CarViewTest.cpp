@@ -28,10 +28,10 @@ TEST_F(CarViewsTest, RestartShowsFinishedPartsAndRaisesTheLiftToTheGroupUnderWay
   EXPECT_EQ(view->step(), 2);
   EXPECT_TRUE(cw::BattleMgr::Instance().animLift->IsTriggerSet("Lift3"));
   // Deliveries alone never move the lift, and a second request finds it where it is.
-  BusRecorder bus;
+  bus->Forget();
   Part(1003).AddCurrency(EnumCurrencyType::Glass, 5);
   cw::Send::SendMsg(SendType::FreshLiftStep);
-  EXPECT_EQ(bus.Count(SendType::FreshLift), 0u);
+  EXPECT_EQ(bus->Count(SendType::FreshLift), 0u);
 }
 
 TEST_F(CarViewsTest, FreshPiecesPopInExceptOnTheLastPart) {

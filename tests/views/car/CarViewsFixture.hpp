@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "core/ObjectPool.hpp"
@@ -61,8 +62,10 @@ class CarViewsTest : public ::testing::Test {
     std::filesystem::remove_all(root_);
     WriteFixtureTemplates({8, 3, 6, 3, 4, 2, 5, 4});
     eng::AssetRoot::SetRoot(root_.string());
+    bus.emplace();
   }
   void TearDown() override {
+    bus.reset();
     cw::ResetWorld();
     std::filesystem::remove_all(root_);
   }
@@ -113,7 +116,9 @@ class CarViewsTest : public ::testing::Test {
   /// The app killed and started again on the same save store.
   void Restart() {
     auto saved = cw::LocalSave::Entries();
+    bus.reset();
     cw::ResetWorld();
+    bus.emplace();
     eng::RegisterBuiltinComponents();
     cw::RegisterSceneProxies();
     InstallTables(DefaultFacilities(), EightParts());
@@ -149,6 +154,8 @@ class CarViewsTest : public ::testing::Test {
   }
   void RunSeconds(double seconds) { host_.RunSeconds(seconds); }
 
+  /// Every message, registered before any manager so nested sends show in delivery order.
+  std::optional<BusRecorder> bus;
   std::filesystem::path root_;
   eng::HeadlessHost host_{1.0f / 60.0f};
 };

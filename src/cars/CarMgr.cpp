@@ -151,10 +151,15 @@ bool CarMgr::HasCanBuild() const {
   return false;
 }
 
-void CarMgr::CheckComplete() {
-  if (loading_ || carPartDataList_.empty()) return;
+bool CarMgr::IsCarComplete() const {
+  if (carPartDataList_.empty()) return false;
   for (const CarPartData* part : carPartDataList_)
-    if (part->State() != BuildingState::BuildOver) return;
+    if (part->State() != BuildingState::BuildOver) return false;
+  return true;
+}
+
+void CarMgr::CheckComplete() {
+  if (loading_ || !IsCarComplete()) return;
   if (LocalSave::GetInt(CAR_COMPLETE_REPORTED, 0) != carLevelKey_) {
     LocalSave::SetInt(CAR_COMPLETE_REPORTED, carLevelKey_);
     ReportCarComplete(carLevelKey_);

@@ -50,6 +50,8 @@ class CarMgr : public Singleton<CarMgr> {
   /// With every part BuildOver: analytics "CompleteZadazi" (once per car level, also across
   /// restarts) and the showcase window. During Init it does nothing: play begins with this check.
   void CheckComplete();
+  /// Every part of the current car is BuildOver (the car is shown off until it leaves).
+  bool IsCarComplete() const;
   /// Empties the queue (saved) and resets every part for the current level.
   void ClearCompleteCar();
   /// Rewarded completion of the first Building part.

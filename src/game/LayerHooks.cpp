@@ -8,6 +8,7 @@
 #include "economy/GameServices.hpp"
 #include "game/LaunchOrder.hpp"
 #include "rewards/OfflineMgr.hpp"
+#include "ui/AdsWindow.hpp"
 #include "ui/GameOverWindow.hpp"
 #include "ui/LoadingWindow.hpp"
 #include "ui/MsgTipWindow.hpp"
@@ -32,6 +33,7 @@ void RegisterLayerHooks() {
   SetPlayerTipPresenter([](std::string_view text) { MsgTipWindow::ShowTip(text); });
   SetShowcaseOpener(&GameOverWindow::Show);
   BattleMgr::SetOfflineTrackerInit([] { OfflineMgr::Instance().Init(); });
+  InstallRewardWindows();
 }
 
 }  // namespace cw

@@ -30,11 +30,19 @@ void GameOverWindow::InitCtrl() {
 
 void GameOverWindow::InitMsg() {
   if (btnClose_ && listener_ < 0) listener_ = btnClose_->AddListener([this] { OnClickNext(); });
+  Send::RegisterMsg(SendType::TryMoveCarToPark, BroadcastCallBack::Of<&GameOverWindow::OnTryMoveCarToPark>(this));
 }
 
 void GameOverWindow::ClearMsg() {
   if (btnClose_ && listener_ >= 0) btnClose_->RemoveListener(listener_);
   listener_ = -1;
+  if (Send::Exists()) Send::UnregisterMsg(SendType::TryMoveCarToPark, BroadcastCallBack::Of<&GameOverWindow::OnTryMoveCarToPark>(this));
+}
+
+void GameOverWindow::OnTryMoveCarToPark(Payload) {
+  // The car left, by this button or by a scripted press of it: the showcase has nothing to show.
+  sent_ = true;
+  if (hasOpen) CloseWindow();
 }
 
 void GameOverWindow::OnPreOpen() { sent_ = false; }

@@ -3,6 +3,7 @@
 // sends it to parking and begins the next car.
 #include <vector>
 
+#include "core/Send.hpp"
 #include "platform/scene/Node.hpp"
 #include "ui/BaseWindow.hpp"
 
@@ -37,7 +38,8 @@ class GameOverWindow : public BaseWindowWrapper<GameOverWindow> {
   /// True from the press that sent the car away until the window opens again.
   bool sent() const { return sent_; }
   /// The button's action: sends the car to parking once, then closes the window. Further presses
-  /// (the close may be animated) do nothing.
+  /// (the close may be animated) do nothing. The window also closes when the car is sent away
+  /// otherwise (a script's LeaveShowcase).
   void OnClickNext();
 
   void InitCtrl() override;
@@ -52,6 +54,7 @@ class GameOverWindow : public BaseWindowWrapper<GameOverWindow> {
 
  private:
   void PlaceDisplay();
+  void OnTryMoveCarToPark(Payload);
 
   eng::Button* btnClose_ = nullptr;
   int listener_ = -1;

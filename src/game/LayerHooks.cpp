@@ -8,6 +8,7 @@
 #include "economy/GameServices.hpp"
 #include "game/LaunchOrder.hpp"
 #include "rewards/OfflineMgr.hpp"
+#include "ui/AdsWindow.hpp"
 #include "ui/LoadingWindow.hpp"
 #include "ui/MsgTipWindow.hpp"
 #include "ui/WindowMgr.hpp"
@@ -32,6 +33,7 @@ void RegisterLayerHooks() {
   // The window reads the model itself (CarMgr::GetRealCarLevel) until it takes it through SetData.
   SetShowcaseOpener([](int) { WindowMgr::Instance().OpenWindow("GameOverWindow"); });
   BattleMgr::SetOfflineTrackerInit([] { OfflineMgr::Instance().Init(); });
+  InstallRewardWindows();
 }
 
 }  // namespace cw

@@ -10,6 +10,9 @@
 #include "rewards/ADRewardMgr.hpp"
 #include "rewards/OfflineMgr.hpp"
 #include "views/car/BattleMgr.hpp"
+#include "views/car/CameraMgr.hpp"
+#include "views/car/CarViewMgr.hpp"
+#include "views/car/ParkViewMgr.hpp"
 #include "views/facility/FacilityViewMgr.hpp"
 #include "workers/WorkerMgr.hpp"
 
@@ -24,12 +27,12 @@ constexpr std::array kInit = {
     LaunchStep{"FacilityMgr.Init", [] { FacilityMgr::Instance().Init(); }},
     LaunchStep{"CarMgr.Init", [] { CarMgr::Instance().Init(); }},
     LaunchStep{"ADRewardMgr.Init", [] { ADRewardMgr::Instance().Init(); }},
-    // Slot: LaunchStep{"CameraMgr.Init", [] { CameraMgr::Instance().Init(); }},
-    // Slot: LaunchStep{"CarViewMgr.Init", [] { CarViewMgr::Instance().Init(); }},
+    LaunchStep{"CameraMgr.Init", [] { CameraMgr::Instance().Init(); }},
+    LaunchStep{"CarViewMgr.Init", [] { CarViewMgr::Instance().Init(); }},
     LaunchStep{"FacilityViewMgr.InitData", [] { FacilityViewMgr::Instance().InitData(); }},
     LaunchStep{"FacilityViewMgr.InitMsg", [] { FacilityViewMgr::Instance().InitMsg(); }},
     LaunchStep{"WorkerMgr.Init", [] { WorkerMgr::Instance().Init(); }},
-    // Slot: LaunchStep{"ParkViewMgr.Init", [] { ParkViewMgr::Instance().Init(); }},
+    LaunchStep{"ParkViewMgr.Init", [] { ParkViewMgr::Instance().Init(); }},
 };
 
 // In this order: FacilityMgr.Update, WorkerMgr.Update, FacilityViewMgr.Update, ADRewardMgr.Update;

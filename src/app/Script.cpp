@@ -10,6 +10,7 @@
 
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
+#include "core/InputFile.hpp"
 #include "core/Send.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
@@ -146,14 +147,9 @@ std::optional<Script> ParseScript(std::string_view text, std::string_view source
 }
 
 std::optional<Script> LoadScript(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot read";
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), path, error);
+  const auto text = ReadInputFile(path, error);
+  if (!text) return std::nullopt;
+  return ParseScript(*text, path, error);
 }
 
 void ScriptPlayer::Update(double now) {

@@ -23,6 +23,7 @@
 
 #include "app/Script.hpp"
 #include "app/ViewCommand.hpp"
+#include "core/InputFile.hpp"
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "core/SaveTransfer.hpp"
@@ -82,8 +83,8 @@ struct RunOptions {
 fs::path PrepareGame(const RunOptions& o) {
   const fs::path dataDir = o.dataDir.empty() ? DefaultDataDir() : fs::path(o.dataDir);
   eng::log::OpenFile(dataDir);
-  if (!cw::LocalSave::Open(dataDir / cw::LocalSave::kFileName)) {
-    eng::log::Error("carworks: the save store in " + dataDir.string() + " cannot be opened; progress will not be kept");
+  if (cw::LocalSave::OpenForGame(dataDir / cw::LocalSave::kFileName) != cw::LocalSave::OpenResult::Ok) {
+    eng::log::Error("carworks: the save store in " + dataDir.string() + " cannot be used as it was");
   }
   cw::SDKBundle::SetDataDir(dataDir);
   cw::AdSettings::available = o.ads == "available";
@@ -116,10 +117,12 @@ int RunHeadless(const RunOptions& o) {
   // The wall clock follows game time, so a headless run is repeatable from its --clock.
   eng::WallClock::FollowGameTime(o.clock ? *o.clock : eng::WallClock::SystemNowSeconds());
   StartGame();
+  cw::LocalSave::SetFrameGrouping(true);
   eng::HeadlessHost host(o.dt);
   const auto quitByScript = [&] { return player && player->QuitRequested(); };
   const auto step = [&] {
     host.RunFrames(1);
+    cw::LocalSave::CommitFrame();
     if (player) player->Update(eng::Time::time);
   };
   std::optional<std::int64_t> limit = o.frames;
@@ -157,7 +160,9 @@ int RunWindow(const RunOptions& o) {
   // In a window the wall clock is the real one unless a start is given; it then follows play.
   if (o.clock) eng::WallClock::FollowGameTime(*o.clock);
   StartGame();
+  cw::LocalSave::SetFrameGrouping(true);
   eng::RunLimits limits;
+  limits.afterFrame = [] { cw::LocalSave::CommitFrame(); };
   limits.frames = o.frames;
   limits.seconds = o.seconds;
   if (o.screenshot) limits.screenshot = fs::path(*o.screenshot);
@@ -172,15 +177,23 @@ fs::path StoreFile(const std::string& dataDir) {
 
 int SaveExport(const std::string& dataDir, const std::string& file) {
   const fs::path db = StoreFile(dataDir);
-  // An absent store exports as empty without creating anything.
-  if (fs::exists(db) && !cw::LocalSave::Open(db)) {
-    std::cerr << "carworks: cannot open the save store " << db << "\n";
+  // An absent store exports as empty without creating anything; one that cannot be read is an
+  // error, never an empty export.
+  std::string error;
+  if (fs::exists(db) && cw::LocalSave::OpenChecked(db, &error) != cw::LocalSave::OpenResult::Ok) {
+    std::cerr << "carworks: cannot open the save store " << db << ": " << error << "\n";
     return 1;
   }
   if (!fs::exists(db)) cw::LocalSave::OpenInMemory();
+  std::vector<std::pair<std::string, cw::LocalSave::Value>> entries;
+  if (!cw::LocalSave::ReadEntries(&entries, &error)) {
+    cw::LocalSave::Close();
+    std::cerr << "carworks: cannot read the save store " << db << ": " << error << "\n";
+    return 1;
+  }
   std::string text;
   try {
-    text = cw::ExportSaveJson();
+    text = cw::ExportSaveJson(entries);
   } catch (const nlohmann::json::exception& e) {
     // A text that is not UTF-8 has no JSON form; say so rather than abort.
     cw::LocalSave::Close();
@@ -205,22 +218,20 @@ int SaveExport(const std::string& dataDir, const std::string& file) {
 }
 
 int SaveImport(const std::string& dataDir, const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::cerr << "carworks: cannot read " << file << "\n";
+  std::string error;
+  const auto text = cw::ReadInputFile(file, &error);
+  if (!text) {
+    std::cerr << "carworks: " << error << "\n";
     return 1;
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
   // Checked before the store is opened, so a bad file does not even create an empty store.
-  std::string error;
-  const auto entries = cw::ParseSaveJson(buf.str(), &error);
+  const auto entries = cw::ParseSaveJson(*text, &error);
   if (!entries) {
     std::cerr << "carworks: " << file << " was not imported (" << error << "); the save store is unchanged\n";
     return 1;
   }
-  if (!cw::LocalSave::Open(StoreFile(dataDir))) {
-    std::cerr << "carworks: cannot open the save store " << StoreFile(dataDir) << "\n";
+  if (cw::LocalSave::OpenChecked(StoreFile(dataDir), &error) != cw::LocalSave::OpenResult::Ok) {
+    std::cerr << "carworks: cannot open the save store " << StoreFile(dataDir) << ": " << error << "\n";
     return 1;
   }
   const bool ok = cw::LocalSave::ReplaceAll(*entries, &error);
@@ -233,12 +244,17 @@ int SaveImport(const std::string& dataDir, const std::string& file) {
 }
 
 int SaveReset(const std::string& dataDir) {
-  if (!cw::LocalSave::Open(StoreFile(dataDir))) {
-    std::cerr << "carworks: cannot open the save store " << StoreFile(dataDir) << "\n";
+  std::string error;
+  if (cw::LocalSave::OpenChecked(StoreFile(dataDir), &error) != cw::LocalSave::OpenResult::Ok) {
+    std::cerr << "carworks: cannot open the save store " << StoreFile(dataDir) << ": " << error << "\n";
     return 1;
   }
-  cw::LocalSave::DeleteAll();
+  const bool ok = cw::LocalSave::DeleteAll(&error);
   cw::LocalSave::Close();
+  if (!ok) {
+    std::cerr << "carworks: cannot reset the save store " << StoreFile(dataDir) << ": " << error << "\n";
+    return 1;
+  }
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "core/CoDelegator.hpp"
 #include "core/GameStateMgr.hpp"
 #include "core/LaunchOrder.hpp"
+#include "core/LocalSave.hpp"
 #include "core/Send.hpp"
 #include "platform/host/DisplaySettings.hpp"
 #include "platform/log/Log.hpp"
@@ -45,18 +46,23 @@ void Launch::Update() {
   for (const LaunchStep& step : FrameOrder()) step.run();
 }
 
+// The app may be killed any time after these notifications: what they save is committed now,
+// not at the end of a frame that may never come.
 void Launch::OnApplicationPause(bool paused) {
   if (paused) Send::SendMsg(SendType::TrySaveData);
+  LocalSave::CommitFrame();
 }
 
 void Launch::OnApplicationFocus(bool focused) {
   if (!focused) Send::SendMsg(SendType::TrySaveData);
   OfflineMgr::Instance().OnPause(!focused);
+  LocalSave::CommitFrame();
 }
 
 void Launch::OnApplicationQuit() {
   Send::SendMsg(SendType::TrySaveData);
   OfflineMgr::Instance().OnPause(true);
+  LocalSave::CommitFrame();
 }
 
 }  // namespace cw

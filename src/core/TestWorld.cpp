@@ -1,6 +1,7 @@
 #include "core/TestWorld.hpp"
 
 #include "core/LocalSave.hpp"
+#include "core/Notices.hpp"
 #include "core/Singleton.hpp"
 #include "platform/input/Pointer.hpp"
 #include "platform/scene/Scene.hpp"
@@ -17,6 +18,8 @@ void ResetWorldForTests() {
   eng::Random::Seed(0xC0FFEEull);
   eng::WallClock::SetSource({});
   LocalSave::OpenInMemory();
+  notices::Clear();
+  notices::SetBoard(nullptr);
   SDKBundle::ResetForTests();
 }
 

@@ -208,6 +208,7 @@ int WindowHost::Run(const RunLimits& limits) {
       std::filesystem::create_directories(shot->parent_path(), ec);
     }
     Frame(dt, shot);
+    if (limits.afterFrame) limits.afterFrame();
     if (shot && !std::filesystem::exists(*shot)) code = 1;
     if (lastFrame) break;
   }

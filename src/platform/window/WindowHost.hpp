@@ -32,6 +32,9 @@ struct RunLimits {
   std::optional<std::filesystem::path> screenshot;
   /// Fixed game step in seconds (> 0) instead of measured frame time: repeatable captures.
   float fixedStep = 0.0f;
+  /// Called after every frame (null: nothing), before the next one starts: the game's end-of-frame
+  /// work such as committing the frame's saved values.
+  std::function<void()> afterFrame;
 };
 
 class WindowHost {

@@ -14,11 +14,11 @@
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
 #include "core/Send.hpp"
-#include "core/TestWorld.hpp"
 #include "economy/CurrencyMgr.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "economy/FacilityPointData.hpp"
+#include "game/World.hpp"
 #include "platform/log/Log.hpp"
 #include "refdata/D2TableMgr.hpp"
 #include "refdata/RefCarPart.hpp"
@@ -135,7 +135,7 @@ void BM_EconomyHour(benchmark::State& state) {
   int levels = 0, cars = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
     InstallTables();
     cw::CurrencyMgr::Instance().Init();
     cw::FacilityMgr::Instance().Init();
@@ -164,7 +164,7 @@ void BM_EconomyHour(benchmark::State& state) {
     levels = 0;
     for (const cw::FacilityData* f : cw::FacilityMgr::Instance().FacilityDataList()) levels += f->Level();
     cars = cw::CarMgr::Instance().CarLevelKey() - 1;
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
     state.ResumeTiming();
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
@@ -258,7 +258,7 @@ void BM_FirstSession(benchmark::State& state) {
   float firstBuild = 0, firstCar = 0, longestGap = 0;
   int starts = 0;
   for (auto _ : state) {
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
     InstallShippedTables();
     cw::CurrencyMgr::Instance().Init();
     cw::FacilityMgr::Instance().Init();
@@ -301,7 +301,7 @@ void BM_FirstSession(benchmark::State& state) {
       for (const cw::CarPartData* p : cm.CarPartDataList()) done = done && p->State() == BuildingState::BuildOver;
       if (done) firstCar = now;
     }
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
   }
   state.counters["first_build_s"] = firstBuild;
   state.counters["first_car_min"] = firstCar / 60.0f;

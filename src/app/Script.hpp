@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "economy/EnumCurrencyType.hpp"
+#include "refdata/EnumCurrencyType.hpp"
 
 namespace cw {
 

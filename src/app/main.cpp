@@ -27,13 +27,14 @@
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "core/SaveTransfer.hpp"
+#include "game/LayerHooks.hpp"
 #include "platform/assets/AssetRoot.hpp"
-#include "refdata/TableChecker.hpp"
 #include "platform/host/HeadlessHost.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/window/WindowHost.hpp"
+#include "refdata/TableChecker.hpp"
 #include "services/SDKBundle.hpp"
 
 namespace fs = std::filesystem;
@@ -93,7 +94,10 @@ fs::path PrepareGame(const RunOptions& o) {
   return dataDir;
 }
 
-void StartGame() { eng::Scene::Current().CreateNode("Launch").AddComponent<cw::Launch>(); }
+void StartGame() {
+  cw::RegisterLayerHooks();
+  eng::Scene::Current().CreateNode("Launch").AddComponent<cw::Launch>();
+}
 
 void EndGame(const char* host) {
   eng::log::Info(std::string("carworks: ") + host + " run ended after " + std::to_string(eng::Time::frameCount) + " frames");

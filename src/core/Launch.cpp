@@ -5,14 +5,22 @@
 
 #include "core/CoDelegator.hpp"
 #include "core/GameStateMgr.hpp"
-#include "core/LaunchOrder.hpp"
+#include "core/LaunchPlan.hpp"
 #include "core/LocalSave.hpp"
 #include "core/Send.hpp"
 #include "platform/host/DisplaySettings.hpp"
 #include "platform/log/Log.hpp"
-#include "rewards/OfflineMgr.hpp"
 
 namespace cw {
+namespace {
+LaunchPlan& Plan() {
+  static LaunchPlan plan;
+  return plan;
+}
+}  // namespace
+
+void SetLaunchPlan(const LaunchPlan& plan) { Plan() = plan; }
+const LaunchPlan& CurrentLaunchPlan() { return Plan(); }
 
 void Launch::Awake() {
   eng::log::Info(" Launch Awake Begin......");
@@ -33,17 +41,18 @@ void Launch::Start() { InitClient(); }
 
 void Launch::InitClient() {
   GameStateMgr::Instance().SwitchState(GameState::Loading);
-  LoadReferenceTables();
+  if (Plan().loadTables) Plan().loadTables();
   InitLogic();
 }
 
 void Launch::InitLogic() {
-  for (const LaunchStep& step : InitOrder()) step.run();
+  if (Plan().init.empty()) eng::log::Error("Launch: no start-up plan registered; no manager is initialised");
+  for (const LaunchStep& step : Plan().init) step.run();
   isInit = true;
 }
 
 void Launch::Update() {
-  for (const LaunchStep& step : FrameOrder()) step.run();
+  for (const LaunchStep& step : Plan().frame) step.run();
 }
 
 // The app may be killed any time after these notifications: what they save is committed now,
@@ -55,13 +64,13 @@ void Launch::OnApplicationPause(bool paused) {
 
 void Launch::OnApplicationFocus(bool focused) {
   if (!focused) Send::SendMsg(SendType::TrySaveData);
-  OfflineMgr::Instance().OnPause(!focused);
+  if (Plan().offlinePause) Plan().offlinePause(!focused);
   LocalSave::CommitFrame();
 }
 
 void Launch::OnApplicationQuit() {
   Send::SendMsg(SendType::TrySaveData);
-  OfflineMgr::Instance().OnPause(true);
+  if (Plan().offlinePause) Plan().offlinePause(true);
   LocalSave::CommitFrame();
 }
 

@@ -17,7 +17,7 @@ void RegisterSingletonReset(std::function<void()> reset);
 }  // namespace detail
 
 /// Destroys every plain singleton (newest first) so the next access creates a fresh one. For
-/// tests only; the game never calls it (see also cw::ResetWorldForTests).
+/// tests only; the game never calls it (see also cw::ResetWorld).
 void ResetSingletonsForTests();
 
 /// Base of every manager: `Instance()` creates the one T with its default constructor on first

@@ -4,9 +4,9 @@
 
 #include "core/CoDelegator.hpp"
 #include "core/LocalSave.hpp"
+#include "core/PlayerTip.hpp"
 #include "platform/time/Time.hpp"
 #include "services/SDKBundle.hpp"
-#include "ui/WindowMgr.hpp"
 
 namespace cw {
 namespace {
@@ -114,8 +114,7 @@ void AdManager::CountMilestone(std::string_view kind, int count) {
 
 void AdManager::ShowTip(const std::string& text) {
   lastTip_ = text;
-  // The tip window takes the text when it exists; until then the window manager reports the ask.
-  WindowMgr::Instance().OpenWindow(kMsgTipWindowName);
+  ShowPlayerTip(text);
 }
 
 }  // namespace cw

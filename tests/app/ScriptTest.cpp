@@ -53,7 +53,7 @@ TEST(ScriptParse, StepsAreOrderedByTimeKeepingFileOrderOnTies) {
 }
 
 TEST(ScriptPlay, NothingIsAppliedAfterQuit) {
-  cw::ResetWorldForTests();
+  cw::ResetWorld();
   std::string error;
   auto script = cw::ParseScript("{\"at\": 1, \"do\": \"Quit\"}\n{\"at\": 1, \"do\": \"Pause\"}\n{\"at\": 2, \"do\": \"Focus\"}\n",
                                 "q.jsonl", &error);
@@ -62,7 +62,7 @@ TEST(ScriptPlay, NothingIsAppliedAfterQuit) {
   player.Update(5.0);
   EXPECT_TRUE(player.QuitRequested());
   EXPECT_EQ(player.Next(), 1u);  // the pause due with the quit and the later focus stay unplayed
-  cw::ResetWorldForTests();
+  cw::ResetWorld();
 }
 
 // Turns the app notifications into the save request, as the game's start-up behaviour does.
@@ -98,7 +98,7 @@ constexpr const char* kScript = R"(# Research units, then the car's first part, 
 )";
 
 std::vector<std::pair<std::string, cw::LocalSave::Value>> RunOnce(std::uint64_t seed) {
-  cw::ResetWorldForTests();
+  cw::ResetWorld();
   eng::Random::Seed(seed);
   InstallTables(DefaultFacilities(), DefaultParts());
   StartManagers();
@@ -132,7 +132,7 @@ TEST(ScriptRun, SameScriptSameSeedSameSaveStore) {
 
   const auto second = RunOnce(7);
   EXPECT_EQ(first, second);
-  cw::ResetWorldForTests();
+  cw::ResetWorld();
 }
 
 }  // namespace

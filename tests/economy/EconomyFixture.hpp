@@ -14,11 +14,11 @@
 #include "cars/CarPartData.hpp"
 #include "core/LocalSave.hpp"
 #include "core/Send.hpp"
-#include "core/TestWorld.hpp"
 #include "economy/CurrencyMgr.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "economy/FacilityPointData.hpp"
+#include "game/World.hpp"
 #include "refdata/RefCarPart.hpp"
 #include "refdata/RefFacilityData.hpp"
 #include "services/SDKBundle.hpp"
@@ -195,15 +195,15 @@ inline void StartManagers() {
 class EconomyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
     InstallTables(DefaultFacilities(), DefaultParts());
   }
-  void TearDown() override { cw::ResetWorldForTests(); }
+  void TearDown() override { cw::ResetWorld(); }
 
   /// Simulates the app being killed and started again on the same save store.
   void Restart() {
     auto saved = cw::LocalSave::Entries();
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
     std::string error;
     ASSERT_TRUE(cw::LocalSave::ReplaceAll(saved, &error)) << error;
     StartManagers();

@@ -27,7 +27,7 @@ class RestoreGuardTest : public EconomyTest {
 TEST_F(RestoreGuardTest, AFacilityAtItsLastLevelRestoredMidBuildGainsNoLevel) {
   for (int state : {1, 2}) {  // Building, WaitBuildOver
     SCOPED_TRACE(state);
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
     InstallTables(DefaultFacilities(), DefaultParts());
     cw::LocalSave::SetInt("FACILITY_LEVEL_1002", 5);  // MaxLevel of the row
     cw::LocalSave::SetInt("FACILITY_STATE_1002", state);

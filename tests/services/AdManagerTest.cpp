@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/LocalSave.hpp"
-#include "core/TestWorld.hpp"
+#include "game/World.hpp"
 #include "platform/host/FrameDriver.hpp"
 #include "platform/log/Log.hpp"
 #include "services/AdManager.hpp"
@@ -16,7 +16,7 @@ namespace {
 
 class AdManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetWorldForTests(); }
+  void SetUp() override { ResetWorld(); }
   static void Run(double seconds, float dt = 0.1f) {
     for (double t = 0; t < seconds - 1e-6; t += dt) eng::FrameDriver::Step(dt);
   }

@@ -1,6 +1,6 @@
 #pragma once
 // One material row of the build overlay: the material's icon and its "delivered/cost" text.
-#include "economy/EnumCurrencyType.hpp"
+#include "refdata/EnumCurrencyType.hpp"
 
 namespace eng {
 class Node;

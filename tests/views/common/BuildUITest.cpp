@@ -7,8 +7,8 @@
 
 #include "core/LocalSave.hpp"
 #include "core/ObjectPool.hpp"
-#include "core/TestWorld.hpp"
 #include "economy/IBuildData.hpp"
+#include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/host/HeadlessHost.hpp"
 #include "platform/log/Log.hpp"
@@ -63,7 +63,7 @@ struct RecordingOpener : IBuildBoostOpener {
 class BuildUITest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetWorldForTests();
+    ResetWorld();
     eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
     eng::RegisterBuiltinComponents();
     ObjectPool::Instance().Init();
@@ -77,7 +77,7 @@ class BuildUITest : public ::testing::Test {
   void TearDown() override {
     overlay.reset();
     site.reset();
-    ResetWorldForTests();
+    ResetWorld();
   }
   void Show(FakeBuild& build) {
     build.SetState(BuildingState::Building);
@@ -199,7 +199,7 @@ TEST_F(BuildUITest, ATemplateWithoutItsNodesIsReportedOnceAndNothingBreaks) {
 }
 
 TEST(IBuildStandPos, StandsInTheFrontHalfAtOneAndAHalfUnitsOrAtTheCentre) {
-  ResetWorldForTests();
+  ResetWorld();
   eng::Node& n = eng::Scene::Current().CreateNode("Facility");
   n.SetPosition({10, 0, 5});
   IBuild site(&n);
@@ -212,7 +212,7 @@ TEST(IBuildStandPos, StandsInTheFrontHalfAtOneAndAHalfUnitsOrAtTheCentre) {
   }
   EXPECT_EQ(site.GetStandPos({10, 0, 5}), glm::vec3(10, 0, 5));
   EXPECT_EQ(site.GetBuildUIPos(), glm::vec3(0));
-  ResetWorldForTests();
+  ResetWorld();
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-#include "core/TestWorld.hpp"
+#include "game/World.hpp"
 
 #include "core/LocalSave.hpp"
 #include "core/Notices.hpp"
 #include "core/Singleton.hpp"
+#include "game/LayerHooks.hpp"
 #include "platform/input/Pointer.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
@@ -10,7 +11,7 @@
 
 namespace cw {
 
-void ResetWorldForTests() {
+void ResetWorld() {
   ResetSingletonsForTests();
   eng::Scene::ResetForTests();
   eng::PointerRouter::ResetForTests();
@@ -21,6 +22,7 @@ void ResetWorldForTests() {
   notices::Clear();
   notices::SetBoard(nullptr);
   SDKBundle::ResetForTests();
+  RegisterLayerHooks();
 }
 
 }  // namespace cw

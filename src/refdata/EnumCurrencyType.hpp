@@ -1,5 +1,5 @@
 #pragma once
-// The materials that builds are paid in, and the build state of anything that is built.
+// The materials that builds are paid in. The design tables name them, so they live with the tables.
 #include <cstdint>
 #include <string>
 
@@ -34,25 +34,6 @@ struct EnumInfo<EnumCurrencyType> {
   }};
 };
 
-/// Build state of facilities and car parts, saved as its integer value.
-enum class BuildingState : std::int32_t {
-  Lock = 0,
-  Building = 1,
-  WaitBuildOver = 2,
-  BuildOver = 3,
-};
-
-template <>
-struct EnumInfo<BuildingState> {
-  static constexpr std::array<std::pair<BuildingState, std::string_view>, 4> entries{{
-      {BuildingState::Lock, "Lock"},
-      {BuildingState::Building, "Building"},
-      {BuildingState::WaitBuildOver, "WaitBuildOver"},
-      {BuildingState::BuildOver, "BuildOver"},
-  }};
-};
-
 inline std::string ToString(EnumCurrencyType v) { return std::string(EnumName(v)); }
-inline std::string ToString(BuildingState v) { return std::string(EnumName(v)); }
 
 }  // namespace cw

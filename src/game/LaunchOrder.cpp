@@ -1,4 +1,4 @@
-#include "core/LaunchOrder.hpp"
+#include "game/LaunchOrder.hpp"
 
 #include <array>
 
@@ -7,13 +7,10 @@
 #include "economy/CurrencyMgr.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "refdata/RefDataMgr.hpp"
+#include "rewards/OfflineMgr.hpp"
 #include "views/car/BattleMgr.hpp"
 
 namespace cw {
-
-void LoadReferenceTables() {
-  RefDataMgr::Instance().InitBasic();
-}
 
 namespace {
 // Managers not yet in the game are kept as commented slots, in their places.
@@ -44,5 +41,14 @@ constexpr std::array kFrame = {
 
 std::span<const LaunchStep> InitOrder() { return kInit; }
 std::span<const LaunchStep> FrameOrder() { return kFrame; }
+
+LaunchPlan StartUpPlan() {
+  LaunchPlan plan;
+  plan.loadTables = [] { RefDataMgr::Instance().InitBasic(); };
+  plan.init = kInit;
+  plan.frame = kFrame;
+  plan.offlinePause = [](bool pause) { OfflineMgr::Instance().OnPause(pause); };
+  return plan;
+}
 
 }  // namespace cw

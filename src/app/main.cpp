@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "app/NoticeOverlay.hpp"
 #include "app/Script.hpp"
 #include "app/ViewCommand.hpp"
 #include "core/InputFile.hpp"
@@ -124,18 +125,25 @@ int RunHeadless(const RunOptions& o) {
   cw::LocalSave::SetFrameGrouping(true);
   eng::HeadlessHost host(o.dt);
   const auto quitByScript = [&] { return player && player->QuitRequested(); };
+  // Without design tables there is no game to play (the reason is already logged and posted).
+  bool cannotPlay = false;
   const auto step = [&] {
     host.RunFrames(1);
     cw::LocalSave::CommitFrame();
+    cannotPlay = cw::Launch::Instance().cannotPlay;
+    if (cannotPlay) {
+      g_stop = true;
+      return;
+    }
     if (player) player->Update(eng::Time::time);
   };
   std::optional<std::int64_t> limit = o.frames;
   if (!limit && o.seconds) limit = host.FramesFor(*o.seconds);
   if (limit) {
-    for (std::int64_t i = 0; i < *limit && !quitByScript(); ++i) step();
+    for (std::int64_t i = 0; i < *limit && !quitByScript() && !cannotPlay; ++i) step();
   } else if (player) {
     // A script without a bound runs until its last step or its Quit.
-    while (!player->Done() && !quitByScript()) step();
+    while (!player->Done() && !quitByScript() && !cannotPlay) step();
   } else {
     // Unbounded: real-time pace until interrupted; the interruption ends like closing the game.
     std::signal(SIGINT, OnStopSignal);
@@ -147,6 +155,11 @@ int RunHeadless(const RunOptions& o) {
       next += frame;
       std::this_thread::sleep_until(next);
     }
+  }
+  if (cannotPlay) {
+    std::cerr << "carworks: the design tables are missing or empty; the game cannot start\n";
+    EndGame("headless");
+    return 1;
   }
   // A script that quit has already delivered the quit notification.
   if (!quitByScript()) host.Quit();
@@ -160,6 +173,10 @@ int RunWindow(const RunOptions& o) {
     std::cerr << "carworks: " << host.error() << "\n";
     return 1;
   }
+  // Notices the store or the start-up post (a broken save moved aside, progress not kept, no
+  // design tables) are drawn over everything.
+  static cw::NoticeOverlay notices;
+  cw::notices::SetBoard(&notices);
   PrepareGame(o);
   // In a window the wall clock is the real one unless a start is given; it then follows play.
   if (o.clock) eng::WallClock::FollowGameTime(*o.clock);

@@ -256,4 +256,27 @@ TEST_F(CarworksCliTest, TablesCheckPassesTheShippedTablesAndReportsABrokenOne) {
   EXPECT_NE(Read(dir_ / "out.txt").find("carpart"), std::string::npos) << Read(dir_ / "out.txt");
 }
 
+TEST_F(CarworksCliTest, WithoutDesignTablesTheGameDoesNotStartAndKeepsTheSave) {
+  const fs::path data = dir_ / "data";
+  const std::string d = " --data-dir " + data.string();
+  Write(dir_ / "save.json", "{\"CAR_RECORD_LIST\": \"{\\\"target\\\":[1002]}\", \"FACILITY_RECORD_LIST\": \"{\\\"target\\\":[1003]}\"}");
+  ASSERT_EQ(Run("save import " + (dir_ / "save.json").string() + d), 0) << Read(dir_ / "err.txt");
+  ASSERT_EQ(Run("save export" + d), 0);
+  const std::string before = Read(dir_ / "out.txt");
+  for (const char* table : {"facilitydata.txt", "carpart.txt"}) {
+    for (bool empty : {true, false}) {
+      SCOPED_TRACE(std::string(table) + (empty ? " empty" : " missing"));
+      const fs::path assets = dir_ / "assets";
+      fs::remove_all(assets);
+      fs::copy(CW_ASSETS_DIR, assets, fs::copy_options::recursive);
+      if (empty) Write(assets / "refdata" / table, "");
+      else fs::remove(assets / "refdata" / table);
+      EXPECT_EQ(Run("--headless --seconds 2 --assets " + assets.string() + d), 1);
+      EXPECT_NE(Read(dir_ / "err.txt").find("cannot start"), std::string::npos) << Read(dir_ / "err.txt");
+      ASSERT_EQ(Run("save export" + d), 0);
+      EXPECT_EQ(Read(dir_ / "out.txt"), before);
+    }
+  }
+}
+
 }  // namespace

@@ -122,12 +122,343 @@ def build_ui():
         node("fill", [rect((150, 150)), image("Circle", YELLOW, imageType="filled", fillMethod="radial", fillOrigin=2, fillAmount=0)]),
         node("icon", [rect((96, 96)), image("Clock", preserveAspect=True)]),
     ], active=False)
-    return node("BuildUI", [{"type": "Canvas", "renderMode": "world", "worldScale": 0.012, "faceCamera": True}, rect((420, 260))],
+    return node("BuildUI", [{"type": "Canvas", "renderMode": "world", "worldScale": 0.018, "faceCamera": True}, rect((420, 260))],
                 [content, schedule])
 
 
+
+# --- shared shapes ---------------------------------------------------------------------------
+def part(mesh, pos, scale, color, rot=None):
+    p = {"mesh": mesh, "position": list(pos), "scale": list(scale) if isinstance(scale, (list, tuple)) else [scale] * 3, "color": color}
+    if rot:
+        p["rotation"] = list(rot)
+    return p
+
+
+def shapes(name, parts, position=None, **extra):
+    """A node drawing several primitive shapes in its own space."""
+    return node(name, [{"type": "MeshRenderer", "mesh": "none", "parts": parts}], position=position, **extra)
+
+
+def effect(name, color, count=18, size=0.35, speed=3.0, lifetime=0.8, shape="sphere", radius=0.6, gravity=0.0, position=None,
+           loop=False, rate=0, end_color=None, active=None):
+    ps = {"type": "ParticleSystem", "playOnAwake": False, "duration": 1.0, "loop": loop, "rate": rate,
+          "bursts": [[0, count]] if count else [], "lifetime": lifetime, "speed": speed, "size": size,
+          "endSize": size * 0.2, "color": color, "endColor": end_color or color[:7] + "00", "gravity": gravity,
+          "maxParticles": max(count, 1) * 2 + int(rate * lifetime) + 4, "shape": shape, "radius": radius}
+    return node(name, [ps], position=position, active=active)
+
+
+def clip(name, length, tracks, loop=True):
+    return {"name": name, "length": length, "loop": loop, "tracks": tracks}
+
+
+def track(path, prop, keys):
+    return {"path": path, "property": prop, "keys": [[t, list(v)] for t, v in keys]}
+
+
+# --- products: one flying/carried unit per material --------------------------------------------
+PRODUCTS = {
+    "Glass": [part("box", (0, 0.3, 0), (0.7, 0.6, 0.12), GLASS), part("box", (0, 0.3, 0.07), (0.5, 0.4, 0.02), "#E8F7FD")],
+    "Metal": [part("box", (0, 0.14, 0), (0.8, 0.28, 0.4), METAL), part("box", (0, 0.3, 0), (0.6, 0.06, 0.28), METAL_LIGHT)],
+    "Glass3": [part("box", (0, 0.3, 0), (0.9, 0.5, 0.1), GLASS_DEEP), part("box", (0, 0.3, 0.06), (0.7, 0.32, 0.02), GLASS)],
+    "Glass4": [part("box", (0, 0.3, 0), (0.5, 0.5, 0.1), GLASS_TINT), part("box", (0, 0.55, 0), (0.5, 0.06, 0.12), INK)],
+    "MetalPiece": [part("box", (0, 0.2, 0), (0.45, 0.4, 0.45), METAL), part("box", (0, 0.42, 0), (0.3, 0.05, 0.3), METAL_DARK)],
+    "MetalCurved": [part("cylinder", (0, 0.25, 0), (0.8, 0.5, 0.35), METAL, rot=(0, 0, 90)),
+                    part("box", (0, 0.1, 0), (0.82, 0.2, 0.38), METAL_DARK)],
+    "MetalStrip": [part("box", (0, 0.05, 0), (1.0, 0.1, 0.22), METAL), part("box", (0, 0.16, 0), (1.0, 0.1, 0.22), METAL_LIGHT),
+                   part("box", (0, 0.27, 0), (1.0, 0.1, 0.22), METAL)],
+    "Paint": [part("cylinder", (0, 0.25, 0), (0.42, 0.5, 0.42), PAINT), part("cylinder", (0, 0.52, 0), (0.3, 0.05, 0.3), INK)],
+}
+
+
+def products():
+    for name, parts in PRODUCTS.items():
+        write("Product/" + name, shapes(name, parts))
+
+
+# --- workers ------------------------------------------------------------------------------------
+def character(name, overall, hat, extra_triggers=()):
+    # Packages ride in front of the chest; two units per material, stacked.
+    groups = []
+    for material in PRODUCTS:
+        units = [node(material, position=[0, 0.32 * i, 0], prefab="Prefab/Product/" + material) for i in range(3)]
+        groups.append(node(material, children=units, active=False))
+    limb = lambda n, x, y, color, length: node(n, [{"type": "MeshRenderer", "mesh": "none", "parts": [
+        part("box", (0, -length / 2, 0), (0.22, length, 0.24), color)]}], position=[x, y, 0])
+    body = shapes("Body", [
+        part("box", (0, 1.15, 0), (0.62, 0.7, 0.4), overall),
+        part("sphere", (0, 1.72, 0), 0.46, "#F2C7A5"),
+        part("cylinder", (0, 1.98, 0), (0.52, 0.16, 0.52), hat),
+        part("box", (0, 1.96, 0.2), (0.4, 0.06, 0.2), hat),
+        part("box", (0.1, 1.75, 0.22), (0.06, 0.08, 0.04), INK),
+        part("box", (-0.1, 1.75, 0.22), (0.06, 0.08, 0.04), INK),
+    ])
+    root = node("Root", [
+        {"type": "Animator", "defaultState": "Idle", "triggers": ["Idle", "Run", "Work"] + list(extra_triggers),
+         "clips": [
+             clip("idle", 1.6, [track("Body", "localPosition", [(0, (0, 0, 0)), (0.8, (0, 0.04, 0)), (1.6, (0, 0, 0))])]),
+             clip("run", 0.5, [
+                 track("LegL", "localRotation", [(0, (35, 0, 0)), (0.25, (-35, 0, 0)), (0.5, (35, 0, 0))]),
+                 track("LegR", "localRotation", [(0, (-35, 0, 0)), (0.25, (35, 0, 0)), (0.5, (-35, 0, 0))]),
+                 track("ArmL", "localRotation", [(0, (-30, 0, 0)), (0.25, (30, 0, 0)), (0.5, (-30, 0, 0))]),
+                 track("ArmR", "localRotation", [(0, (30, 0, 0)), (0.25, (-30, 0, 0)), (0.5, (30, 0, 0))]),
+                 track("Body", "localPosition", [(0, (0, 0, 0)), (0.125, (0, 0.08, 0)), (0.25, (0, 0, 0)), (0.375, (0, 0.08, 0)), (0.5, (0, 0, 0))])]),
+             clip("work", 0.6, [
+                 track("ArmR", "localRotation", [(0, (-20, 0, 0)), (0.3, (-120, 0, 0)), (0.6, (-20, 0, 0))]),
+                 track("ArmL", "localRotation", [(0, (-60, 0, 0)), (0.3, (-80, 0, 0)), (0.6, (-60, 0, 0))]),
+                 track("Body", "localRotation", [(0, (0, 0, 0)), (0.3, (8, 0, 0)), (0.6, (0, 0, 0))])]),
+             clip("hire", 0.8, [track("Body", "localScale", [(0, (1, 1, 1)), (0.4, (1.1, 0.92, 1.1)), (0.8, (1, 1, 1))])]),
+             clip("talk", 0.8, [track("ArmR", "localRotation", [(0, (-40, 0, 20)), (0.4, (-90, 0, 30)), (0.8, (-40, 0, 20))])]),
+         ],
+         "states": [{"name": "Idle", "clip": "idle"}, {"name": "Run", "clip": "run"}, {"name": "Work", "clip": "work"},
+                    {"name": "Hire", "clip": "hire"}, {"name": "Talk", "clip": "talk"}],
+         "transitions": [{"from": "Any", "to": t, "trigger": t} for t in ["Idle", "Run", "Work"] + list(extra_triggers)]},
+    ], [
+        body,
+        limb("LegL", -0.16, 0.8, INK, 0.8),
+        limb("LegR", 0.16, 0.8, INK, 0.8),
+        limb("ArmL", -0.42, 1.45, overall, 0.62),
+        limb("ArmR", 0.42, 1.45, overall, 0.62),
+        node("Builder", children=[node("Production", position=[0, 1.0, 0.42], children=groups)]),
+    ])
+    show = effect("ShowEffect", "#FFF3B0", count=30, size=0.4, speed=4.0, lifetime=0.7, position=[0, 1, 0])
+    return node(name, [{"type": "NavAgent", "speed": 5, "acceleration": 30, "angularSpeed": 900, "radius": 0.4, "height": 2}],
+                [root, show], scale=1.25)
+
+
+def workers():
+    write("Worker/worker1", character("worker1", BLUE, YELLOW))
+    write("Worker/worker2", character("worker2", GREEN, YELLOW, ["Hire", "Talk"]))
+    write("Worker/manager", character("manager", INK, PAINT, ["Hire", "Talk"]))
+
+
+# --- the site layout: the contract with docs/site-layout.md ----------------------------------
+# World positions of the facility templates (x right on screen, z away from the camera).
+FACILITIES = {
+    "MetalPoint": (-14.5, 2), "ResearchUnits": (-8, 2), "GlassPoint": (-1.5, 2),
+    "MetalPieceDevice": (-14.5, 10), "Researchers": (-8, 10), "Glass3Device": (-1.5, 10),
+    "MetalStripDevice": (-14.5, 18), "Paint": (-8, 18), "Glass4Device": (-1.5, 18),
+    "MetalCurvedDevice": (-14.5, 26),
+}
+# Kept free for the car presentation: the lift and the parking row (see docs/site-layout.md).
+LIFT_AREA = ((-9.5, 23.0), (0.5, 31.0))
+PARKING_AREA = ((-19.0, 33.0), (3.0, 40.0))
+GROUND = ((-28.0, -36.0), (12.0, 46.0))
+
+
+def construction_site(size):
+    w, d = size
+    poles = [part("box", (x, 1.2, z), (0.16, 2.4, 0.16), YELLOW) for x in (-w / 2, w / 2) for z in (-d / 2, d / 2)]
+    return node("Build1", children=[
+        shapes("Model", [part("box", (0, 0.1, 0), (w + 0.4, 0.2, d + 0.4), METAL_DARK),
+                         part("box", (0, 0.35, 0), (w * 0.6, 0.3, d * 0.6), CONCRETE),
+                         part("box", (0, 2.4, -d / 2), (w, 0.12, 0.12), YELLOW),
+                         part("box", (0, 2.4, d / 2), (w, 0.12, 0.12), YELLOW),
+                         part("box", (-w / 2 + 0.5, 0.45, d / 2 - 0.4), (0.7, 0.5, 0.5), BRICK),
+                         part("cone", (w / 2 - 0.5, 0.35, -d / 2 + 0.4), (0.4, 0.5, 0.4), ORANGE)] + poles),
+        effect("Effect_Upgrade01", "#FFE08A", count=14, size=0.3, speed=2.5, position=[0, 1.2, 0]),
+        effect("Dust", "#D8D2C4CC", count=30, size=0.8, speed=1.5, lifetime=1.4, radius=1.5, position=[0, 0.5, 0]),
+    ])
+
+
+def finished(model_children, anim, working=None, extra=()):
+    """The finished model: Root/AnimRoot holds the animated model; effects beside it."""
+    clips = [clip("idle", 1.0, []),
+             clip("upgrade", 0.6, [track("Model", "localScale", [(0, (1, 1, 1)), (0.3, (1.06, 0.92, 1.06)), (0.6, (1, 1, 1))])])]
+    if working:
+        clips.append(clip("working", 1.0, working, loop=False))
+    states = [{"name": "idle", "clip": "idle"}, {"name": "Upgrade", "clip": "upgrade"}]
+    if working:
+        states.append({"name": "working", "clip": "working"})
+    animator = {"type": "Animator", "defaultState": "idle", "clips": clips, "states": states}
+    return node("Build2", children=[
+        node("Root", children=[node("AnimRoot", [animator], [node("Model", children=model_children)])]),
+        effect("GetFX", "#FFFFFFCC", count=12, size=0.35, speed=3, lifetime=0.5, position=[0, 1.5, 0]),
+        effect("Dust", "#D8D2C4CC", count=0, rate=16, loop=True, size=0.9, speed=1.2, lifetime=1.2, radius=1.8,
+               position=[0, 0.4, 0]),
+        effect("Effect_Upgrade", "#FFD23F", count=40, size=0.45, speed=5, lifetime=0.9, radius=1.2, gravity=4,
+               position=[0, 1.5, 0]),
+    ] + list(extra))
+
+
+def overlay_points(height):
+    return [node("UIPos", position=[0, height, 0]), node("UIPos_Levelup", position=[0, height + 0.6, 0]),
+            node("SchedulePos", position=[0, height + 0.4, 0])]
+
+
+def facility_root(kind, build1, build2, height, obstacle, more=()):
+    x, z = FACILITIES[kind]
+    return node("M" + kind, [{"type": "NavObstacle", "center": [0, 1, 0], "size": [obstacle[0], 2, obstacle[1]]}],
+                [build1, build2] + overlay_points(height) + list(more), position=[x, 0, z])
+
+
+def base(w, d, color=METAL_DARK):
+    return part("box", (0, 0.15, 0), (w, 0.3, d), color)
+
+
+def device(kind, parts, moving, working, size=(3.2, 2.6), height=4.6):
+    model = [shapes("Frame", [base(*size)] + parts)] + moving
+    return facility_root(kind, construction_site(size), finished(model, True, working), height, (size[0] - 0.8, size[1] - 0.8))
+
+
+def devices():
+    # Metal cutter: an orange press whose ram strikes once per cycle.
+    write("Facility/MMetalPieceDevice", device("MetalPieceDevice", [
+        part("box", (-1.2, 1.5, 0), (0.4, 2.6, 0.5), ORANGE), part("box", (1.2, 1.5, 0), (0.4, 2.6, 0.5), ORANGE),
+        part("box", (0, 2.9, 0), (2.8, 0.5, 0.8), ORANGE), part("box", (0, 0.55, 0), (1.4, 0.3, 1.2), METAL_LIGHT)],
+        [shapes("Ram", [part("cylinder", (0, 0, 0), (0.6, 1.2, 0.6), METAL)], position=[0, 2.1, 0])],
+        [track("Model/Ram", "localPosition", [(0, (0, 2.1, 0)), (0.5, (0, 1.25, 0)), (0.6, (0, 1.25, 0)), (1.0, (0, 2.1, 0))])]))
+    # Strip mill: three rollers that turn through a cycle.
+    rollers = [shapes("Roller%d" % i, [part("cylinder", (0, 0, 0), (0.6, 2.2, 0.6), METAL_LIGHT if i == 1 else METAL, rot=(0, 0, 90)),
+                                       part("box", (0, 0.28, 0), (2.2, 0.08, 0.1), INK)], position=[0, 0.9 + 0.65 * i, 0]) for i in range(3)]
+    write("Facility/MMetalStripDevice", device("MetalStripDevice", [
+        part("box", (-1.35, 1.4, 0), (0.3, 2.4, 1.2), ORANGE), part("box", (1.35, 1.4, 0), (0.3, 2.4, 1.2), ORANGE)],
+        rollers, [track("Model/Roller%d" % i, "localRotation", [(0, (0, 0, 0)), (0.5, (180 * (1 if i % 2 else -1), 0, 0)),
+                                                                (1.0, (359 * (1 if i % 2 else -1), 0, 0))]) for i in range(3)]))
+    # Panel bender: a gear and a swinging arm over a curved table.
+    write("Facility/MMetalCurvedDevice", device("MetalCurvedDevice", [
+        part("cylinder", (0, 0.7, 0.3), (2.4, 0.8, 1.6), METAL, rot=(0, 0, 90)), part("box", (-1.2, 1.6, -0.6), (0.5, 2.6, 0.5), ORANGE)],
+        [shapes("Arm", [part("box", (1.1, 0, 0), (2.2, 0.3, 0.4), ORANGE), part("cylinder", (0, 0, 0), (0.8, 0.5, 0.8), INK, rot=(90, 0, 0))],
+                position=[-1.2, 2.8, -0.6])],
+        [track("Model/Arm", "localRotation", [(0, (0, 0, 0)), (0.5, (0, 0, -35)), (1.0, (0, 0, 0))])]))
+    # Glass press: a blue-glazed press with a heavy plate.
+    write("Facility/MGlass3Device", device("Glass3Device", [
+        part("box", (0, 1.0, 0), (2.6, 1.4, 1.8), BRICK), part("box", (0, 1.1, 0.92), (1.6, 0.8, 0.05), GLASS_DEEP),
+        part("box", (0, 2.9, 0), (0.5, 1.4, 0.5), METAL_DARK)],
+        [shapes("Plate", [part("box", (0, 0, 0), (2.0, 0.3, 1.4), METAL)], position=[0, 2.2, 0])],
+        [track("Model/Plate", "localPosition", [(0, (0, 2.2, 0)), (0.45, (0, 1.8, 0)), (0.6, (0, 1.8, 0)), (1.0, (0, 2.2, 0))])]))
+    # Glass oven: a brick furnace with a chimney that puffs.
+    write("Facility/MGlass4Device", device("Glass4Device", [
+        part("box", (0, 1.2, 0), (2.6, 2.0, 2.0), BRICK), part("box", (0, 1.0, 1.02), (1.2, 0.9, 0.05), "#FF9F1C"),
+        part("cylinder", (0.8, 2.9, -0.4), (0.6, 1.6, 0.6), INK), part("box", (0, 2.3, 0), (2.8, 0.2, 2.2), GLASS_TINT)],
+        [shapes("Puff", [part("sphere", (0, 0, 0), 0.7, "#E6E6E6")], position=[0.8, 4.0, -0.4])],
+        [track("Model/Puff", "localScale", [(0, (0.2, 0.2, 0.2)), (0.5, (1.3, 1.3, 1.3)), (1.0, (0.2, 0.2, 0.2))]),
+         track("Model/Puff", "localPosition", [(0, (0.8, 3.8, -0.4)), (1.0, (0.8, 4.8, -0.4))])]))
+    # Paint shop: two red tanks and a mixer that spins.
+    write("Facility/MPaint", device("Paint", [
+        part("cylinder", (-0.8, 1.1, 0), (1.2, 1.8, 1.2), PAINT), part("cylinder", (0.8, 0.9, 0.2), (1.0, 1.4, 1.0), "#FFFFFF"),
+        part("cylinder", (0.8, 1.65, 0.2), (1.04, 0.12, 1.04), PAINT), part("box", (0, 2.3, 0), (2.6, 0.15, 0.3), METAL_DARK)],
+        [shapes("Mixer", [part("box", (0, 0, 0), (1.4, 0.2, 0.2), YELLOW), part("cylinder", (0, -0.5, 0), (0.15, 1.0, 0.15), INK)],
+                position=[-0.8, 2.6, 0])],
+        [track("Model/Mixer", "localRotation", [(0, (0, 0, 0)), (0.5, (0, 180, 0)), (1.0, (0, 359, 0))])]))
+
+
+def offices():
+    # Staff office: a blue-roofed cabin; one roof flag per level above the first.
+    marks = [shapes("Mark%d" % i, [part("box", (0, 0.4, 0), (0.08, 0.8, 0.08), INK), part("box", (0.22, 0.65, 0), (0.4, 0.3, 0.04), YELLOW)],
+                    position=[-1.2 + 0.4 * i, 2.7, 0.5], active=False) for i in range(7)]
+    cabin = [shapes("House", [base(3.4, 2.8), part("box", (0, 1.2, 0), (3.0, 1.8, 2.4), CREAM),
+                              part("box", (0, 2.35, 0), (3.3, 0.5, 2.7), BLUE), part("box", (0, 0.9, 1.22), (0.7, 1.2, 0.05), INK),
+                              part("box", (-0.9, 1.4, 1.22), (0.6, 0.5, 0.05), GLASS), part("box", (0.9, 1.4, 1.22), (0.6, 0.5, 0.05), GLASS)])]
+    write("Facility/MResearchUnits", facility_root("ResearchUnits", construction_site((3.2, 2.6)), finished(cabin, True), 4.4, (2.6, 2.0),
+                                                   [node("M07", children=[node("Level", children=marks)])]))
+    # Training lab: a white lab with a glass dome and an antenna.
+    lab = [shapes("Lab", [base(3.4, 2.8), part("box", (0, 1.0, 0), (3.0, 1.4, 2.4), "#FFFFFF"), part("sphere", (0, 1.9, 0), (1.9, 1.4, 1.9), GLASS),
+                          part("box", (0, 0.8, 1.22), (0.7, 1.0, 0.05), INK), part("box", (0, 1.7, 1.21), (3.0, 0.12, 0.05), GREEN)]),
+           shapes("Antenna", [part("cylinder", (0, 0.5, 0), (0.08, 1.0, 0.08), INK), part("sphere", (0, 1.05, 0), 0.25, PAINT)], position=[0, 2.5, 0])]
+    write("Facility/MResearchers", facility_root("Researchers", construction_site((3.2, 2.6)), finished(lab, True), 4.6, (2.6, 2.0)))
+
+
+def point(kind, product, unit, slot_layout, model_parts, truck_color, side):
+    """A resource point: the stock as unit slots on two racks, and the refill truck."""
+    def rack(level, origin):
+        slots = []
+        cols, rows, layers, step = slot_layout
+        for i in range(unit):
+            layer, rest = divmod(i, cols * rows)
+            r, c = divmod(rest, cols)
+            slots.append(node("Unit%d" % i, position=[origin[0] + (c - (cols - 1) / 2) * step[0], 0.35 + layer * step[1],
+                                                        origin[1] + (r - (rows - 1) / 2) * step[2]],
+                              prefab="Prefab/Product/" + product))
+        pad = shapes("Pad", [part("box", (origin[0], 0.17, origin[1]), (cols * step[0] + 0.3, 0.14, rows * step[2] + 0.3), METAL_DARK)])
+        return node("Lv%d" % level, children=[pad, node("Production", children=slots),
+                                             effect("Effect_Upgrade", "#FFD23F", count=40, size=0.45, speed=5, gravity=4,
+                                                    position=[origin[0], 1.2, origin[1]])], active=False)
+    truck = node("Truck", children=[
+        shapes("Body", [part("box", (0, 0.7, 0), (2.6, 0.9, 1.5), truck_color), part("box", (side * 1.6, 1.0, 0), (0.9, 1.4, 1.5), truck_color),
+                        part("box", (side * 1.9, 1.35, 0), (0.3, 0.5, 1.3), GLASS)] +
+               [part("cylinder", (x, 0.3, z), (0.6, 0.3, 0.6), INK, rot=(90, 0, 0)) for x in (-0.8, 0.8, side * 1.6) for z in (-0.8, 0.8)]),
+        node("Pos", position=[0, 1.4, 0]),
+    ], active=False)
+    lv_origin = [(-0.75 * side, 0.6), (0.75 * side, 0.6)]
+    model = [shapes("Yard", [base(3.6, 3.4)] + model_parts)]
+    root = facility_root(kind, construction_site((3.2, 3.0)), finished(model, True), 4.6, (2.8, 2.2), [
+        node("Unlock", children=[rack(1, lv_origin[0]), rack(2, lv_origin[1])]),
+        truck,
+        node("CarOrigPos", position=[side * 9.0, 0, -1.5]),
+        node("CarPartPos", position=[side * 3.4, 0, -1.5]),
+    ])
+    return root
+
+
+def points():
+    write("Facility/MMetalPoint", point("MetalPoint", "Metal", 24, (2, 3, 4, (0.75, 0.3, 0.45)),
+                                        [part("box", (0, 1.7, -1.3), (3.2, 0.25, 0.3), ORANGE), part("box", (-1.5, 0.9, -1.3), (0.25, 1.6, 0.25), ORANGE),
+                                         part("box", (1.5, 0.9, -1.3), (0.25, 1.6, 0.25), ORANGE)], ORANGE, -1))
+    write("Facility/MGlassPoint", point("GlassPoint", "Glass", 12, (2, 2, 3, (0.75, 0.62, 0.6)),
+                                        [part("cone", (0, 0.7, -1.0), (3.0, 1.1, 1.3), SAND), part("box", (1.5, 0.9, -1.3), (0.2, 1.4, 0.2), GLASS_DEEP)],
+                                        GLASS_DEEP, 1))
+
+
+# --- the site itself ---------------------------------------------------------------------------
+def lot(kind):
+    """What a locked facility looks like: a fenced empty lot with a padlock."""
+    x, z = FACILITIES[kind]
+    fence = [part("box", (sx * 1.7, 0.35, 0), (0.1, 0.7, 3.4), GREY) for sx in (-1, 1)] + \
+            [part("box", (0, 0.35, sz * 1.7), (3.4, 0.7, 0.1), GREY) for sz in (-1, 1)]
+    lock = [part("box", (0, 1.0, 0), (0.9, 0.7, 0.3), GREY), part("box", (-0.28, 1.55, 0), (0.14, 0.5, 0.14), INK),
+            part("box", (0.28, 1.55, 0), (0.14, 0.5, 0.14), INK), part("box", (0, 1.8, 0), (0.7, 0.14, 0.14), INK),
+            part("box", (0, 1.0, 0.16), (0.14, 0.3, 0.02), INK)]
+    return shapes("M" + kind, [part("box", (0, 0.04, 0), (3.4, 0.08, 3.4), "#BDB6A8")] + fence + lock, position=[x, 0, z])
+
+
+def site():
+    (x0, z0), (x1, z1) = GROUND
+    cx, cz, w, d = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
+    # Camera: looks along +z, pitched 50°, framing x -18.8..2.8 and z -9..40 on a 9:16 screen.
+    focus = (-8.0, 0.0, 15.5)
+    pitch, dist = 50.0, 40.0
+    import math
+    cam_pos = [focus[0], focus[1] + dist * math.sin(math.radians(pitch)), focus[2] - dist * math.cos(math.radians(pitch))]
+    paths = [part("plane", (-8, 0.01, -6), (24, 1, 2.2), "#E9E4D8"),   # the workers' home row
+             part("plane", (-8, 0.01, 14), (2.4, 1, 34), "#E9E4D8"),   # the main walk
+             part("plane", (-8, 0.01, 6), (17, 1, 1.6), "#E9E4D8"),
+             part("plane", (-8, 0.01, 14), (17, 1, 1.6), "#E9E4D8"),
+             part("plane", (-8, 0.01, 22), (17, 1, 1.6), "#E9E4D8")]
+    homes = [part("cylinder", (-11 + 1.5 * i, 0.02, -6), (1.0, 0.03, 1.0), "#CFC8B8") for i in range(9)]
+    lift = [part("plane", ((LIFT_AREA[0][0] + LIFT_AREA[1][0]) / 2, 0.012, (LIFT_AREA[0][1] + LIFT_AREA[1][1]) / 2),
+                 (LIFT_AREA[1][0] - LIFT_AREA[0][0], 1, LIFT_AREA[1][1] - LIFT_AREA[0][1]), "#CDC6B6")]
+    parking = [part("plane", (-19 + 2.75 * i + 1.375, 0.013, 36.5), (0.15, 1, 6), "#FFFFFF") for i in range(9)]
+    trees = [part("cone", (x, 1.6, z), (1.6, 2.6, 1.6), "#3E8E41") for x, z in
+             [(-23, -4), (-24, 8), (-22.5, 20), (-23.5, 31), (7, 0), (8, 12), (6.5, 24), (7.5, 36), (-20, 43), (2, 44)]] + \
+            [part("cylinder", (x, 0.3, z), (0.35, 0.6, 0.35), BRICK) for x, z in
+             [(-23, -4), (-24, 8), (-22.5, 20), (-23.5, 31), (7, 0), (8, 12), (6.5, 24), (7.5, 36), (-20, 43), (2, 44)]]
+    return node("Site", [{"type": "NavMeshSurface", "cellSize": 0.25, "agentRadius": 0.4, "maxAgents": 64}], [
+        node("Main Camera", [{"type": "Camera", "orthographicSize": 19.3, "near": 1, "far": 120, "background": "#8EC9EC", "main": True}],
+             position=[round(v, 2) for v in cam_pos], rotation=[pitch, 0, 0]),
+        node("Sun", [{"type": "Light", "intensity": 0.72, "ambient": "#7A7F8C"}], rotation=[55, 30, 0]),
+        node("Grass", [{"type": "MeshRenderer", "mesh": "plane", "color": "#9BC96B"}], position=[cx, -0.02, cz], scale=[w + 60, 1, d + 60]),
+        node("Ground", [{"type": "NavArea", "area": "Ground", "center": [0, -0.1, 0], "size": [w, 0.2, d]}],
+             [node("Floor", [{"type": "MeshRenderer", "mesh": "plane", "color": CONCRETE}], scale=[w, 1, d])], position=[cx, 0, cz]),
+        shapes("Paths", paths + homes),
+        shapes("CarArea", lift + parking),
+        shapes("Trees", trees),
+        node("Lots", children=[lot(k) for k in FACILITIES]),
+    ])
+
+
+def facilities():
+    devices()
+    offices()
+    points()
+
 def main():
     write("UI/BuildUI", build_ui())
+    products()
+    workers()
+    facilities()
+    write("Site/Site", site())
 
 
 if __name__ == "__main__":

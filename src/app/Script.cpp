@@ -15,7 +15,7 @@
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "economy/FacilityPointData.hpp"
-#include "platform/host/FrameDriver.hpp"
+#include "game/GameSession.hpp"
 #include "platform/log/Log.hpp"
 
 namespace cw {
@@ -152,6 +152,10 @@ std::optional<Script> LoadScript(const std::string& path, std::string* error) {
   return ParseScript(*text, path, error);
 }
 
+void ScriptPlayer::Attach(GameSession& session) {
+  session.AddFrameEndHook([this](GameSession& s) { Update(s.gameSeconds()); });
+}
+
 void ScriptPlayer::Update(double now) {
   // Nothing happens after the app has quit, not even steps due in the same frame.
   while (!quit_ && next_ < script_.steps.size() && script_.steps[next_].at <= now) Apply(script_.steps[next_++]);
@@ -222,10 +226,10 @@ void ScriptPlayer::Apply(const ScriptStep& step) {
       else point->AddCount(step.count);
       break;
     }
-    case Action::Pause: eng::FrameDriver::Pause(step.flag); break;
-    case Action::Focus: eng::FrameDriver::Focus(step.flag); break;
+    case Action::Pause: app_->Pause(step.flag); break;
+    case Action::Focus: app_->Focus(step.flag); break;
     case Action::Quit:
-      eng::FrameDriver::Quit();
+      app_->Quit();
       quit_ = true;
       break;
   }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/FrameSink.hpp"
 #include "refdata/EnumCurrencyType.hpp"
 
 namespace cw {
@@ -55,9 +56,15 @@ std::optional<Script> LoadScript(const std::string& path, std::string* error);
 /// Applies due steps each frame. Steps whose target does not exist are skipped with a warning
 /// ("<source>:<line>: ..."); a refused action (a build that may not start) is logged at
 /// information level, as a player's tap on a disabled button would simply do nothing.
+class GameSession;
+
 class ScriptPlayer {
  public:
-  explicit ScriptPlayer(Script script) : script_(std::move(script)) {}
+  /// Pause, Focus and Quit steps go to `app` (the game session in a run), which must outlive
+  /// the player.
+  ScriptPlayer(Script script, eng::FrameSink& app) : script_(std::move(script)), app_(&app) {}
+  /// Plays along with `session`: due steps are applied at the end of each of its frames.
+  void Attach(GameSession& session);
   /// Applies every step with at <= `now` (game seconds) not applied yet, in order; none after a
   /// Quit step.
   void Update(double now);
@@ -70,6 +77,7 @@ class ScriptPlayer {
  private:
   void Apply(const ScriptStep& step);
   Script script_;
+  eng::FrameSink* app_;
   std::size_t next_ = 0;
   bool quit_ = false;
 };

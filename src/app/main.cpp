@@ -27,16 +27,15 @@
 #include "core/InputFile.hpp"
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
+#include "core/Notices.hpp"
 #include "core/SaveTransfer.hpp"
-#include "game/LayerHooks.hpp"
+#include "game/GameSession.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/host/HeadlessHost.hpp"
 #include "platform/log/Log.hpp"
-#include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/window/WindowHost.hpp"
 #include "refdata/TableChecker.hpp"
-#include "services/SDKBundle.hpp"
 
 namespace fs = std::filesystem;
 
@@ -80,90 +79,71 @@ struct RunOptions {
   std::optional<std::string> script;
 };
 
-// Everything both hosts share before the first frame: data directory, log file, save store,
-// analytics, assets, chance and the start-up behaviour in the first scene.
-fs::path PrepareGame(const RunOptions& o) {
-  const fs::path dataDir = o.dataDir.empty() ? DefaultDataDir() : fs::path(o.dataDir);
-  eng::log::OpenFile(dataDir);
-  if (cw::LocalSave::OpenForGame(dataDir / cw::LocalSave::kFileName) != cw::LocalSave::OpenResult::Ok) {
-    eng::log::Error("carworks: the save store in " + dataDir.string() + " cannot be used as it was");
-  }
-  cw::SDKBundle::SetDataDir(dataDir);
-  cw::AdSettings::available = o.ads == "available";
-  eng::AssetRoot::SetRoot(o.assets);
-  if (o.seed) eng::Random::Seed(*o.seed);
-  return dataDir;
-}
-
-void StartGame() {
-  cw::RegisterLayerHooks();
-  eng::Scene::Current().CreateNode("Launch").AddComponent<cw::Launch>();
-}
-
-void EndGame(const char* host) {
-  eng::log::Info(std::string("carworks: ") + host + " run ended after " + std::to_string(eng::Time::frameCount) + " frames");
-  cw::LocalSave::Close();
-  eng::log::CloseFile();
+// What both hosts configure the same way: where the run keeps its files, its assets, chance and
+// advertisements. The wall clock is the host's choice.
+cw::SessionConfig SessionFor(const RunOptions& o, const char* host) {
+  cw::SessionConfig c;
+  c.dataDir = o.dataDir.empty() ? DefaultDataDir() : fs::path(o.dataDir);
+  c.assets = o.assets;
+  if (o.seed) c.seed = *o.seed;
+  c.adsAvailable = o.ads == "available";
+  c.clockStart = o.clock;
+  c.hostName = host;
+  return c;
 }
 
 int RunHeadless(const RunOptions& o) {
   // A bad script is bad input: refuse it before anything in the data directory is touched.
-  std::optional<cw::ScriptPlayer> player;
+  std::optional<cw::Script> script;
   if (o.script) {
     std::string error;
-    auto script = cw::LoadScript(*o.script, &error);
+    script = cw::LoadScript(*o.script, &error);
     if (!script) {
       std::cerr << "carworks: " << error << "\n";
       return kBadInput;
     }
-    player.emplace(std::move(*script));
   }
-  PrepareGame(o);
+  cw::SessionConfig config = SessionFor(o, "headless");
   // The wall clock follows game time, so a headless run is repeatable from its --clock.
-  eng::WallClock::FollowGameTime(o.clock ? *o.clock : eng::WallClock::SystemNowSeconds());
-  StartGame();
-  cw::LocalSave::SetFrameGrouping(true);
-  eng::HeadlessHost host(o.dt);
-  const auto quitByScript = [&] { return player && player->QuitRequested(); };
-  // Without design tables there is no game to play (the reason is already logged and posted).
-  bool cannotPlay = false;
-  const auto step = [&] {
-    host.RunFrames(1);
-    cw::LocalSave::CommitFrame();
-    cannotPlay = cw::Launch::Instance().cannotPlay;
-    if (cannotPlay) {
-      g_stop = true;
-      return;
-    }
-    if (player) player->Update(eng::Time::time);
-  };
+  if (!config.clockStart) config.clockStart = eng::WallClock::SystemNowSeconds();
+  cw::GameSession session(std::move(config));
+  std::optional<cw::ScriptPlayer> player;
+  if (script) {
+    player.emplace(std::move(*script), session);
+    player->Attach(session);
+  }
+  // Without design tables there is no game: the first frame finds out, and the run ends there.
+  session.AddFrameEndHook([](cw::GameSession& s) {
+    if (cw::Launch::HasInstance() && cw::Launch::Instance().cannotPlay) s.Quit();
+  });
+  session.Start();
+  eng::HeadlessHost host(o.dt, session);
   std::optional<std::int64_t> limit = o.frames;
   if (!limit && o.seconds) limit = host.FramesFor(*o.seconds);
   if (limit) {
-    for (std::int64_t i = 0; i < *limit && !quitByScript() && !cannotPlay; ++i) step();
+    session.RunFrames(o.dt, *limit);
   } else if (player) {
     // A script without a bound runs until its last step or its Quit.
-    while (!player->Done() && !quitByScript() && !cannotPlay) step();
+    while (!player->Done() && !session.quitSent()) host.RunFrames(1);
   } else {
     // Unbounded: real-time pace until interrupted; the interruption ends like closing the game.
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     auto next = std::chrono::steady_clock::now();
     const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.dt));
-    while (!g_stop) {
-      step();
+    while (!g_stop && !session.quitSent()) {
+      host.RunFrames(1);
       next += frame;
       std::this_thread::sleep_until(next);
     }
   }
+  host.Quit();  // the session delivers it once: a script's Quit has already gone out
+  const bool cannotPlay = cw::Launch::HasInstance() && cw::Launch::Instance().cannotPlay;
+  session.Shutdown();
   if (cannotPlay) {
     std::cerr << "carworks: the design tables are missing or empty; the game cannot start\n";
-    EndGame("headless");
     return 1;
   }
-  // A script that quit has already delivered the quit notification.
-  if (!quitByScript()) host.Quit();
-  EndGame("headless");
   return 0;
 }
 
@@ -176,19 +156,17 @@ int RunWindow(const RunOptions& o) {
   // Notices the store or the start-up post (a broken save moved aside, progress not kept, no
   // design tables) are drawn over everything.
   static cw::NoticeOverlay notices;
-  cw::notices::SetBoard(&notices);
-  PrepareGame(o);
   // In a window the wall clock is the real one unless a start is given; it then follows play.
-  if (o.clock) eng::WallClock::FollowGameTime(*o.clock);
-  StartGame();
-  cw::LocalSave::SetFrameGrouping(true);
+  cw::GameSession session(SessionFor(o, "window"));
+  session.Start();
+  cw::notices::SetBoard(&notices);  // after Start: it shows what opening the store posted
+  host.SetFrameSink(session);
   eng::RunLimits limits;
-  limits.afterFrame = [] { cw::LocalSave::CommitFrame(); };
   limits.frames = o.frames;
   limits.seconds = o.seconds;
   if (o.screenshot) limits.screenshot = fs::path(*o.screenshot);
   const int rc = host.Run(limits);
-  EndGame("window");
+  session.Shutdown();
   return rc;
 }
 

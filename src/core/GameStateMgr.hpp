@@ -25,7 +25,8 @@ class GameStateMgr : public Singleton<GameStateMgr> {
   void SwitchState(GameState state);
   /// Replaces the presenter every switch calls from now on (kept across world resets).
   static void SetPresenter(const GameStatePresenter& presenter);
-  GameState preStateForTests() const { return preState; }
+  /// The state before the last switch.
+  GameState PreState() const { return preState; }
 
   void Init() {}
   void Clear() {}

@@ -62,6 +62,7 @@ void Launch::InitLogic() {
 }
 
 void Launch::Update() {
+  if (cannotPlay) return;
   for (const LaunchStep& step : Plan().frame) step.run();
 }
 

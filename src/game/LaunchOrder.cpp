@@ -11,6 +11,8 @@
 #include "refdata/RefFacilityData.hpp"
 #include "rewards/OfflineMgr.hpp"
 #include "views/car/BattleMgr.hpp"
+#include "views/facility/FacilityViewMgr.hpp"
+#include "workers/WorkerMgr.hpp"
 
 namespace cw {
 
@@ -25,9 +27,9 @@ constexpr std::array kInit = {
     // Slot: LaunchStep{"ADRewardMgr.Init", [] { ADRewardMgr::Instance().Init(); }},
     // Slot: LaunchStep{"CameraMgr.Init", [] { CameraMgr::Instance().Init(); }},
     // Slot: LaunchStep{"CarViewMgr.Init", [] { CarViewMgr::Instance().Init(); }},
-    // Slot: LaunchStep{"FacilityViewMgr.InitData", [] { FacilityViewMgr::Instance().InitData(); }},
-    // Slot: LaunchStep{"FacilityViewMgr.InitMsg", [] { FacilityViewMgr::Instance().InitMsg(); }},
-    // Slot: LaunchStep{"WorkerMgr.Init", [] { WorkerMgr::Instance().Init(); }},
+    LaunchStep{"FacilityViewMgr.InitData", [] { FacilityViewMgr::Instance().InitData(); }},
+    LaunchStep{"FacilityViewMgr.InitMsg", [] { FacilityViewMgr::Instance().InitMsg(); }},
+    LaunchStep{"WorkerMgr.Init", [] { WorkerMgr::Instance().Init(); }},
     // Slot: LaunchStep{"ParkViewMgr.Init", [] { ParkViewMgr::Instance().Init(); }},
 };
 
@@ -35,14 +37,29 @@ constexpr std::array kInit = {
 // ADRewardMgr.Update as those managers land.
 constexpr std::array kFrame = {
     LaunchStep{"FacilityMgr.Update", [] { FacilityMgr::Instance().Update(); }},
-    // Slot: LaunchStep{"WorkerMgr.Update", [] { WorkerMgr::Instance().Update(); }},
-    // Slot: LaunchStep{"FacilityViewMgr.Update", [] { FacilityViewMgr::Instance().Update(); }},
+    LaunchStep{"WorkerMgr.Update", [] { WorkerMgr::Instance().Update(); }},
+    LaunchStep{"FacilityViewMgr.Update", [] { FacilityViewMgr::Instance().Update(); }},
     // Slot: LaunchStep{"ADRewardMgr.Update", [] { ADRewardMgr::Instance().Update(); }},
 };
 }  // namespace
 
 std::span<const LaunchStep> InitOrder() { return kInit; }
 std::span<const LaunchStep> FrameOrder() { return kFrame; }
+
+bool InitManagers(std::initializer_list<std::string_view> managers) {
+  const auto managerOf = [](const LaunchStep& step) { return step.name.substr(0, step.name.find('.')); };
+  for (std::string_view m : managers) {
+    bool found = false;
+    for (const LaunchStep& step : kInit) found = found || managerOf(step) == m;
+    if (!found) return false;
+  }
+  for (const LaunchStep& step : kInit) {
+    for (std::string_view m : managers) {
+      if (managerOf(step) == m) step.run();
+    }
+  }
+  return true;
+}
 
 LaunchPlan StartUpPlan() {
   LaunchPlan plan;

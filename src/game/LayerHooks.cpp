@@ -9,6 +9,7 @@
 #include "game/LaunchOrder.hpp"
 #include "rewards/OfflineMgr.hpp"
 #include "ui/LoadingWindow.hpp"
+#include "ui/MsgTipWindow.hpp"
 #include "ui/WindowMgr.hpp"
 #include "views/car/BattleMgr.hpp"
 
@@ -27,8 +28,7 @@ void RegisterLayerHooks() {
   };
   GameStateMgr::SetPresenter(states);
 
-  // The tip window takes the text when it exists; until then the window manager reports the ask.
-  SetPlayerTipPresenter([](std::string_view) { WindowMgr::Instance().OpenWindow(kMsgTipWindowName); });
+  SetPlayerTipPresenter([](std::string_view text) { MsgTipWindow::ShowTip(text); });
   // The window reads the model itself (CarMgr::GetRealCarLevel) until it takes it through SetData.
   SetShowcaseOpener([](int) { WindowMgr::Instance().OpenWindow("GameOverWindow"); });
   BattleMgr::SetOfflineTrackerInit([] { OfflineMgr::Instance().Init(); });

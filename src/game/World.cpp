@@ -4,24 +4,21 @@
 #include "core/Notices.hpp"
 #include "core/Singleton.hpp"
 #include "game/LayerHooks.hpp"
-#include "platform/input/Pointer.hpp"
-#include "platform/scene/Scene.hpp"
-#include "platform/time/Time.hpp"
+#include "platform/host/EngineReset.hpp"
+#include "refdata/RefDataMgr.hpp"
 #include "services/SDKBundle.hpp"
 
 namespace cw {
 
 void ResetWorld() {
-  ResetSingletonsForTests();
-  eng::Scene::ResetForTests();
-  eng::PointerRouter::ResetForTests();
-  eng::Time::Reset();
-  eng::Random::Seed(0xC0FFEEull);
-  eng::WallClock::SetSource({});
+  // Managers first: their records point into the table maps and the scene, which go next.
+  ResetSingletons();
+  RefDataMgr::ClearTables();
+  eng::ResetEngine();
   LocalSave::OpenInMemory();
   notices::Clear();
   notices::SetBoard(nullptr);
-  SDKBundle::ResetForTests();
+  SDKBundle::Reset();
   RegisterLayerHooks();
 }
 

@@ -51,7 +51,7 @@ void AdManager::ShowRewardAD(std::string_view adName, std::function<void()> done
       SDKBundle::TrackDesignEvent("ad_Total_Reward_Not_Load");
       SDKBundle::TrackDesignEvent("ad_" + name + "_Reward_Not_Load");
     }
-    ShowTip("AD Is Not Ready");
+    ShowPlayerTip("AD Is Not Ready");
     return;
   }
   AdName = name;
@@ -110,11 +110,6 @@ void AdManager::OnInterstitialClosed() {
 void AdManager::CountMilestone(std::string_view kind, int count) {
   if (std::find(adCountList.begin(), adCountList.end(), count) == adCountList.end()) return;
   SDKBundle::TrackSocialEvent("ad_" + std::string(kind) + "_Count_" + std::to_string(count));
-}
-
-void AdManager::ShowTip(const std::string& text) {
-  lastTip_ = text;
-  ShowPlayerTip(text);
 }
 
 }  // namespace cw

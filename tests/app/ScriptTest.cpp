@@ -58,7 +58,7 @@ TEST(ScriptPlay, NothingIsAppliedAfterQuit) {
   auto script = cw::ParseScript("{\"at\": 1, \"do\": \"Quit\"}\n{\"at\": 1, \"do\": \"Pause\"}\n{\"at\": 2, \"do\": \"Focus\"}\n",
                                 "q.jsonl", &error);
   ASSERT_TRUE(script) << error;
-  cw::ScriptPlayer player(std::move(*script));
+  cw::ScriptPlayer player(std::move(*script), eng::EngineFrames());
   player.Update(5.0);
   EXPECT_TRUE(player.QuitRequested());
   EXPECT_EQ(player.Next(), 1u);  // the pause due with the quit and the later focus stay unplayed
@@ -106,7 +106,7 @@ std::vector<std::pair<std::string, cw::LocalSave::Value>> RunOnce(std::uint64_t 
   std::string error;
   auto script = cw::ParseScript(kScript, "run.jsonl", &error);
   EXPECT_TRUE(script) << error;
-  cw::ScriptPlayer player(std::move(*script));
+  cw::ScriptPlayer player(std::move(*script), eng::EngineFrames());
   while (!player.QuitRequested()) {
     eng::FrameDriver::Step(1.0f / 60.0f);
     player.Update(eng::Time::time);

@@ -136,7 +136,7 @@ TEST_F(LaunchTest, StateSwitchReportsRepeatsAndUnknownValues) {
   gs.SwitchState(static_cast<GameState>(7));
   EXPECT_EQ(log.Messages(eng::log::Level::Error), (std::vector<std::string>{"Undefined:7"}));
   EXPECT_EQ(gs.curState, static_cast<GameState>(7));
-  EXPECT_EQ(gs.preStateForTests(), GameState::None);
+  EXPECT_EQ(gs.PreState(), GameState::None);
   // Loading twice: the error, the window closed with its group and opened again.
   log.Clear();
   gs.SwitchState(GameState::Loading);

@@ -144,7 +144,7 @@ TEST(UtilInterfaceTest, SetTextComposesPositionalPlaceholders) {
       {"{2} stays", "{2} stays"},
       {"{x} {", "{x} {"},
   };
-  eng::Scene::ResetForTests();
+  eng::Scene::Reset();
   eng::Node& n = eng::Scene::Current().CreateNode("Label");
   n.AddComponent<eng::RectTransform>();
   auto& text = n.AddComponent<eng::Text>();

@@ -31,8 +31,8 @@ struct SceneTaps : PointerConsumer {
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Scene::ResetForTests();
-    PointerRouter::ResetForTests();
+    Scene::Reset();
+    PointerRouter::Reset();
     Screen::width = 1080;
     Screen::height = 1920;
     UiSystem::Attach();
@@ -40,7 +40,7 @@ class UiTest : public ::testing::Test {
     canvas_ = &Scene::Current().CreateNode("Canvas");
     canvas_->AddComponent<Canvas>();
   }
-  void TearDown() override { PointerRouter::ResetForTests(); }
+  void TearDown() override { PointerRouter::Reset(); }
 
   // A rectangle of `size` centred at `pos` (canvas units from the canvas centre).
   Node& Rect(Node& parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {

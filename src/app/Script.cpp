@@ -199,7 +199,9 @@ void ScriptPlayer::Apply(const ScriptStep& step) {
     case Action::Deliver: facility->AddCurrency(step.currency, step.count); break;
     case Action::RewardFacility: facilities.CompleteCurFacility(); break;
     case Action::StartCarPart:
-      if (!part->StartBuild(true)) refused("the part may not start now");
+      // As the car window: while a part is being built the button offers a reservation instead.
+      if (cars.IsBuildingCar()) refused("a part is being built");
+      else if (!part->StartBuild(true)) refused("the part may not start now");
       break;
     case Action::QueueCarPart:
       if (cars.IsScheduleMax()) refused("Queue Max");

@@ -327,7 +327,9 @@ void LocalSave::OpenInMemory() {
 
 void LocalSave::Close() {
   CommitFrame();
-  TheStore().Close();
+  Store& s = TheStore();
+  if (s.db && s.file && s.commits > 0) eng::log::Info("LocalSave: " + std::to_string(s.commits) + " transactions committed");
+  s.Close();
 }
 
 void LocalSave::SetFrameGrouping(bool on) {

@@ -201,26 +201,31 @@ TEST_F(SaveCrashCampaignTest, KilledAtChosenCommitsTheStoreAlwaysHoldsTheEndOfAF
 }
 
 TEST_F(SaveCrashCampaignTest, KilledFromOutsideAtRandomMomentsTheStoreStaysSound) {
-  // Kill moments spread over the time a whole run takes on this machine.
+  // Kill moments spread over the time a whole run takes on this machine; a round that ends before
+  // its kill shortens the spread (the machine is busier than when it was measured), so the loop
+  // reaches its kills however loaded the machine is.
   const auto begin = std::chrono::steady_clock::now();
   const pid_t whole = Spawn(PlayArgs(), 0);
   ASSERT_GT(whole, 0);
   Wait(whole);
-  const auto runUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin).count();
+  long maxDelayUs = std::max<long>(
+      2000, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin).count()) * 9 / 10);
   std::mt19937 rng(20261224u);
-  std::uniform_int_distribution<long> delayUs(1000, std::max<long>(2000, static_cast<long>(runUs) * 9 / 10));
-  int kills = 0;
-  for (int round = 0; round < 50; ++round) {
+  constexpr int kKills = 50;
+  int kills = 0, rounds = 0;
+  for (; kills < kKills && rounds < 4 * kKills; ++rounds) {
+    const long delay = std::uniform_int_distribution<long>(1000, std::max(1001L, maxDelayUs))(rng);
     const pid_t pid = Spawn(PlayArgs(), 0);
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    std::this_thread::sleep_for(std::chrono::microseconds(delay));
     ::kill(pid, SIGKILL);
     const int status = Wait(pid);
     if (WIFSIGNALED(status)) ++kills;
-    ExpectAReachableState("SIGKILL round " + std::to_string(round));
+    else maxDelayUs = maxDelayUs * 4 / 5;
+    ExpectAReachableState("SIGKILL round " + std::to_string(rounds));
   }
-  EXPECT_GE(kills, 35) << "most rounds must be killed mid-run, not after their end";
-  std::printf("[ campaign ] %d of 50 runs killed by SIGKILL; every store sound and restartable\n", kills);
+  EXPECT_EQ(kills, kKills) << "in " << rounds << " rounds";
+  std::printf("[ campaign ] %d runs killed by SIGKILL in %d rounds; every store sound and restartable\n", kills, rounds);
 }
 
 }  // namespace

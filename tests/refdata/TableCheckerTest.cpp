@@ -1,7 +1,9 @@
 // The designers' table check: clean on the shipped tables, and each broken rule named with its
 // table, line and column.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,8 +35,11 @@ class TableCheckerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     cw::ResetWorld();
-    dir_ = fs::temp_directory_path() / ("cw_tables_check_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test is named "Rule/Case": the slash must not make a folder inside a folder
+    // that TearDown would leave behind.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir_ = fs::temp_directory_path() / ("cw_tables_check_" + std::to_string(::getpid()) + "_" + name);
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "refdata");
     for (const char* t : {"units", "carpart", "facilitydata"})

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "TempDir.hpp"
 #include "core/LocalSave.hpp"
 #include "core/PlayerTip.hpp"
 #include "game/World.hpp"
@@ -113,10 +114,8 @@ TEST_F(AdManagerTest, InterstitialsArePacedByTheInterval) {
 }
 
 TEST_F(AdManagerTest, CustomEventsAndTheAnalyticsFile) {
-  const auto dir = std::filesystem::temp_directory_path() / ("cw_analytics_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  SDKBundle::SetAnalyticsSink(AnalyticsSink::File, dir);
+  const cwtest::TempDir dir("analytics");
+  SDKBundle::SetAnalyticsSink(AnalyticsSink::File, dir.path());
   eng::log::LogCapture log;
   SDKBundle::TrackCustomEvent("CompleteFacility", 4, 2);
   SDKBundle::TrackCustomEvent("CompleteZadazi", 3);
@@ -136,7 +135,6 @@ TEST_F(AdManagerTest, CustomEventsAndTheAnalyticsFile) {
     names.push_back(j["name"]);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"CompleteFacility:4:2", "CompleteZadazi:3", "Many:1:2:3:4:5"}));
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(AdManagerTest, AHourOfEventsKeepsOnlyTheRecentOnesInMemory) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.hpp"
 #include "platform/gfx/Font.hpp"
 #include "platform/log/Log.hpp"
 
@@ -62,8 +63,7 @@ TEST(FontFileTest, DamagedFontDataIsRefusedWithAReason) {
 }
 
 TEST(FontFileTest, TheFirstUsableFileIsTakenAndEachRefusedOneLogged) {
-  const fs::path dir = fs::temp_directory_path() / ("cw_fonts_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const cwtest::TempDir dir("fonts");
   const std::string good = Bytes(kDejaVu);
   std::ofstream(dir / "empty.ttf", std::ios::binary);
   std::ofstream(dir / "cut.ttf", std::ios::binary) << good.substr(0, good.size() / 3);
@@ -75,7 +75,6 @@ TEST(FontFileTest, TheFirstUsableFileIsTakenAndEachRefusedOneLogged) {
   EXPECT_NE(errors[0].find("empty.ttf"), std::string::npos);
   EXPECT_NE(errors[1].find("cut.ttf"), std::string::npos);
   EXPECT_EQ(eng::Font::FirstUsableFile({(dir / "empty.ttf").string()}), "");
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "TempDir.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/camera/Camera.hpp"
 #include "platform/log/Log.hpp"
@@ -69,8 +70,7 @@ TEST(AssetRootTest, NamesThatCouldLeaveTheRootAreRefused) {
 
 TEST(AssetRootTest, SymlinkOutOfTheRootIsNotFollowed) {
   namespace fs = std::filesystem;
-  const fs::path base = fs::temp_directory_path() / ("cw-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::remove_all(base);
+  const cwtest::TempDir base("assets");
   fs::create_directories(base / "root");
   std::ofstream(base / "secret.json") << "{}";
   std::ofstream(base / "root" / "inside.json") << "{}";
@@ -78,7 +78,6 @@ TEST(AssetRootTest, SymlinkOutOfTheRootIsNotFollowed) {
   eng::AssetRoot::SetRoot(base / "root");
   EXPECT_TRUE(eng::AssetRoot::Resolve("inside", {".json"}).has_value());
   EXPECT_FALSE(eng::AssetRoot::Resolve("leak", {".json"}).has_value());
-  fs::remove_all(base);
 }
 
 // Hostile templates: each set of files is loaded from "T0" in a folder of its own and must load
@@ -114,7 +113,8 @@ TEST(PrefabHostileTest, CyclesAndDeepNestingAreRefusedWithFileAndPath) {
       {"17 templates deep", chain(18), "T16.json", "nested more than 16 deep"},
       {"children 20000 deep", deepChildren(20000), "T0.json", "nested more than 64 deep"},
   };
-  const fs::path base = fs::temp_directory_path() / ("cw-hostile-prefab-" + std::to_string(::getpid()));
+  const cwtest::TempDir dir("hostile_prefab");
+  const fs::path base = dir / "assets";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(base);
@@ -139,7 +139,6 @@ TEST(PrefabHostileTest, CyclesAndDeepNestingAreRefusedWithFileAndPath) {
     EXPECT_NE(eng::PrefabLoader::FromAsset("T0", report), nullptr);
     EXPECT_TRUE(report.clean()) << report.issues()[0].message;
   }
-  fs::remove_all(base);
 }
 
 }  // namespace

@@ -113,6 +113,18 @@ TEST_F(AdManagerTest, InterstitialsArePacedByTheInterval) {
   EXPECT_EQ(Events(), (std::vector<std::string>{"social ad_Interstitial_Count_1"}));
 }
 
+TEST_F(AdManagerTest, AFullDiskDropsEventsWithOneWarning) {
+  const cwtest::TempDir dir("analytics_full");
+  std::filesystem::create_symlink("/dev/full", dir / "analytics.jsonl");
+  SDKBundle::SetAnalyticsSink(AnalyticsSink::File, dir.path());
+  eng::log::LogCapture log;
+  for (int i = 0; i < 3; ++i) SDKBundle::TrackCustomEvent("CompleteFacility", i);
+  ASSERT_EQ(log.Messages(eng::log::Level::Warning).size(), 1u);
+  EXPECT_NE(log.Messages(eng::log::Level::Warning)[0].find("events are dropped"), std::string::npos);
+  EXPECT_EQ(Events().size(), 3u) << "the recent events are still kept in memory";
+  SDKBundle::SetAnalyticsSink(AnalyticsSink::Memory);
+}
+
 TEST_F(AdManagerTest, CustomEventsAndTheAnalyticsFile) {
   const cwtest::TempDir dir("analytics");
   SDKBundle::SetAnalyticsSink(AnalyticsSink::File, dir.path());

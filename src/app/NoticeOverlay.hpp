@@ -1,6 +1,6 @@
 #pragma once
 // The window's board for notices the player must see (core/Notices.hpp): a dark band at the top
-// of the screen, above every window, one line per notice. Built in code, so it works even when
+// of the screen, above every window, one line per notice; a tap hides it until the next one. Built in code, so it works even when
 // the assets it would come from are what is missing.
 #include <string>
 #include <string_view>
@@ -23,6 +23,7 @@ class NoticeOverlay : public NoticeBoard {
 
  private:
   eng::Text* text_ = nullptr;
+  eng::Node* band_ = nullptr;
   std::string shown_;
 };
 

@@ -12,7 +12,7 @@
 #include "refdata/RefFacilityData.hpp"
 #include "platform/ui/Graphic.hpp"
 #include "services/AdManager.hpp"
-#include "ui/GuideFlag.hpp"
+#include "workers/WorkerMgr.hpp"
 #include "ui/MsgTipWindow.hpp"
 #include "ui/ScheduleAd.hpp"
 
@@ -62,7 +62,7 @@ void FacilityUIView::SetData(FacilityData* facility, int index) {
   Util::SetSprite(imgIcon, facility->GetIconName(), "UI", false);
   Util::SetText(txtTittle, "{0}", facility->RefData().Tittle);
   Util::SetText(txtContent, "{0}", facility->RefData().Content);
-  Util::SetExpandActive(imgFinger, index == 0 && Guide().isOnGuide());
+  Util::SetExpandActive(imgFinger, index == 0 && WorkerMgr::Instance().isOnGuide());
   RefreshData();
   Util::SetExpandActive(ItemGO(), true);
 }
@@ -105,7 +105,7 @@ void FacilityUIView::ClearData() {
 void FacilityUIView::OnBtnBuildClick() {
   FacilityData* f = facilityData_;
   if (!f) return;
-  if (Guide().isOnGuide()) Guide().SetOnGuide(false);
+  if (WorkerMgr::Instance().isOnGuide()) WorkerMgr::Instance().SetIsOnGuide(false);
   FacilityMgr& mgr = FacilityMgr::Instance();
   if (mgr.IsBuilding()) {
     if (IsQueued(f)) return;

@@ -73,9 +73,18 @@ void CountCommit(Store& s) {
 }
 
 void LostProgress(Store& s, const std::string& why) {
-  eng::log::Error("LocalSave: " + why);
-  if (s.keeping) notices::Post("存档失败：进度无法保存 (progress is not being kept: " + why + ")");
+  if (s.keeping) {
+    eng::log::Error("LocalSave: " + why);
+    notices::Post("存档失败：进度无法保存 (progress is not being kept: " + why + ")");
+    // Later writes still try, but without waiting on a lock each time: a frame must not stall.
+    if (s.db) sqlite3_busy_timeout(s.db, 0);
+  }
   s.keeping = false;
+}
+
+void Remember(Store& s, std::map<std::string, Cached, std::less<>>::iterator it, std::string_view key, Cached&& v) {
+  if (it != s.values.end()) it->second = std::move(v);
+  else s.values.emplace(std::string(key), std::move(v));
 }
 
 // Runs one single-row query; SQLITE_ROW with `use` called on the row, or SQLite's error code.
@@ -237,9 +246,11 @@ void Write(std::string_view key, Cached v) {
     if (same) return;
   }
   if (!s.set) return;
+  // The value is what the game now holds, whether or not it reaches the file.
   if (s.grouping && !s.inTransaction) {
     if (!Exec(s.db, "BEGIN IMMEDIATE")) {
       LostProgress(s, std::string("cannot start a transaction: ") + sqlite3_errmsg(s.db));
+      Remember(s, it, key, std::move(v));
       return;
     }
     s.inTransaction = true;
@@ -257,14 +268,10 @@ void Write(std::string_view key, Cached v) {
     LostProgress(s, "cannot write " + std::string(key) + ": " + sqlite3_errmsg(s.db));
     // A full disk can end the whole transaction; the next write then starts a new one.
     if (s.inTransaction && sqlite3_get_autocommit(s.db)) s.inTransaction = false;
+    Remember(s, it, key, std::move(v));
     return;
   }
-  // The value is what the game now holds, whether or not it reached the file.
-  if (it != s.values.end()) {
-    it->second = std::move(v);
-  } else {
-    s.values.emplace(std::string(key), std::move(v));
-  }
+  Remember(s, it, key, std::move(v));
   if (!s.inTransaction) CountCommit(s);
 }
 

@@ -296,5 +296,24 @@ TEST_F(LocalSaveTest, AStoreThatCannotBeWrittenSaysSoOnScreenOnce) {
   EXPECT_NE(notices::Posted()[0].find("progress is not being kept"), std::string::npos);
 }
 
+TEST_F(LocalSaveTest, WritesThatCannotReachTheFileSaySoOnScreenOnce) {
+  const fs::path db = TempDb();
+  ASSERT_TRUE(LocalSave::Open(db));
+  LocalSave::SetInt("Before", 1);
+  // Another process holds the database's write lock for longer than the store waits.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db.string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LocalSave::SetFrameGrouping(true);
+  LocalSave::SetInt("CAR_LEVEL_KEY", 2);
+  LocalSave::SetInt("CAR_LEVEL_KEY", 3);
+  EXPECT_FALSE(LocalSave::Keeping());
+  EXPECT_EQ(LocalSave::GetInt("CAR_LEVEL_KEY", 1), 3) << "play goes on with the values the game set";
+  ASSERT_EQ(notices::Posted().size(), 1u);
+  EXPECT_NE(notices::Posted()[0].find("progress is not being kept"), std::string::npos);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+}
+
 }  // namespace
 }  // namespace cw

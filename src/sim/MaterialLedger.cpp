@@ -28,12 +28,16 @@ MaterialLedger::MaterialLedger() {
   };
   for (const FacilityData* f : FacilityMgr::Instance().FacilityDataList()) prime(*f, f->BuildIndex());
   for (const CarPartData* p : CarMgr::Instance().CarPartDataList()) prime(*p, p->CarIndex());
+  for (FacilityPointData* point : {FacilityMgr::Instance().MetalFacility(), FacilityMgr::Instance().GlassFacility()})
+    if (point) takeListeners_.emplace_back(point, point->ProductionMinusEvent.Add([this] { ++taken_; }));
   Send::RegisterMsg(SendType::FacilityCurrencyChange, BroadcastCallBack::Of<&MaterialLedger::OnCount>(this));
   Send::RegisterMsg(SendType::AirpartDataCountChange, BroadcastCallBack::Of<&MaterialLedger::OnCount>(this));
   Send::RegisterMsg(SendType::RewardComplete, BroadcastCallBack::Of<&MaterialLedger::OnRewardComplete>(this));
 }
 
 MaterialLedger::~MaterialLedger() {
+  if (FacilityMgr::Exists())
+    for (auto& [point, handle] : takeListeners_) point->ProductionMinusEvent.Remove(handle);
   if (!Send::Exists()) return;
   Send::UnregisterMsg(SendType::FacilityCurrencyChange, BroadcastCallBack::Of<&MaterialLedger::OnCount>(this));
   Send::UnregisterMsg(SendType::AirpartDataCountChange, BroadcastCallBack::Of<&MaterialLedger::OnCount>(this));
@@ -67,15 +71,6 @@ void MaterialLedger::OnRewardComplete(Payload p) {
 }
 
 void MaterialLedger::Update() {
-  const FacilityMgr& fm = FacilityMgr::Instance();
-  // Refills and rewards raise the stock; only a unit leaving with a worker lowers it.
-  auto taken = [this](const FacilityPointData* p, int& last) {
-    if (!p) return;
-    if (last >= 0 && p->ResCount() < last) taken_ += last - p->ResCount();
-    last = p->ResCount();
-  };
-  taken(fm.MetalFacility(), lastMetal_);
-  taken(fm.GlassFacility(), lastGlass_);
   for (auto& [id, units] : risesThisFrame_) units = 0;
 
   Crew([this](std::size_t i, const WorkerView& worker) {

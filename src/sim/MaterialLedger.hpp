@@ -13,6 +13,7 @@
 
 namespace cw {
 
+class FacilityPointData;
 class WorkerView;
 
 class MaterialLedger {
@@ -45,7 +46,9 @@ class MaterialLedger {
     int type = 0, buildIndex = 0, units = 0;
   };
   std::int64_t taken_ = 0, delivered_ = 0, granted_ = 0, deviceCredits_ = 0, dropped_ = 0;
-  int lastMetal_ = -1, lastGlass_ = -1;
+  // One listener per resource point on the unit leaving its stock: a reward that raises the stock
+  // in the same frame cannot hide a take, as a per-frame difference of the stock would.
+  std::vector<std::pair<FacilityPointData*, std::size_t>> takeListeners_;
   std::map<std::pair<int, int>, int> counts_;  // (build id, material) -> delivered count
   std::map<int, std::int64_t> risesThisFrame_;  // build id -> units counted in this frame
   std::vector<char> handingOver_ = std::vector<char>(65, 0);

@@ -366,6 +366,9 @@ Routine WorkerView::SubmitRoutine() {
   if (taskData.WorkerTaskType == WorkerTaskType::BuildCar) CarHandOver(task->BuildTaskData.BuildIndex);
   else FacilityHandOver(task->BuildTaskData.BuildIndex);
 
+  // The task stays open until its units have landed, so the units in the air always belong to an
+  // errand; only then may a leaving extra worker drop it and walk off.
+  while (IsWaitAddComplete) co_await NextFrame();
   if (IsRewardWorker && ReadyRecycle) {
     DropTask();
     RefreshCarry(false);
@@ -373,7 +376,6 @@ Routine WorkerView::SubmitRoutine() {
     Recycle();
     co_return;
   }
-  while (IsWaitAddComplete) co_await NextFrame();
   submitRoutine_ = {};
   if (!IsRewardWorker) AdManager::Instance().ShowInterstitialAD();
 

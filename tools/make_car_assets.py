@@ -314,29 +314,43 @@ def showcase_window():
             {"mesh": "cylinder", "position": [0, 0.0, 0], "scale": [10.2, 0.2, 10.2], "color": METAL_LIGHT}]}]},
         {"name": "Model", "scale": 2, "children": cars},
         {"name": "Confetti", "children": confetti}]}
-    title = {"name": "Title", "position": [0, -120, 0], "components": [
-        {"type": "RectTransform", "anchor": [0.5, 1], "pivot": [0.5, 1], "size": [900, 300]},
+    # Reference pixels 1080 x 1920. The top bar keeps the top 200; the title card sits under it,
+    # the model turns in the middle, and a dark footer holds the button over the main screen's.
+    title = {"name": "Title", "position": [0, -210, 0], "components": [
+        {"type": "RectTransform", "anchor": [0.5, 1], "pivot": [0.5, 1], "size": [900, 250]},
         {"type": "Image", "sprite": "UI/Panel", "imageType": "sliced", "border": 44}],
         "children": [
-            {"name": "txtTitle", "position": [0, 40, 0], "components": [
-                {"type": "RectTransform", "size": [820, 120]},
-                {"type": "Text", "text": "New car finished!", "fontSize": 84, "fontStyle": "bold", "color": INK}]},
-            {"name": "txtSub", "position": [0, -70, 0], "components": [
-                {"type": "RectTransform", "size": [820, 80]},
-                {"type": "Text", "text": "Send it to the parking lot and start the next one", "fontSize": 40, "color": METAL_DARK}]}]}
-    button = {"name": "btnNext", "position": [0, 200, 0], "components": [
-        {"type": "RectTransform", "anchor": [0.5, 0], "pivot": [0.5, 0], "size": [620, 190]},
+            {"name": "txtTitle", "position": [0, 35, 0], "components": [
+                {"type": "RectTransform", "size": [820, 110]},
+                {"type": "Text", "text": "New car finished!", "fontSize": 80, "fontStyle": "bold", "color": INK}]},
+            {"name": "txtSub", "position": [0, -62, 0], "components": [
+                {"type": "RectTransform", "size": [840, 70]},
+                {"type": "Text", "text": "Park it and start the next car", "fontSize": 44, "color": METAL_DARK}]}]}
+    button = {"name": "btnNext", "position": [0, 0, 0], "components": [
+        {"type": "RectTransform", "size": [640, 200]},
         {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": "#14C819"},
         {"type": "Button"}],
         "children": [{"name": "txt", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
-            {"type": "Text", "text": "Park it", "fontSize": 80, "fontStyle": "bold", "color": "#FFFFFF"}]}]}
+            {"type": "Text", "text": "Park it", "fontSize": 84, "fontStyle": "bold", "color": "#FFFFFF"}]}]}
+    footer = {"name": "Footer", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "size": [0, 640]},
+        {"type": "Image", "sprite": "UI/White", "color": "#1F2740"}]}
+    # The button stands in the footer's middle; a child of "win" so its path stays Root/win/btnNext.
+    button["components"][0]["anchor"] = [0.5, 0]
+    button["position"] = [0, 220, 0]
+    button["components"][0]["pivot"] = [0.5, 0]
+    # Everything under the window takes the taps: the main screen behind is not reachable.
+    blocker = {"name": "Blocker", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+        {"type": "Image", "sprite": "UI/White", "color": "#00000000"}]}
     win = {"name": "win", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}],
-           "children": [title, button]}
+           "children": [blocker, footer, title, button]}
     root = {"name": "Root", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}],
             "children": [model_root, win]}
     return {"name": "Win_GameOverWindow", "components": [
-        {"type": "Canvas", "layer": "modal"}, {"type": "GameOverWindow", "windowType": 1}], "children": [root]}
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+        {"type": "GameOverWindow", "windowType": 1}], "children": [root]}
 
 
 def write(rel, data, header):

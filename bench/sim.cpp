@@ -18,6 +18,13 @@ namespace {
 
 constexpr int kWarmUpFrames = 2 * 60 * 60 * 60;
 
+// One measured frame, kept out of line so a profiler can count exactly these:
+//   valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*' bench_sim --benchmark_min_time=0.05
+[[gnu::noinline]] void MeasuredFrame(cw::SimGame& game, cw::SimPlayer& player, cw::PlayerOps& ops) {
+  game.Frame();
+  player.Update(game.Now(), ops);
+}
+
 void BM_SimSteadyFrame(benchmark::State& state) {
   cw::SimGame game;
   std::string error;
@@ -35,7 +42,7 @@ void BM_SimSteadyFrame(benchmark::State& state) {
   const std::uint64_t allocBefore = benchsupport::AllocationCount();
   std::int64_t frames = 0;
   for (auto _ : state) {
-    step();
+    MeasuredFrame(game, *player, ops);
     ++frames;
   }
   const auto allocs = static_cast<double>(benchsupport::AllocationCount() - allocBefore);

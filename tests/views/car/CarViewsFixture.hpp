@@ -3,13 +3,12 @@
 // eight-part car, with scene templates written by the test (so each case states the node counts
 // it relies on) or the shipped ones.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-
-#include <unistd.h>
 
 #include "core/ObjectPool.hpp"
 #include "economy/BuildData.hpp"
@@ -59,9 +58,8 @@ class CarViewsTest : public ::testing::Test {
     eng::RegisterBuiltinComponents();
     cw::RegisterSceneProxies();
     InstallTables(DefaultFacilities(), EightParts());
-    // Per process and test: suites of other checkouts may run at the same time.
     root_ = std::filesystem::path(::testing::TempDir()) /
-            ("carviews_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ("carviews_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(root_);
     WriteFixtureTemplates({8, 3, 6, 3, 4, 2, 5, 4});
     eng::AssetRoot::SetRoot(root_.string());

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
+#include "TempDir.hpp"
 
 namespace cwtest {
 namespace {
@@ -37,15 +37,15 @@ void WritePlayerScript(const fs::path& file, double until) {
 }
 
 TEST(FirstCarRun, PlayersOwnTapsFinishParkAndBeginTheNextCar) {
-  // Per process: suites of other checkouts may run this test at the same time.
-  const fs::path dir = fs::path(::testing::TempDir()) / ("first_car_run_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  // A folder of this process's own: another checkout's suite may run this test at the same time,
+  // and two runs appending to one analytics file count the first car twice.
+  const TempDir tmp("first_car_run");
+  const fs::path dir = tmp.path();
   WritePlayerScript(dir / "player.jsonl", 3 * 3600.0);
   const fs::path data = dir / "data";
   const std::string run = std::string(CW_CARWORKS_EXE) + " --headless --seed 1 --clock 1800000000 --assets " + CW_ASSETS_DIR +
-                          " --data-dir " + data.string() + " --script " + (dir / "player.jsonl").string() + " >" + (dir / "out.txt").string() + " 2>&1";
-  ASSERT_EQ(std::system(run.c_str()), 0) << Read(dir / "out.txt");
+                          " --data-dir " + data.string() + " --script " + (dir / "player.jsonl").string() + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(run.c_str()), 0);
   const std::string exportCmd = std::string(CW_CARWORKS_EXE) + " save export " + (dir / "save.json").string() + " --data-dir " +
                                 data.string() + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(exportCmd.c_str()), 0);
@@ -67,7 +67,6 @@ TEST(FirstCarRun, PlayersOwnTapsFinishParkAndBeginTheNextCar) {
   }
   EXPECT_EQ(firstCar, 1);
   RecordProperty("first_car_game_seconds", static_cast<int>(firstCarAt));
-  if (!HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace

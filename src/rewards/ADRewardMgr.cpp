@@ -3,6 +3,7 @@
 #include "economy/FacilityMgr.hpp"
 #include "economy/FacilityPointData.hpp"
 #include "platform/time/Time.hpp"
+#include "rewards/RewardCharacters.hpp"
 
 namespace cw {
 
@@ -11,6 +12,7 @@ void ADRewardMgr::Init() {
   AddTimeReward(ADRewardType::CarWorker, kOfferAfter, kBoostRunTime);
   AddTimeReward(ADRewardType::Resources, kOfferAfter, 0);
   WorkerMgr::Instance().SetManagerReward(this);
+  RewardCharacters::Instance().Init();  // the characters come with the first offers
   InitMsg();
 }
 

@@ -25,8 +25,8 @@ class ADRewardMgr : public Singleton<ADRewardMgr>, public IManagerReward {
   static constexpr int kDebugResources = 100;  // units the debug message adds to each point
 
   /// Start-up (after the car manager, before the view and worker managers): the three timers
-  /// (Manager, CarWorker, Resources, in that order), the debug handlers, and the worker manager
-  /// told where to ask about the manager reward.
+  /// (Manager, CarWorker, Resources, in that order), the debug handlers, the worker manager told
+  /// where to ask about the manager reward, and the reward characters ready for the offers.
   void Init();
   /// Every frame after the facility view manager: each timer's tick, in Init order.
   void Update();

@@ -14,7 +14,9 @@
 #include "platform/ui/Graphic.hpp"
 #include "rewards/ADRewardMgr.hpp"
 #include "rewards/OfflineMgr.hpp"
+#include "rewards/ManagerRewardView.hpp"
 #include "rewards/StandInAdView.hpp"
+#include "rewards/WorkerRewardView.hpp"
 #include "rewards/TimeText.hpp"
 #include "services/AdManager.hpp"
 #include "ui/RewardOperations.hpp"
@@ -26,6 +28,9 @@
 
 namespace cw {
 namespace {
+
+/// The main screen is two windows: the main window and its top bar.
+constexpr std::size_t kMainScreenWindows = 2;
 
 /// The build overlay's boost button asks for the ads window by reward name.
 class BoostOpener final : public IBuildBoostOpener {
@@ -200,6 +205,14 @@ void InstallRewardWindows() {
   SetRewardPanelMakers(RewardPanels());
   SetScheduleAdOpener([](std::function<void()> watched) { AdsWindow::OpenWindow(ADRewardType::Schedule, std::move(watched)); });
   InstallRewardOperations();
+  // A reward character's tap opens its offer only over the bare main screen (main window and top bar).
+  const auto offerTap = [](ADRewardType type) {
+    return [type] {
+      if (WindowMgr::Instance().openList().size() <= kMainScreenWindows) AdsWindow::OpenWindow(type, nullptr);
+    };
+  };
+  WorkerRewardView::SetOfferTap(offerTap(ADRewardType::CarWorker));
+  ManagerRewardView::SetOfferTap(offerTap(ADRewardType::Manager));
 }
 
 }  // namespace cw

@@ -5,6 +5,7 @@
 #include "game/World.hpp"
 #include "economy/EconomyFixture.hpp"
 #include "rewards/ADRewardMgr.hpp"
+#include "rewards/RewardCharacters.hpp"
 #include "rewards/RewardTestSupport.hpp"
 #include "workers/WorkerView.hpp"
 
@@ -23,7 +24,10 @@ struct FreshWorld {
 
 class ADRewardMgrTest : public ::testing::Test {
  protected:
-  void SetUp() override { ADRewardMgr::Instance().Init(); }
+  void SetUp() override {
+    ADRewardMgr::Instance().Init();
+    RewardCharacters::Instance().ClearMsg();  // the timers alone: no characters walk in
+  }
   void TearDown() override { ResetWorld(); }
   /// Frames of `dt` seconds; the wall clock moves with them.
   void Run(double seconds, float dt = 0.25f) {

@@ -17,6 +17,13 @@ constexpr int kPriorityBands = DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS;
 constexpr float kDestinationExtents[3] = {2.0f, 4.0f, 2.0f};
 // Below this horizontal speed (units per second) the agent keeps its facing.
 constexpr float kFacingMinSpeed = 0.05f;
+constexpr unsigned char kSteeringFlags =
+    DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+// While passing through: no avoidance or separation, and a neighbour range so small that the
+// crowd's overlap correction finds nobody to push this agent away from.
+constexpr unsigned char kPassThroughFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+constexpr float kPassThroughQueryRange = 1e-3f;
+float QueryRange(float radius) { return radius * 8.0f; }
 }  // namespace
 
 NavAgent::NavAgent(const NavAgent& other)
@@ -58,10 +65,9 @@ void NavAgent::JoinCrowd() {
   p.height = height;
   p.maxAcceleration = acceleration;
   p.maxSpeed = speed_;
-  p.collisionQueryRange = radius * 8.0f;
+  p.collisionQueryRange = QueryRange(radius);
   p.pathOptimizationRange = radius * 30.0f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
-                  DT_CROWD_SEPARATION;
+  p.updateFlags = kSteeringFlags;
   p.obstacleAvoidanceType = static_cast<unsigned char>(priority_ * kPriorityBands / 100);
   p.separationWeight = 0.5f + 3.0f * static_cast<float>(priority_) / 99.0f;
   p.queryFilterType = 0;
@@ -70,6 +76,9 @@ void NavAgent::JoinCrowd() {
   const int index = crowd->addAgent(&pos.x, &p);
   if (index < 0) return;  // the crowd is full; Navigation retries every frame
   crowdIndex_ = index;
+  passThrough_ = false;  // joined with the full steering
+  passThroughLeft_ = 0.0f;
+  ResetProgress();
   if (hasDestination_ && !stopped_) RequestTarget();
 }
 
@@ -101,6 +110,7 @@ void NavAgent::RequestTarget() {
     return;
   }
   crowd->requestMoveTarget(crowdIndex_, ref, nearest);
+  ResetProgress();
 }
 
 bool NavAgent::SetDestination(const glm::vec3& target) {
@@ -116,6 +126,7 @@ bool NavAgent::SetDestination(const glm::vec3& target) {
     crowd->resetMoveTarget(crowdIndex_);
     return false;
   }
+  ResetProgress();
   return crowd->requestMoveTarget(crowdIndex_, ref, nearest);
 }
 
@@ -123,8 +134,12 @@ void NavAgent::SetStopped(bool stopped) {
   if (stopped == stopped_) return;
   stopped_ = stopped;
   if (crowdIndex_ < 0) return;
-  if (stopped) Navigation::Crowd()->resetMoveTarget(crowdIndex_);
-  else if (hasDestination_) RequestTarget();
+  if (stopped) {
+    Navigation::Crowd()->resetMoveTarget(crowdIndex_);
+    SetPassThrough(false);
+  } else if (hasDestination_) {
+    RequestTarget();
+  }
 }
 
 void NavAgent::SetSpeed(float speed) {
@@ -179,6 +194,52 @@ void NavAgent::WriteNode(float dt) {
     yaw = have + delta;
   }
   node.SetRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
+}
+
+void NavAgent::ResetProgress() {
+  progressAnchor_ = GetNode().position();
+  blockedSeconds_ = 0.0f;
+}
+
+void NavAgent::SetPassThrough(bool on) {
+  dtCrowd* crowd = Navigation::Crowd();
+  passThroughLeft_ = on ? kPassThroughSeconds : 0.0f;
+  if (!crowd || crowdIndex_ < 0 || on == passThrough_) return;
+  passThrough_ = on;
+  dtCrowdAgentParams p = crowd->getAgent(crowdIndex_)->params;
+  p.updateFlags = on ? kPassThroughFlags : kSteeringFlags;
+  p.collisionQueryRange = on ? kPassThroughQueryRange : QueryRange(radius);
+  crowd->updateAgentParameters(crowdIndex_, &p);
+}
+
+void NavAgent::TrackProgress(float dt) {
+  if (crowdIndex_ < 0) return;
+  const dtCrowdAgent* ag = Navigation::Crowd()->getAgent(crowdIndex_);
+  if (passingThrough()) {
+    passThroughLeft_ -= dt;
+    if (passThroughLeft_ <= 0.0f) {
+      SetPassThrough(false);
+      ResetProgress();
+    }
+    return;
+  }
+  const bool walking = ag->active && ag->state == DT_CROWDAGENT_STATE_WALKING &&
+                       ag->targetState != DT_CROWDAGENT_TARGET_NONE && ag->targetState != DT_CROWDAGENT_TARGET_FAILED;
+  const float tx = ag->targetPos[0] - ag->npos[0];
+  const float tz = ag->targetPos[2] - ag->npos[2];
+  if (!walking || tx * tx + tz * tz <= kArrivedDistance * kArrivedDistance) {
+    ResetProgress();
+    return;
+  }
+  const float needed = std::min(radius, 0.25f * speed_ * kBlockedSeconds);
+  const float mx = ag->npos[0] - progressAnchor_.x;
+  const float mz = ag->npos[2] - progressAnchor_.z;
+  if (mx * mx + mz * mz >= needed * needed) {
+    ResetProgress();
+    return;
+  }
+  blockedSeconds_ += dt;
+  if (blockedSeconds_ >= kBlockedSeconds) SetPassThrough(true);
 }
 
 }  // namespace eng

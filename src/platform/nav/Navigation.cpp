@@ -420,7 +420,10 @@ void Navigation::StepFrame() {
   const float dt = Time::deltaTime;
   if (dt <= 0.0f) return;
   st.crowd->update(dt, nullptr);
-  for (NavAgent* a : st.agents) a->WriteNode(dt);
+  for (NavAgent* a : st.agents) {
+    a->WriteNode(dt);
+    a->TrackProgress(dt);
+  }
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
@@ -9,13 +10,6 @@
 #include "core/Send.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
-#include "platform/camera/Camera.hpp"
-#include "platform/input/Pointer.hpp"
-#include "platform/physics/Physics.hpp"
-#include "platform/scene/Scene.hpp"
-#include "platform/ui/Button.hpp"
-#include "platform/ui/RectTransform.hpp"
-#include "platform/ui/UiSystem.hpp"
 #include "services/AdManager.hpp"
 
 namespace cw::player {
@@ -30,6 +24,16 @@ CarPartData* FindPart(int partId) {
   for (CarPartData* p : CarMgr::Instance().CarPartDataList())
     if (p->CarIndex() == partId) return p;
   return nullptr;
+}
+
+QueueAdOpener& QueueAd() {
+  static QueueAdOpener opener;
+  return opener;
+}
+
+void RequestQueueAd(std::function<void()> watched) {
+  if (QueueAd()) QueueAd()(std::move(watched));
+  else AdManager::Instance().ShowRewardAD(kQueueAd, std::move(watched));
 }
 
 RewardOperations& Rewards() {
@@ -67,7 +71,7 @@ Result QueueFacility(int buildIndex) {
   // Looked up again when the advertisement pays: a reset world has other records. The build
   // under way may have finished while the advertisement played; then nothing would ever start
   // the paid reservation, so it starts at once when it can.
-  AdManager::Instance().ShowRewardAD(kQueueAd, [buildIndex] {
+  RequestQueueAd([buildIndex] {
     FacilityMgr& m = FacilityMgr::Instance();
     FacilityData* fac = m.GetFacilityDataByID(buildIndex);
     if (!fac) return;
@@ -75,6 +79,8 @@ Result QueueFacility(int buildIndex) {
   });
   return {Outcome::AdRequested, {}};
 }
+
+void SetQueueAdOpener(QueueAdOpener opener) { QueueAd() = std::move(opener); }
 
 Result PressFacilityButton(int buildIndex) {
   return FacilityMgr::Instance().IsBuilding() ? QueueFacility(buildIndex) : StartFacility(buildIndex);
@@ -95,7 +101,7 @@ Result QueueCarPart(int partId) {
   const auto& queue = cars.ScheduleList();
   const bool queued = std::find(queue.begin(), queue.end(), part) != queue.end();
   if (Result r = CheckQueue(cars.IsBuildingCar(), queued, cars.IsScheduleMax()); !r.ok()) return r;
-  AdManager::Instance().ShowRewardAD(kQueueAd, [partId] {
+  RequestQueueAd([partId] {
     CarMgr& c = CarMgr::Instance();
     CarPartData* p = FindPart(partId);
     if (!p) return;
@@ -127,38 +133,5 @@ Result CollectOffline(bool doubled) {
 }
 
 void SetRewardOperations(const RewardOperations& operations) { Rewards() = operations; }
-
-Result TapSceneObject(std::string_view path) {
-  eng::Node* node = eng::Scene::Current().FindByPath(path);
-  if (!node) return NoTarget("no object " + std::string(path));
-  eng::BoxCollider* collider = node->GetComponent<eng::BoxCollider>();
-  if (!collider || !collider->enabled() || !node->activeInHierarchy()) return Refused(std::string(path) + " cannot be tapped");
-  eng::Camera* camera = eng::Camera::Main();
-  if (!camera) return Refused("no camera shows the scene");
-  const glm::vec3 screen = camera->WorldToScreenPoint(node->TransformPoint(collider->center));
-  if (screen.z <= 0.0f) return Refused(std::string(path) + " is behind the camera");
-  const glm::vec2 at(screen.x, screen.y);
-  eng::UiSystem::Update(false);
-  if (eng::UiSystem::Raycast(at)) return Refused(std::string(path) + " is covered by the interface");
-  if (eng::SceneTaps::ColliderAt(at) != collider) return Refused(std::string(path) + " is hidden by another object");
-  eng::PointerRouter::Tap(at);
-  return {};
-}
-
-Result PressButton(std::string_view path) {
-  eng::Node* node = eng::Scene::Current().FindByPath(path);
-  if (!node) return NoTarget("no button " + std::string(path));
-  eng::Button* button = node->GetComponent<eng::Button>();
-  eng::RectTransform* rect = node->GetComponent<eng::RectTransform>();
-  if (!button || !rect) return NoTarget(std::string(path) + " is not a button");
-  if (!node->activeInHierarchy() || !button->interactable) return Refused(std::string(path) + " is not shown");
-  eng::UiSystem::Update(false);  // the rectangles of this frame's layout
-  bool clicked = false;
-  const int probe = button->AddListener([&clicked] { clicked = true; });
-  eng::PointerRouter::Tap(rect->ScreenCenter());
-  button->RemoveListener(probe);
-  if (!clicked) return Refused(std::string(path) + " is covered");
-  return {};
-}
 
 }  // namespace cw::player

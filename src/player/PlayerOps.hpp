@@ -6,6 +6,9 @@
 //
 // Every operation returns at once; nothing waits for an advertisement. Refusals change nothing
 // and say why; the caller decides whether to log them (a disabled button simply does nothing).
+// Touching the screen (a tap on a scene object, a press on a button by its interface path) is
+// the interface's own finger, cw::finger in ui/Finger.hpp: the paths are the interface's.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,17 +34,23 @@ struct Result {
 /// collecting material).
 Result StartFacility(int buildIndex);
 /// Reserves the facility behind the one collecting material, paid with the "Schedule"
-/// advertisement: refused when nothing is collecting, when it is already queued, and (with the
-/// tip "Queue Max") when the queue is full.
+/// advertisement (see SetQueueAdOpener): refused when nothing is collecting, when it is already
+/// queued, and (with the tip "Queue Max") when the queue is full.
 Result QueueFacility(int buildIndex);
 /// The row button as the window shows it: QueueFacility while a facility collects material,
 /// else StartFacility.
 Result PressFacilityButton(int buildIndex);
 
+/// How a queue reservation gets its advertisement: the ads window registers an opener that offers
+/// the "Schedule" reward and calls `watched` once it has been watched (never when refused).
+/// Without one (null), the stand-in advertisement plays straight away.
+using QueueAdOpener = std::function<void(std::function<void()> watched)>;
+void SetQueueAdOpener(QueueAdOpener opener);
+
 // --- the car (the car window's row button) -----------------------------------------------------
 
 /// Starts car part `partId` (its previous part done, its materials' facilities built, not under
-/// way or done).
+/// way or done) and sends FreshLiftStep.
 Result StartCarPart(int partId);
 /// Reserves the part behind the part under way, paid with the "Schedule" advertisement; refused
 /// as QueueFacility is.
@@ -70,15 +79,5 @@ struct RewardOperations {
   Result (*collectOffline)(bool doubled) = nullptr;
 };
 void SetRewardOperations(const RewardOperations& operations);
-
-// --- touching the screen -----------------------------------------------------------------------
-
-/// Taps the scene object at node path `path` where the main camera shows it, through the
-/// pointer like a finger: refused when it has no enabled collider, is inactive, or something
-/// (the interface, another object) is in front of it.
-Result TapSceneObject(std::string_view path);
-/// Presses the interface button at node path `path` at its centre, through the pointer: refused
-/// when it is hidden, not interactable, or covered by another control.
-Result PressButton(std::string_view path);
 
 }  // namespace cw::player

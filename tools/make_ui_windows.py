@@ -21,7 +21,7 @@ YELLOW = "#FFBF4C"
 GREY = "#898989"
 PAINT = "#E63946"
 
-MIN_TEXT = 50  # reference pixels; the top bar's figures
+MIN_TEXT = 52  # reference pixels; the top bar's figures, the smallest text anywhere
 THUMB = 150  # reference pixels; the narrowest button
 
 # Window settings (WindowType, OpenAnimType as integers).
@@ -79,9 +79,12 @@ def image(sprite=None, color=None, sliced=None, raycast=True, preserve=False):
     return i
 
 
-def text(value, size=MIN_TEXT, color=INK, bold=False, align=None, wrap=True):
+def text(value, size=MIN_TEXT, color=INK, bold=False, align=None, wrap=True, fit=False):
+    """fit: shrink to the rectangle, never below MIN_TEXT (names and captions that vary)."""
     assert size >= MIN_TEXT, value
     t = {"type": "Text", "text": value, "fontSize": size, "color": color}
+    if fit:
+        t["minFontSize"] = MIN_TEXT
     if bold:
         t["fontStyle"] = "bold"
     if align:
@@ -170,7 +173,7 @@ def stock(name, sprite, x):
         node("Icon", [rect((110, 110), anchor=(0, 0.5), pivot=(0, 0.5)), image(sprite, raycast=False, preserve=True)],
              pos=(14, 0)),
         node("Text", [rect((290, 120), anchor=(1, 0.5), pivot=(1, 0.5)),
-                      text("0", 64, WHITE, bold=True, align="middleRight", wrap=False)], pos=(-28, 0)),
+                      text("0", MIN_TEXT, WHITE, bold=True, align="middleRight", wrap=False, fit=True)], pos=(-28, 0)),
     ], pos=(x, 0))
 
 
@@ -192,7 +195,7 @@ def msg_tip_window():
             "transitions": [{"from": "Any", "to": "Close", "trigger": "Close"}]}
     return window("MsgTipWindow", {"windowType": TIPS}, [
         node("imgBG", [rect((860, 200)), image("PanelDark", sliced=44, raycast=False), fade], [
-            node("txtTitle", [rect((800, 180)), text("", 64, WHITE, bold=True)]),
+            node("txtTitle", [rect((800, 180)), text("", 64, WHITE, bold=True, fit=True)]),
         ], pos=(0, 260)),
         # The whole tip is its close button: a tap anywhere on it cuts the wait short.
         node("btnClose", [rect((860, 200)), image(color="#00000000"), button(pressedScale=1)], pos=(0, 260)),
@@ -253,14 +256,14 @@ def list_window(cls, frame, title, caption, row):
 
 
 def facility_row():
-    build = node("build button", [rect((350, 250), anchor=(1, 0.5), pivot=(1, 0.5)), image("ButtonWhite", GREEN, sliced=52),
+    build = node("build button", [rect((320, 250), anchor=(1, 0.5), pivot=(1, 0.5)), image("ButtonWhite", GREEN, sliced=52),
                                   button()], [
-        node("state", [rect((330, 120)), text("Build", 56, WHITE, bold=True)], pos=(0, 52)),
+        node("state", [rect((300, 120)), text("Build", 56, WHITE, bold=True, fit=True)], pos=(0, 52)),
         # Each cost figure sits right of its material's icon.
-        node("glassIcon", [rect((64, 64)), image("Glass", raycast=False, preserve=True)], pos=(-128, -58)),
-        node("metalIcon", [rect((64, 64)), image("Metal", raycast=False, preserve=True)], pos=(42, -58)),
-        node("glassCount", [rect((90, 80)), text("0", 50, WHITE, bold=True, align="middleLeft", wrap=False)], pos=(-52, -58)),
-        node("metalCoount", [rect((90, 80)), text("0", 50, WHITE, bold=True, align="middleLeft", wrap=False)], pos=(118, -58)),
+        node("glassIcon", [rect((60, 60)), image("Glass", raycast=False, preserve=True)], pos=(-118, -58)),
+        node("metalIcon", [rect((60, 60)), image("Metal", raycast=False, preserve=True)], pos=(34, -58)),
+        node("glassCount", [rect((90, 80)), text("0", MIN_TEXT, WHITE, bold=True, align="middleLeft", wrap=False)], pos=(-42, -58)),
+        node("metalCoount", [rect((90, 80)), text("0", MIN_TEXT, WHITE, bold=True, align="middleLeft", wrap=False)], pos=(110, -58)),
         node("upgrade", [rect((96, 96), anchor=(0, 1)), image("Clock", raycast=False, preserve=True)], pos=(6, -6),
              active=False),
         node("Lock", [rect((100, 100), anchor=(1, 1)), image("Lock", raycast=False, preserve=True)], pos=(-8, -8),
@@ -268,11 +271,11 @@ def facility_row():
     ], pos=(-20, 0))
     return node("FacilityItem", [rect((960, 300)), image("White", WHITE, raycast=False)], [
         node("Icon", [rect((180, 180), anchor=(0, 0.5), pivot=(0, 0.5)), image(raycast=False, preserve=True)], pos=(34, 30)),
-        node("LV", [rect((200, 70), anchor=(0, 0), pivot=(0, 0)), text("Lv1", 50, BLUE, bold=True, wrap=False)], pos=(24, 8)),
-        node("title", [rect((330, 90), anchor=(0, 1), pivot=(0, 1)),
-                       text("", 58, INK, bold=True, align="middleLeft", wrap=False)], pos=(246, -18)),
-        node("Content", [rect((330, 180), anchor=(0, 1), pivot=(0, 1)), text("", 50, "#5A5C70", align="upperLeft")],
-             pos=(246, -110)),
+        node("LV", [rect((200, 70), anchor=(0, 0), pivot=(0, 0)), text("Lv1", MIN_TEXT, BLUE, bold=True, wrap=False, fit=True)], pos=(24, 8)),
+        node("title", [rect((370, 90), anchor=(0, 1), pivot=(0, 1)),
+                       text("", 58, INK, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(236, -16)),
+        node("Content", [rect((370, 186), anchor=(0, 1), pivot=(0, 1)),
+                         text("", MIN_TEXT, "#5A5C70", align="upperLeft", fit=True)], pos=(236, -104)),
         build,
         node("NEW", [rect((130, 130), anchor=(0, 1)), image("New", raycast=False, preserve=True)], pos=(30, -40),
              active=False),
@@ -288,11 +291,11 @@ def car_row():
     status = node("condition button", [rect((420, 220), anchor=(1, 0.5), pivot=(1, 0.5)), image("ButtonWhite", GREY, sliced=52,
                                                                                                   raycast=False)], [
         node("Complete", [stretch()], [
-            node("txtNeed", [rect((400, 200)), text("Under Construction", 50, WHITE, bold=True)])]),
+            node("txtNeed", [rect((390, 200)), text("Under Construction", 54, WHITE, bold=True, fit=True)])]),
         node("NeddPre", [stretch(), image("ButtonWhite", GREY, sliced=52, raycast=False)], [
-            node("txtNeed", [rect((400, 200)), text("Need:", 50, WHITE, bold=True)])], active=False),
+            node("txtNeed", [rect((390, 200)), text("Need:", 54, WHITE, bold=True, fit=True)])], active=False),
         node("NeedFac", [stretch(), image("ButtonWhite", GREY, sliced=52, raycast=False)], [
-            node("Caption", [rect((400, 80), anchor=(0.5, 1), pivot=(0.5, 1)), text("Needs", 50, WHITE, bold=True)],
+            node("Caption", [rect((400, 80), anchor=(0.5, 1), pivot=(0.5, 1)), text("Needs", MIN_TEXT, WHITE, bold=True)],
                  pos=(0, -10)),
             node("fac", [rect((400, 110), anchor=(0.5, 0), pivot=(0.5, 0)),
                          {"type": "LayoutGroup", "direction": "horizontal", "spacing": 8, "mainAlign": 0.5}], [
@@ -305,8 +308,8 @@ def car_row():
     return node("CarItem", [rect((960, 270)), image("White", WHITE, raycast=False)], [
         node("Icons", [rect((200, 200), anchor=(0, 0.5), pivot=(0, 0.5))], [
             node("imgPart", [rect((190, 190)), image(raycast=False, preserve=True)])], pos=(24, 0)),
-        node("title", [rect((300, 200), anchor=(0, 0.5), pivot=(0, 0.5)),
-                       text("", 58, INK, bold=True, align="middleLeft")], pos=(236, 0)),
+        node("title", [rect((290, 200), anchor=(0, 0.5), pivot=(0, 0.5)),
+                       text("", 58, INK, bold=True, align="middleLeft", fit=True)], pos=(236, 0)),
         status, build,
     ])
 

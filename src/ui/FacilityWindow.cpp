@@ -13,7 +13,7 @@
 #include "platform/ui/Graphic.hpp"
 #include "player/PlayerOps.hpp"
 #include "services/AdManager.hpp"
-#include "ui/GuideFlag.hpp"
+#include "workers/WorkerMgr.hpp"
 #include "ui/MsgTipWindow.hpp"
 
 namespace cw {
@@ -62,7 +62,7 @@ void FacilityUIView::SetData(FacilityData* facility, int index) {
   Util::SetSprite(imgIcon, facility->GetIconName(), "UI", false);
   Util::SetText(txtTittle, "{0}", facility->RefData().Tittle);
   Util::SetText(txtContent, "{0}", facility->RefData().Content);
-  Util::SetExpandActive(imgFinger, index == 0 && Guide().isOnGuide());
+  Util::SetExpandActive(imgFinger, index == 0 && WorkerMgr::Instance().isOnGuide());
   RefreshData();
   Util::SetExpandActive(ItemGO(), true);
 }
@@ -105,7 +105,7 @@ void FacilityUIView::ClearData() {
 void FacilityUIView::OnBtnBuildClick() {
   FacilityData* f = facilityData_;
   if (!f) return;
-  if (Guide().isOnGuide()) Guide().SetOnGuide(false);
+  if (WorkerMgr::Instance().isOnGuide()) WorkerMgr::Instance().SetIsOnGuide(false);
   // A direct start closes the window; a reservation keeps it open.
   if (player::PressFacilityButton(f->BuildIndex()).outcome == player::Outcome::Done)
     WindowMgr::Instance().CloseWindow<FacilityWindow>();

@@ -6,7 +6,7 @@
 #include "platform/log/Log.hpp"
 #include "ui/CarWindow.hpp"
 #include "ui/FacilityWindow.hpp"
-#include "ui/GuideFlag.hpp"
+#include "workers/WorkerMgr.hpp"
 
 namespace cw {
 
@@ -70,7 +70,7 @@ void MainWindow::Refresh() {
   const bool facilities = FacilityMgr::Instance().HasCanBuild();
   if (btnFac) {
     btnFac->ShowNew(facilities);
-    btnFac->ShowAnim(Guide().isOnGuide() ? false : facilities);
+    btnFac->ShowAnim(WorkerMgr::Instance().isOnGuide() ? false : facilities);
   }
   const bool car = CarMgr::Instance().HasCanBuild();
   if (btnCar) {
@@ -84,7 +84,7 @@ void MainWindow::RefreshBtn() {
   if (btnCar) Util::SetExpandActive(btnCar->ItemGO(), FacilityMgr::Instance().IsCanBuildCar());
 }
 
-void MainWindow::FreshGuide() { Util::SetExpandActive(imgFinger, Guide().isOnGuide()); }
+void MainWindow::FreshGuide() { Util::SetExpandActive(imgFinger, WorkerMgr::Instance().isOnGuide()); }
 
 void MainWindow::OnBtnFacClick() {
   WindowMgr::Instance().OpenWindow<FacilityWindow>();

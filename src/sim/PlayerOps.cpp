@@ -2,9 +2,9 @@
 
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
-#include "core/Send.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
+#include "player/PlayerOps.hpp"
 
 namespace cw {
 
@@ -19,33 +19,26 @@ bool PlayerOps::HasFacilityToStart() const {
 
 bool PlayerOps::HasCarPartToStart() const { return CarMgr::Instance().HasCanBuild(); }
 
-bool PlayerOps::IsCarOnShow() const {
-  const auto& parts = CarMgr::Instance().CarPartDataList();
-  if (parts.empty()) return false;
-  for (const CarPartData* part : parts)
-    if (part->State() != BuildingState::BuildOver) return false;
-  return true;
-}
+bool PlayerOps::IsCarOnShow() const { return CarMgr::Instance().IsCarComplete(); }
 
 const std::vector<FacilityData*>& PlayerOps::Facilities() const { return FacilityMgr::Instance().FacilityDataList(); }
 
 const std::vector<CarPartData*>& PlayerOps::CarParts() const { return CarMgr::Instance().CarPartDataList(); }
 
 bool PlayerOps::StartFacility(FacilityData& facility) {
-  const bool ok = facility.StartBuild(true);
+  const bool ok = player::StartFacility(facility.BuildIndex()).ok();
   taps_ += ok ? 1 : 0;
   return ok;
 }
 
 bool PlayerOps::StartCarPart(CarPartData& part) {
-  const bool ok = part.StartBuild(true);
+  const bool ok = player::StartCarPart(part.CarIndex()).ok();
   taps_ += ok ? 1 : 0;
   return ok;
 }
 
 bool PlayerOps::LeaveShowcase() {
-  if (!IsCarOnShow()) return false;
-  Send::SendMsg(SendType::TryMoveCarToPark, {MsgArg::Int(CarMgr::Instance().GetRealCarLevel())});
+  if (!player::LeaveShowcase().ok()) return false;
   ++taps_;
   return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// What a simulated player may do and see: the same game calls the windows make when a player
-// taps them, and the questions the windows ask to light their buttons. Players never touch the
-// records' counters themselves.
+// What a simulated player may do and see: the player's operations (player/PlayerOps), which the
+// windows' buttons call too, and the questions the windows ask to light their buttons. Players
+// never touch the records' counters themselves.
 #include <vector>
 
 namespace cw {

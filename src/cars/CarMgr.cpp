@@ -57,9 +57,12 @@ void CarMgr::Init() {
   }
 
   // A part whose last delivery was saved but not its completion (the app died in between)
-  // would never finish: nothing is left to hand out.
+  // would never finish: nothing is left to hand out. A car it completes is shown when play
+  // begins, not during loading (where the showcase would open twice).
+  loading_ = true;
   for (CarPartData* part : carPartDataList_)
     if (part->State() == BuildingState::Building && !part->BuildDataDic().empty() && part->IsAllComplete()) part->CheckComplete();
+  loading_ = false;
 }
 
 void CarMgr::Clear() {
@@ -156,8 +159,11 @@ bool CarMgr::IsCarComplete() const {
 }
 
 void CarMgr::CheckComplete() {
-  if (!IsCarComplete()) return;
-  ReportCarComplete(carLevelKey_);
+  if (loading_ || !IsCarComplete()) return;
+  if (LocalSave::GetInt(CAR_COMPLETE_REPORTED, 0) != carLevelKey_) {
+    LocalSave::SetInt(CAR_COMPLETE_REPORTED, carLevelKey_);
+    ReportCarComplete(carLevelKey_);
+  }
   OpenShowcaseWindow(GetRealCarLevel());
 }
 

@@ -31,9 +31,13 @@ QueueAdOpener& QueueAd() {
   return opener;
 }
 
-void RequestQueueAd(std::function<void()> watched) {
-  if (QueueAd()) QueueAd()(std::move(watched));
-  else AdManager::Instance().ShowRewardAD(kQueueAd, std::move(watched));
+Result RequestQueueAd(std::function<void()> watched) {
+  if (QueueAd()) {
+    QueueAd()(std::move(watched));
+    return {Outcome::Offered, {}};
+  }
+  AdManager::Instance().ShowRewardAD(kQueueAd, std::move(watched));
+  return {Outcome::AdRequested, {}};
 }
 
 RewardOperations& Rewards() {
@@ -71,13 +75,12 @@ Result QueueFacility(int buildIndex) {
   // Looked up again when the advertisement pays: a reset world has other records. The build
   // under way may have finished while the advertisement played; then nothing would ever start
   // the paid reservation, so it starts at once when it can.
-  RequestQueueAd([buildIndex] {
+  return RequestQueueAd([buildIndex] {
     FacilityMgr& m = FacilityMgr::Instance();
     FacilityData* fac = m.GetFacilityDataByID(buildIndex);
     if (!fac) return;
     if (m.IsBuilding() || !fac->StartBuild(true)) m.AddSchedule(fac);
   });
-  return {Outcome::AdRequested, {}};
 }
 
 void SetQueueAdOpener(QueueAdOpener opener) { QueueAd() = std::move(opener); }
@@ -101,14 +104,13 @@ Result QueueCarPart(int partId) {
   const auto& queue = cars.ScheduleList();
   const bool queued = std::find(queue.begin(), queue.end(), part) != queue.end();
   if (Result r = CheckQueue(cars.IsBuildingCar(), queued, cars.IsScheduleMax()); !r.ok()) return r;
-  RequestQueueAd([partId] {
+  return RequestQueueAd([partId] {
     CarMgr& c = CarMgr::Instance();
     CarPartData* p = FindPart(partId);
     if (!p) return;
     if (c.IsBuildingCar() || !p->StartBuild(true)) c.AddSchedule(p);
     else Send::SendMsg(SendType::FreshLiftStep);
   });
-  return {Outcome::AdRequested, {}};
 }
 
 Result PressCarPartButton(int partId) {

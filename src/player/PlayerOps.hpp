@@ -16,6 +16,8 @@ namespace cw::player {
 
 enum class Outcome {
   Done,         // it happened
+  Offered,      // the advertisement is offered (the ads window is open on it): it happens once
+                // the player accepts with WatchAd and the advertisement has been watched
   AdRequested,  // it happens once the rewarded advertisement has been watched (or never, when
                 // none is ready: the service shows "AD Is Not Ready")
   Refused,      // not possible now (a disabled or hidden button); nothing changed
@@ -25,7 +27,7 @@ enum class Outcome {
 struct Result {
   Outcome outcome = Outcome::Done;
   std::string why;  // for Refused and NoTarget: what stood in the way, for logs
-  bool ok() const { return outcome == Outcome::Done || outcome == Outcome::AdRequested; }
+  bool ok() const { return outcome == Outcome::Done || outcome == Outcome::Offered || outcome == Outcome::AdRequested; }
 };
 
 // --- facilities (the facility window's row button) --------------------------------------------
@@ -42,8 +44,9 @@ Result QueueFacility(int buildIndex);
 Result PressFacilityButton(int buildIndex);
 
 /// How a queue reservation gets its advertisement: the ads window registers an opener that offers
-/// the "Schedule" reward and calls `watched` once it has been watched (never when refused).
-/// Without one (null), the stand-in advertisement plays straight away.
+/// the "Schedule" reward and calls `watched` once it has been watched (never when refused); the
+/// queue operations then answer Offered. Without one (null), the advertisement plays straight
+/// away and they answer AdRequested.
 using QueueAdOpener = std::function<void(std::function<void()> watched)>;
 void SetQueueAdOpener(QueueAdOpener opener);
 

@@ -17,7 +17,13 @@ bool PlayerOps::HasFacilityToStart() const {
   return false;
 }
 
-bool PlayerOps::HasCarPartToStart() const { return CarMgr::Instance().HasCanBuild(); }
+bool PlayerOps::HasCarPartToStart() const {
+  // Likewise the car button's mark can stay lit by a finished part; only a part not begun starts.
+  if (!CarMgr::Instance().HasCanBuild()) return false;
+  for (CarPartData* p : CarMgr::Instance().CarPartDataList())
+    if (p->State() == BuildingState::Lock && p->IsCanBuild()) return true;
+  return false;
+}
 
 bool PlayerOps::IsCarOnShow() const { return CarMgr::Instance().IsCarComplete(); }
 

@@ -14,7 +14,7 @@ class PlayerOps {
   /// The facility button's mark, when a facility at rest (not collecting, no timer running) may
   /// start a build now.
   bool HasFacilityToStart() const;
-  /// The car button's mark: some car part may start now.
+  /// The car button's mark, when a part not yet begun may start now.
   bool HasCarPartToStart() const;
   /// The finished car is on show and waits for the showcase button.
   bool IsCarOnShow() const;

@@ -13,7 +13,7 @@ bool SimPlayer::TakeDecisions(PlayerOps& ops) {
   if (ops.IsCarOnShow()) acted = ops.LeaveShowcase() || acted;
   if (ops.HasCarPartToStart()) {
     for (CarPartData* part : ops.CarParts()) {
-      if (part->State() == BuildingState::Building || part->State() == BuildingState::BuildOver) continue;
+      if (part->State() != BuildingState::Lock) continue;
       if (part->IsCanBuild() && ops.StartCarPart(*part)) {
         acted = true;
         break;

@@ -5,6 +5,7 @@
 
 #include "core/GameStateMgr.hpp"
 #include "platform/time/Time.hpp"
+#include "sim/MaterialLedger.hpp"
 #include "sim/MilestoneRecorder.hpp"
 #include "sim/PlayerOps.hpp"
 #include "sim/SimGame.hpp"
@@ -40,6 +41,7 @@ SimResult RunSimulation(const SimOptions& o) {
   PlayerOps ops;
   MilestoneRecorder recorder;
   FrameChecks checks;
+  MaterialLedger ledger;
   SimProgress progress(end, o.progress);
   std::int64_t frames = 0;
   double startupMs = 0.0;
@@ -57,8 +59,11 @@ SimResult RunSimulation(const SimOptions& o) {
       checks.Bind();
       bound = true;
     }
+    ledger.Update();
     if (o.check) {
-      if (auto v = checks.Check(eng::Time::time, kSimFrameSeconds)) {
+      auto v = checks.Check(eng::Time::time, kSimFrameSeconds);
+      if (!v) v = FrameChecks::CheckMaterial(ledger);
+      if (v) {
         result.violation = std::move(v);
         result.summary["violation"] = {{"frame", frames}, {"t", Round(now, 0.001)}, {"rule", result.violation->rule},
                                        {"state", result.violation->state}};
@@ -68,7 +73,7 @@ SimResult RunSimulation(const SimOptions& o) {
     // The player sees the game once the main screen is up.
     if (GameStateMgr::Instance().curState == GameState::Main) {
       player->Update(now, ops);
-      recorder.AfterFrame(now, ops);
+      recorder.AfterFrame(now, ops, kSimFrameSeconds);
       if (double leave = player->LeaveFor(now); leave > 0.0) {
         leave = std::min(leave, end - now);
         recorder.Away(now, leave);
@@ -111,8 +116,10 @@ SimResult RunSimulation(const SimOptions& o) {
                      {"gaps", gaps}};
   s["taps"] = ops.Taps();
   s["offline"] = {{"absences", recorder.Absences()}, {"seconds", Round(recorder.AwaySeconds(), 0.01)}};
-  // Filled in once the workers and the rewards are part of the game.
-  s["worker_utilisation"] = nullptr;
+  s["worker_utilisation"] = {{"run", Round(recorder.Utilisation(), 0.001)},
+                             {"first_hour", Round(recorder.FirstHourUtilisation(), 0.001)}};
+  s["material"] = {{"taken_from_points", ledger.Taken()}, {"delivered", ledger.Delivered()}};
+  // Filled in once the rewards are part of the game.
   s["rewards_taken"] = nlohmann::ordered_json::object();
   // Keep the violation last, after the figures that led to it.
   if (s.contains("violation")) {

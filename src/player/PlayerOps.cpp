@@ -10,6 +10,14 @@
 #include "core/Send.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
+#include "platform/camera/Camera.hpp"
+#include "platform/input/Pointer.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Graphic.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/UiSystem.hpp"
 #include "services/AdManager.hpp"
 
 namespace cw::player {
@@ -92,6 +100,9 @@ Result PressFacilityButton(int buildIndex) {
 Result StartCarPart(int partId) {
   CarPartData* part = FindPart(partId);
   if (!part) return NoTarget("no car part " + std::to_string(partId));
+  // The window starts a part only while none is being built (else it offers a reservation): a
+  // start beside a building part would queue a third part, past the queue's rule.
+  if (CarMgr::Instance().IsBuildingCar()) return Refused("a part is being built");
   if (!part->StartBuild(true)) return Refused("the part may not start now");
   Send::SendMsg(SendType::FreshLiftStep);
   return {};
@@ -135,5 +146,42 @@ Result CollectOffline(bool doubled) {
 }
 
 void SetRewardOperations(const RewardOperations& operations) { Rewards() = operations; }
+
+Result TapSceneObject(std::string_view path) {
+  eng::Node* node = eng::Scene::Current().FindByPath(path);
+  if (!node) return NoTarget("no node " + std::string(path));
+  if (!node->activeInHierarchy()) return Refused("hidden");
+  const auto* box = node->GetComponent<eng::BoxCollider>();
+  if (!box || !box->IsActiveAndEnabled()) return Refused("no collider");
+  const eng::Camera* camera = eng::Camera::Main();
+  if (!camera) return Refused("no main camera");
+  const glm::vec3 p = camera->WorldToScreenPoint(node->TransformPoint(box->center));
+  const glm::vec2 at(p.x, p.y);
+  if (p.z <= 0.0f || at.x < 0 || at.y < 0 || at.x > static_cast<float>(eng::Screen::width) ||
+      at.y > static_cast<float>(eng::Screen::height))
+    return Refused("off screen");
+  eng::UiSystem::Update(false);  // lay out what opened since the last frame
+  if (eng::Graphic* cover = eng::UiSystem::Raycast(at)) return Refused("covered by " + cover->GetNode().PathFromRoot());
+  if (eng::SceneTaps::ColliderAt(at) != box) return Refused("behind another object");
+  eng::SceneTaps::Install();
+  eng::PointerRouter::Tap(at);
+  return {};
+}
+
+Result PressButton(std::string_view path) {
+  eng::Node* node = eng::Scene::Current().FindByPath(path);
+  if (!node) return NoTarget("no button " + std::string(path));
+  eng::Button* button = node->GetComponent<eng::Button>();
+  eng::RectTransform* rect = node->GetComponent<eng::RectTransform>();
+  if (!button || !rect) return NoTarget(std::string(path) + " is not a button");
+  if (!node->activeInHierarchy() || !button->interactable) return Refused(std::string(path) + " is not shown");
+  eng::UiSystem::Update(false);  // the rectangles of this frame's layout
+  bool clicked = false;
+  const int probe = button->AddListener([&clicked] { clicked = true; });
+  eng::PointerRouter::Tap(rect->ScreenCenter());
+  button->RemoveListener(probe);
+  if (!clicked) return Refused(std::string(path) + " is covered");
+  return {};
+}
 
 }  // namespace cw::player

@@ -6,8 +6,9 @@
 //
 // Every operation returns at once; nothing waits for an advertisement. Refusals change nothing
 // and say why; the caller decides whether to log them (a disabled button simply does nothing).
-// Touching the screen (a tap on a scene object, a press on a button by its interface path) is
-// the interface's own finger, cw::finger in ui/Finger.hpp: the paths are the interface's.
+// Touching goes through the pointer like a finger, so whatever covers a target for a player
+// covers it here too; scripts address interface controls by window path through cw::finger
+// (ui/Finger.hpp), which taps scene objects through TapSceneObject.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -82,5 +83,16 @@ struct RewardOperations {
   Result (*collectOffline)(bool doubled) = nullptr;
 };
 void SetRewardOperations(const RewardOperations& operations);
+
+// --- touching the screen -----------------------------------------------------------------------
+
+/// Taps the scene object at node path `path` (from a root) at its collider's centre where the
+/// main camera shows it. Refused, with the reason, when it is "hidden", has "no collider", there
+/// is "no main camera", it is "off screen", "covered by <interface node>" or "behind another
+/// object"; NoTarget ("no node <path>") when there is no such node.
+Result TapSceneObject(std::string_view path);
+/// Presses the button at node path `path` (from a root) at its centre: refused when it is not
+/// shown or not interactable, or when another control takes the press ("<path> is covered").
+Result PressButton(std::string_view path);
 
 }  // namespace cw::player

@@ -134,20 +134,31 @@ def plot_workers(rows, summary, end, out):
     plt.close(fig)
 
 
+def spread_names(spread):
+    """The milestones a designer reads first: the headline ones, each facility's first build, the cars."""
+    keep = []
+    for n in spread:
+        if n in ("first_build", "first_car_part", "first_hour_longest_gap") or n.startswith("car_") or n.endswith("_level_1"):
+            keep.append(n)
+    return keep
+
+
 def plot_spread(spread, out):
-    names = [n for n in spread.keys()]
+    names = spread_names(spread)
     fig, ax = plt.subplots(figsize=(8, max(2.5, 0.32 * len(names) + 1)), dpi=DPI)
     if names:
+        longest = max(spread[n]["p90"] for n in names)
+        unit, label = (3600.0, "simulated hours") if longest > 3 * 3600 else (60.0, "simulated minutes")
         ys = list(range(len(names)))
-        med = [spread[n]["median"] / 60 for n in names]
-        lo = [(spread[n]["median"] - spread[n]["p10"]) / 60 for n in names]
-        hi = [(spread[n]["p90"] - spread[n]["median"]) / 60 for n in names]
+        med = [spread[n]["median"] / unit for n in names]
+        lo = [(spread[n]["median"] - spread[n]["p10"]) / unit for n in names]
+        hi = [(spread[n]["p90"] - spread[n]["median"]) / unit for n in names]
         ax.errorbar(med, ys, xerr=[lo, hi], fmt="o", color="tab:purple", capsize=3)
         ax.set_yticks(ys)
         ax.set_yticklabels([f"{n} ({spread[n]['runs']})" for n in names], fontsize=7)
         ax.invert_yaxis()
-    ax.set_xlabel("simulated minutes (median, 10th to 90th percentile)")
-    ax.set_title("Spread over runs (runs reaching each milestone)")
+        ax.set_xlabel(label + " (median, 10th to 90th percentile)")
+    ax.set_title("Spread over runs (in brackets: runs reaching it)")
     ax.grid(alpha=0.3)
     fig.tight_layout()
     fig.savefig(out)

@@ -118,12 +118,25 @@ def plot_workers(rows, summary, end, out):
     fig, ax = plt.subplots(figsize=(8, 3.2), dpi=DPI)
     unit = hours_axis(ax, end)
     if rows and "workers_busy" in rows[0]:
-        xs, ys = step_series(rows, "workers_busy", end)
+        # The busy count changes many times a minute: show the time-weighted share per bin.
+        xs, busy = step_series(rows, "workers_busy", end)
         _, total = step_series(rows, "workers", end)
-        share = [b / t if t else 0 for b, t in zip(ys, total)]
-        ax.step([x / unit for x in xs], share, where="post", color="tab:green")
+        bin_len = 60.0 if end <= 3 * 3600 else 600.0
+        bins = int(end // bin_len) + 1
+        num, den = [0.0] * bins, [0.0] * bins
+        for i in range(len(xs) - 1):
+            t0, t1 = xs[i], xs[i + 1]
+            while t0 < t1:
+                b = int(t0 // bin_len)
+                edge = min(t1, (b + 1) * bin_len)
+                num[b] += busy[i] * (edge - t0)
+                den[b] += total[i] * (edge - t0)
+                t0 = edge
+        centres = [(b + 0.5) * bin_len / unit for b in range(bins) if den[b] > 0]
+        share = [num[b] / den[b] for b in range(bins) if den[b] > 0]
+        ax.step(centres, share, where="mid", color="tab:green")
         ax.set_ylim(0, 1.05)
-        ax.set_ylabel("share of workers busy")
+        ax.set_ylabel(f"share of workers busy ({int(bin_len / 60)} min mean)")
     else:
         ax.text(0.5, 0.5, "No workers in this build of the game", ha="center", va="center", transform=ax.transAxes)
         ax.set_yticks([])

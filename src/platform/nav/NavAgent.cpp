@@ -76,6 +76,7 @@ void NavAgent::JoinCrowd() {
   const int index = crowd->addAgent(&pos.x, &p);
   if (index < 0) return;  // the crowd is full; Navigation retries every frame
   crowdIndex_ = index;
+  moving_ = false;
   passThrough_ = false;  // joined with the full steering
   passThroughLeft_ = 0.0f;
   ResetProgress();
@@ -107,9 +108,11 @@ void NavAgent::RequestTarget() {
   query->findNearestPoly(&destination_.x, kDestinationExtents, crowd->getFilter(0), &ref, nearest);
   if (ref == 0) {
     crowd->resetMoveTarget(crowdIndex_);
+    moving_ = false;
     return;
   }
-  crowd->requestMoveTarget(crowdIndex_, ref, nearest);
+  moving_ = crowd->requestMoveTarget(crowdIndex_, ref, nearest);
+  moveTarget_ = glm::vec3(nearest[0], nearest[1], nearest[2]);
   ResetProgress();
 }
 
@@ -124,10 +127,13 @@ bool NavAgent::SetDestination(const glm::vec3& target) {
   query->findNearestPoly(&destination_.x, kDestinationExtents, crowd->getFilter(0), &ref, nearest);
   if (ref == 0) {
     crowd->resetMoveTarget(crowdIndex_);
+    moving_ = false;
     return false;
   }
+  moving_ = crowd->requestMoveTarget(crowdIndex_, ref, nearest);
+  moveTarget_ = glm::vec3(nearest[0], nearest[1], nearest[2]);
   ResetProgress();
-  return crowd->requestMoveTarget(crowdIndex_, ref, nearest);
+  return moving_;
 }
 
 void NavAgent::SetStopped(bool stopped) {
@@ -136,6 +142,7 @@ void NavAgent::SetStopped(bool stopped) {
   if (crowdIndex_ < 0) return;
   if (stopped) {
     Navigation::Crowd()->resetMoveTarget(crowdIndex_);
+    moving_ = false;
     SetPassThrough(false);
   } else if (hasDestination_) {
     RequestTarget();
@@ -214,8 +221,7 @@ void NavAgent::SetPassThrough(bool on) {
 
 void NavAgent::TrackProgress(float dt) {
   if (crowdIndex_ < 0) return;
-  const dtCrowdAgent* ag = Navigation::Crowd()->getAgent(crowdIndex_);
-  if (passingThrough()) {
+  if (passThrough_) {
     passThroughLeft_ -= dt;
     if (passThroughLeft_ <= 0.0f) {
       SetPassThrough(false);
@@ -223,17 +229,17 @@ void NavAgent::TrackProgress(float dt) {
     }
     return;
   }
-  const bool walking = ag->active && ag->state == DT_CROWDAGENT_STATE_WALKING &&
-                       ag->targetState != DT_CROWDAGENT_TARGET_NONE && ag->targetState != DT_CROWDAGENT_TARGET_FAILED;
-  const float tx = ag->targetPos[0] - ag->npos[0];
-  const float tz = ag->targetPos[2] - ag->npos[2];
-  if (!walking || tx * tx + tz * tz <= kArrivedDistance * kArrivedDistance) {
+  // The node holds the crowd's position of this frame (WriteNode ran first).
+  const glm::vec3 here = GetNode().position();
+  const float tx = moveTarget_.x - here.x;
+  const float tz = moveTarget_.z - here.z;
+  if (!moving_ || tx * tx + tz * tz <= kArrivedDistance * kArrivedDistance) {
     ResetProgress();
     return;
   }
   const float needed = std::min(radius, 0.25f * speed_ * kBlockedSeconds);
-  const float mx = ag->npos[0] - progressAnchor_.x;
-  const float mz = ag->npos[2] - progressAnchor_.z;
+  const float mx = here.x - progressAnchor_.x;
+  const float mz = here.z - progressAnchor_.z;
   if (mx * mx + mz * mz >= needed * needed) {
     ResetProgress();
     return;

@@ -95,6 +95,9 @@ class NavAgent : public ComponentOf<NavAgent, Behaviour> {
   glm::vec3 destination_{0.0f};
   int crowdIndex_ = -1;
   bool registered_ = false;
+  // The crowd walks to moveTarget_ (the mesh point nearest the destination) while moving_.
+  bool moving_ = false;
+  glm::vec3 moveTarget_{0.0f};
   // Blocked-walk tracking: where the current progress window started and how long it has run.
   glm::vec3 progressAnchor_{0.0f};
   float blockedSeconds_ = 0.0f;

@@ -63,6 +63,16 @@ def stretch(margin=(0, 0, 0, 0)):
     return rect((-(left + right), -(bottom + top)), amin=(0, 0), amax=(1, 1))
 
 
+def inset_offset(margin):
+    """The position that goes with stretch(margin): the inset rectangle's centre offset."""
+    left, bottom, right, top = margin
+    return ((left - right) / 2, (bottom - top) / 2)
+
+
+# The list below the title and the queue panel of the facility and car windows.
+LIST_INSET = (24, 24, 24, 380)
+
+
 def image(sprite=None, color=None, sliced=None, raycast=True, preserve=False):
     i = {"type": "Image"}
     if sprite:
@@ -244,13 +254,13 @@ def list_window(cls, frame, title, caption, row):
                 ]),
                 schedule_panel(caption),
             ]),
-            node("Scroll View", [stretch((24, 24, 24, 390)), image(color="#00000000"), {"type": "ScrollRect"}], [
+            node("Scroll View", [stretch(LIST_INSET), image(color="#00000000"), {"type": "ScrollRect"}], [
                 node("Viewport", [stretch(), {"type": "RectMask"}], [
                     node("Content", [rect((0, 0), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1)),
                                      {"type": "LayoutGroup", "direction": "vertical", "spacing": 20,
                                       "padding": [0, 16, 0, 8], "fitContent": True}], [row]),
                 ]),
-            ]),
+            ], pos=inset_offset(LIST_INSET)),
         ], pos=(0, -60)),
     ])
 

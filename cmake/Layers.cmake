@@ -22,6 +22,7 @@ set(CW_LAYERS
   player          # the player's operations (windows, scripts and the simulation call these)
   ui              # windows
   game            # the game session: the composition root every host drives
+  sim             # fast-forward play with simulated players, checks and the balance report
   app             # the carworks executable's commands
 )
 

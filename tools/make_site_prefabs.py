@@ -227,10 +227,31 @@ def character(name, overall, hat, extra_triggers=()):
                 [root, show], scale=1.25)
 
 
+def reward_character(name, overall, hat, sign):
+    """A reward character: tappable (a collider round the body) and carrying its offer sign."""
+    c = character(name, overall, hat, ["Hire", "Talk"])
+    c["components"].append({"type": "BoxCollider", "center": [0, 1.1, 0], "size": [1.4, 2.6, 1.4]})
+    c["children"].append(sign)
+    return c
+
+
 def workers():
     write("Worker/worker1", character("worker1", BLUE, YELLOW))
-    write("Worker/worker2", character("worker2", GREEN, YELLOW, ["Hire", "Talk"]))
-    write("Worker/manager", character("manager", INK, PAINT, ["Hire", "Talk"]))
+    # The extra worker's speech bubble ("speak") says it wants the job.
+    speak = shapes("speak", [
+        part("sphere", (0, 0, 0), (1.0, 0.7, 0.3), "#FFFFFF"),
+        part("box", (-0.25, -0.38, 0), (0.18, 0.24, 0.12), "#FFFFFF", rot=(0, 0, 30)),
+        part("box", (0, 0.08, 0.16), (0.1, 0.32, 0.04), PAINT),
+        part("box", (0, -0.17, 0.16), (0.1, 0.1, 0.04), PAINT),
+    ], position=[0.55, 2.75, 0])
+    write("Worker/worker2", reward_character("worker2", GREEN, YELLOW, speak))
+    # The offered manager stands in a light ("Effect").
+    light = node("Effect", children=[
+        shapes("ring", [part("cylinder", (0, 0.02, 0), (1.6, 0.04, 1.6), "#FFE08A")]),
+        effect("sparkle", "#FFE08A", count=0, size=0.25, speed=1.2, lifetime=1.2, loop=True, rate=14, radius=0.7, gravity=-1.5,
+               position=[0, 0.2, 0]),
+    ])
+    write("Worker/manager", reward_character("manager", INK, PAINT, light))
 
 
 # --- the site layout: the contract with docs/site-layout.md ----------------------------------

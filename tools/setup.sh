@@ -9,6 +9,7 @@ packages=(
   librecast-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libspdlog-dev libfmt-dev
   libstb-dev libglm-dev libcli11-dev fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
+  python3-matplotlib chromium
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "app/Script.hpp"
+#include "app/SimCommand.hpp"
 #include "app/ViewCommand.hpp"
 #include "core/LocalSave.hpp"
 #include "core/SaveTransfer.hpp"
@@ -290,6 +291,10 @@ int main(int argc, char** argv) {
   view->add_option("--screenshot", viewOptions.screenshot, "Write the last frame as PNG");
   view->add_option("--assets", o.assets, "Asset folder (default: the shipped assets)")->check(CLI::ExistingDirectory);
 
+  SimCommandOptions simOptions;
+  simOptions.run.assets = CW_DEFAULT_ASSETS;
+  auto* sim = AddSimCommand(app, simOptions);
+
   auto* tables = app.add_subcommand("tables", "Design-table tools");
   tables->require_subcommand(1);
   auto* check = tables->add_subcommand("check", "Load the design tables and report every problem (exit 1 when any)");
@@ -327,6 +332,7 @@ int main(int argc, char** argv) {
     if (*imp) return SaveImport(saveDir, importFile);
     return SaveReset(saveDir);
   }
+  if (*sim) return RunSimCommand(simOptions, argv[0]);
   if (*check) {
     // The report is the output; the loader's own log lines would only repeat it.
     eng::log::SetStderrEnabled(false);

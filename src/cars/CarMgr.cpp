@@ -57,9 +57,12 @@ void CarMgr::Init() {
   }
 
   // A part whose last delivery was saved but not its completion (the app died in between)
-  // would never finish: nothing is left to hand out.
+  // would never finish: nothing is left to hand out. A car it completes is shown when play
+  // begins, not during loading (where the showcase would open twice).
+  loading_ = true;
   for (CarPartData* part : carPartDataList_)
     if (part->State() == BuildingState::Building && !part->BuildDataDic().empty() && part->IsAllComplete()) part->CheckComplete();
+  loading_ = false;
 }
 
 void CarMgr::Clear() {
@@ -148,10 +151,19 @@ bool CarMgr::HasCanBuild() const {
   return false;
 }
 
-void CarMgr::CheckComplete() {
+bool CarMgr::IsCarComplete() const {
+  if (carPartDataList_.empty()) return false;
   for (const CarPartData* part : carPartDataList_)
-    if (part->State() != BuildingState::BuildOver) return;
-  ReportCarComplete(carLevelKey_);
+    if (part->State() != BuildingState::BuildOver) return false;
+  return true;
+}
+
+void CarMgr::CheckComplete() {
+  if (loading_ || !IsCarComplete()) return;
+  if (LocalSave::GetInt(CAR_COMPLETE_REPORTED, 0) != carLevelKey_) {
+    LocalSave::SetInt(CAR_COMPLETE_REPORTED, carLevelKey_);
+    ReportCarComplete(carLevelKey_);
+  }
   OpenShowcaseWindow(GetRealCarLevel());
 }
 

@@ -16,6 +16,9 @@ class CarMgr : public Singleton<CarMgr> {
   static constexpr int MAX_SCHEDULE = 2;
   static constexpr const char* CAR_LEVEL_KEY = "CAR_LEVEL_KEY";
   static constexpr const char* CAR_RECORD_LIST = "CAR_RECORD_LIST";
+  /// The car level whose completion analytics has already counted, so a restart with the finished
+  /// car still in the showcase does not count it again.
+  static constexpr const char* CAR_COMPLETE_REPORTED = "CAR_COMPLETE_REPORTED";
 
   ~CarMgr() override;
 
@@ -44,8 +47,11 @@ class CarMgr : public Singleton<CarMgr> {
   /// Removes; the new head is asked to start and FreshLiftStep sent; saves; ScheduleChange last.
   void RemoveSchedule(CarPartData* part);
   bool HasCanBuild() const;
-  /// With every part BuildOver: analytics "CompleteZadazi" and the showcase window.
+  /// With every part BuildOver: analytics "CompleteZadazi" (once per car level, also across
+  /// restarts) and the showcase window. During Init it does nothing: play begins with this check.
   void CheckComplete();
+  /// Every part of the current car is BuildOver (the car is shown off until it leaves).
+  bool IsCarComplete() const;
   /// Empties the queue (saved) and resets every part for the current level.
   void ClearCompleteCar();
   /// Rewarded completion of the first Building part.
@@ -71,6 +77,7 @@ class CarMgr : public Singleton<CarMgr> {
   std::vector<CarPartData*> scheduleList_;
   int carLevelKey_ = 1;
   bool registered_ = false;
+  bool loading_ = false;
 };
 
 }  // namespace cw

@@ -1,5 +1,7 @@
 #include "core/Launch.hpp"
 
+#include "platform/prefab/Prefab.hpp"
+
 #include <clocale>
 #include <locale>
 
@@ -34,6 +36,8 @@ void Launch::Awake() {
   if (!GetNode().GetComponent<CoDelegator>() && !CoDelegator::HasInstance()) GetNode().AddComponent<CoDelegator>();
   GetNode().MarkDontDestroyOnLoad();
   eng::DisplaySettings::targetFrameRate = 0;
+  // Scene templates name the engine's components (meshes, animators, effects, interface).
+  eng::RegisterBuiltinComponents();
 }
 
 void Launch::Start() { InitClient(); }

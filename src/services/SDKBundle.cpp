@@ -15,6 +15,7 @@ struct BundleState {
   std::filesystem::path dataDir;
   std::vector<AnalyticsEvent> events;
   bool playing = false;  // one advertisement at a time
+  IStandInAdScreen* screen = nullptr;
 };
 
 BundleState& State() {
@@ -26,6 +27,7 @@ Routine PlayRewarded(float seconds, bool fail, std::function<void()> earned, std
                      std::function<void()> closed) {
   co_await WaitSeconds(seconds);
   State().playing = false;
+  if (IStandInAdScreen* screen = State().screen) screen->EndAd();
   if (fail) {
     if (failed) failed();
   } else if (earned) {
@@ -37,6 +39,7 @@ Routine PlayRewarded(float seconds, bool fail, std::function<void()> earned, std
 Routine PlayInterstitial(float seconds, std::function<void()> closed) {
   co_await WaitSeconds(seconds);
   State().playing = false;
+  if (IStandInAdScreen* screen = State().screen) screen->EndAd();
   if (closed) closed();
 }
 
@@ -49,6 +52,8 @@ void AdSettings::Reset() {
   interstitialInterval = 30.0f;
   failNextShow = false;
 }
+
+void SDKBundle::SetAdScreen(IStandInAdScreen* screen) { State().screen = screen; }
 
 void SDKBundle::SetAnalyticsSink(AnalyticsSink sink, std::filesystem::path dataDir) {
   if (sink == AnalyticsSink::File && dataDir.empty()) sink = AnalyticsSink::Memory;
@@ -87,12 +92,14 @@ bool SDKBundle::IsInterstitialReady() { return AdSettings::available && !State()
 void SDKBundle::ShowRewarded(std::function<void()> earned, std::function<void()> failed, std::function<void()> closed) {
   State().playing = true;
   const bool fail = std::exchange(AdSettings::failNextShow, false);
+  if (IStandInAdScreen* screen = State().screen) screen->BeginAd(StandInAdKind::Rewarded, AdSettings::rewardedSeconds);
   CoDelegator::Coroutine(PlayRewarded(AdSettings::rewardedSeconds, fail, std::move(earned), std::move(failed), std::move(closed)),
                          "StandInRewardedAd");
 }
 
 void SDKBundle::ShowInterstitial(std::function<void()> closed) {
   State().playing = true;
+  if (IStandInAdScreen* screen = State().screen) screen->BeginAd(StandInAdKind::Interstitial, AdSettings::interstitialSeconds);
   CoDelegator::Coroutine(PlayInterstitial(AdSettings::interstitialSeconds, std::move(closed)), "StandInInterstitialAd");
 }
 
@@ -104,6 +111,7 @@ void SDKBundle::Reset() {
   s.events.clear();
   s.playing = false;
   s.dataDir.clear();
+  s.screen = nullptr;
   AdSettings::Reset();
 }
 

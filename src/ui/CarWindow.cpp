@@ -11,6 +11,7 @@
 #include "platform/ui/Button.hpp"
 #include "refdata/RefCarPart.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "player/PlayerOps.hpp"
 #include "services/AdManager.hpp"
 #include "ui/MsgTipWindow.hpp"
 #include "ui/ScheduleAd.hpp"
@@ -136,10 +137,8 @@ void CarPartItemView::OnBtnBuildClick() {
     });
     return;
   }
-  if (part->StartBuild(true)) {
-    WindowMgr::Instance().CloseWindow<CarWindow>();
-    Send::SendMsg(SendType::FreshLiftStep);
-  }
+  // The start announces the lift's next step; a refused one leaves the window open.
+  if (player::StartCarPart(part->RefData().CarPartId).ok()) WindowMgr::Instance().CloseWindow<CarWindow>();
 }
 
 // --- the window -------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "platform/ui/Button.hpp"
 #include "refdata/RefFacilityData.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "player/PlayerOps.hpp"
 #include "services/AdManager.hpp"
 #include "workers/WorkerMgr.hpp"
 #include "ui/MsgTipWindow.hpp"
@@ -120,9 +121,8 @@ void FacilityUIView::OnBtnBuildClick() {
     });
     return;
   }
-  const BuildingState state = f->State();
-  if ((state == BuildingState::Lock || state == BuildingState::BuildOver) && f->StartBuild(true))
-    WindowMgr::Instance().CloseWindow<FacilityWindow>();
+  // A start the game refuses changes nothing and leaves the window open.
+  if (player::StartFacility(f->BuildIndex()).ok()) WindowMgr::Instance().CloseWindow<FacilityWindow>();
 }
 
 // --- the window -------------------------------------------------------------------------------

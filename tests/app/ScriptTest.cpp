@@ -28,6 +28,9 @@ TEST(ScriptParse, ErrorsNameFileAndLine) {
       {"{\"at\": 1, \"do\": \"Deliver\", \"facility\": \"1003\", \"currency\": \"Glass\", \"count\": 1}",
        "s.jsonl:1: \"facility\" must be a 32-bit integer"},
       {"{\"at\": 1, \"do\": \"Pause\", \"paused\": 1}", "s.jsonl:1: \"paused\" must be true or false"},
+      {"{\"at\": 1, \"do\": \"WatchAd\"}", "s.jsonl:1: missing \"reward\" (an advertisement reward such as \"Manager\")"},
+      {"{\"at\": 1, \"do\": \"WatchAd\", \"reward\": \"Gold\"}", "s.jsonl:1: unknown reward \"Gold\""},
+      {"{\"at\": 1, \"do\": \"CollectOffline\", \"double\": \"yes\"}", "s.jsonl:1: \"double\" must be true or false"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -281,8 +281,9 @@ def facility_row():
         node("metalIcon", [rect((60, 60)), image("Metal", raycast=False, preserve=True)], pos=(40, -56)),
         node("metalCoount", [rect((110, 70)), text("0", MIN_TEXT, WHITE, bold=True, align="middleLeft", wrap=False, fit=True)],
              pos=(135, -56)),
-        node("upgrade", [rect((80, 80), anchor=(1, 1), pivot=(1, 1)), image("Clock", raycast=False, preserve=True)],
-             pos=(-8, -8), active=False),
+        # The badges sit on the top corners, clear of the caption's lines.
+        node("upgrade", [rect((80, 80), anchor=(0, 1)), image("Clock", raycast=False, preserve=True)], pos=(8, -8),
+             active=False),
         node("Lock", [rect((90, 90), anchor=(1, 1)), image("Lock", raycast=False, preserve=True)], pos=(-6, -6),
              active=False),
     ], pos=(-20, 20))

@@ -15,6 +15,7 @@
 #include "services/AdManager.hpp"
 #include "workers/WorkerMgr.hpp"
 #include "ui/MsgTipWindow.hpp"
+#include "ui/RowCopies.hpp"
 #include "ui/ScheduleAd.hpp"
 
 namespace cw {
@@ -154,12 +155,7 @@ void FacilityWindow::RefreshList() {
   if (!itemPrefab || !itemPrefab->parent()) return;
   const auto& facilities = FacilityMgr::Instance().FacilityDataList();
   for (std::size_t i = 0; i < facilities.size(); ++i) {
-    if (i >= itemProxyList.size()) {
-      std::unique_ptr<eng::Node> copy = itemPrefab->CloneTree();
-      copy->SetName(itemPrefab->name());
-      eng::Node& row = itemPrefab->parent()->AddChild(std::move(copy));
-      itemProxyList.push_back(std::make_unique<FacilityUIView>(row));
-    }
+    if (i >= itemProxyList.size()) itemProxyList.push_back(std::make_unique<FacilityUIView>(CopyRow(*itemPrefab)));
     itemProxyList[i]->SetData(facilities[i], static_cast<int>(i));
   }
   for (std::size_t i = facilities.size(); i < itemProxyList.size(); ++i) itemProxyList[i]->ClearData();

@@ -164,6 +164,25 @@ def main_button(name, label, sprite, color, pos, extra=None):
     ] + (extra or []), pos=pos)
 
 
+def offer(name, sprite):
+    """An advertisement offer on the reward panel: its picture and the time left to take it."""
+    return node(name, [rect((210, 230)), image("ButtonWhite", YELLOW, sliced=52), button()], [
+        node("icon", [rect((130, 130)), image(sprite, raycast=False, preserve=True)], pos=(0, 34)),
+        node("ad", [rect((64, 64), anchor=(1, 1)), image("Boost", raycast=False, preserve=True)], pos=(-14, -14)),
+        node("Text", [rect((200, 70)), text("05:00", MIN_TEXT, INK, bold=True, wrap=False, fit=True)], pos=(0, -72)),
+    ], active=False)
+
+
+def boost(name, sprite):
+    """A running boost: its picture and the time it still lasts."""
+    return node(name, [rect((210, 120)), image("PanelDark", sliced=44, raycast=False)], [
+        node("icon", [rect((96, 96), anchor=(0, 0.5), pivot=(0, 0.5)), image(sprite, raycast=False, preserve=True)],
+             pos=(8, 0)),
+        node("Text", [rect((110, 80), anchor=(1, 0.5), pivot=(1, 0.5)),
+                      text("02:00", MIN_TEXT, WHITE, bold=True, wrap=False, fit=True)], pos=(-6, 0)),
+    ], active=False)
+
+
 def main_window():
     fac = main_button("BtnFac", "Facilities", "BtnFacility", GREEN, (-220, 170),
                       [finger("imgFinger", (50, 220), 160)])
@@ -171,10 +190,18 @@ def main_window():
     return window("MainWindow", {"windowType": NORMAL}, [
         node("Root", [stretch()], [
             node("Button", [rect((1080, 460), amin=(0, 0), amax=(1, 0), pivot=(0.5, 0))], [fac, car]),
-            # The reward panel's root (filled by the rewards module): a column down the left edge.
-            node("ADRewardTime", [rect((230, 900), anchor=(0, 0.5), pivot=(0, 0.5))], pos=(16, 120)),
+            # The reward panel (the rewards module drives it): offers and running boosts in a
+            # column down the left edge; hidden entries leave no gap.
+            node("ADRewardTime", [rect((230, 1000), anchor=(0, 0.5), pivot=(0, 0.5)),
+                                  {"type": "LayoutGroup", "direction": "vertical", "spacing": 18, "crossAlign": 0}],
+                 [offer("Extra Worker", "Worker"), offer("Resource Package", "Resources"), offer("Manager", "Manager"),
+                  boost("Worker_Buff", "Worker"), boost("Manager_Buff", "Manager")], pos=(16, 160)),
         ]),
-        node("FlyReward", [stretch()]),
+        # The flying reward button: nothing in the game shows it.
+        node("FlyReward", [rect((220, 220), anchor=(1, 0.5), pivot=(1, 0.5))], [
+            node("Button", [rect((200, 200)), image("Circle", YELLOW), button()], [
+                node("icon", [rect((150, 150)), image("Resources", raycast=False, preserve=True)])], active=False),
+        ], pos=(-20, 300)),
     ])
 
 

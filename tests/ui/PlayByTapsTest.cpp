@@ -123,6 +123,24 @@ TEST_F(PlayByTapsTest, BuildThenQueueThenQueueMaxAllByTaps) {
   EXPECT_FALSE(WindowMgr::Instance().IsOpen("MsgTipWindow"));  // closed itself
 }
 
+TEST_F(PlayByTapsTest, ADragScrollsTheListAndPressesNothing) {
+  ASSERT_TRUE(Tap(kFacButton).tapped);
+  std::string error;
+  eng::Node* content = finger::FindUiPath("Win_FacilityWindow/Root/Scroll View/Viewport/Content", &error);
+  ASSERT_NE(content, nullptr) << error;
+  const float before = content->localPosition().y;
+  // Up the screen over half a second, starting on a row's build button.
+  finger::Drag drag({800, 1500}, {800, 700}, 0.5f);
+  bool ended = false;
+  for (int frame = 0; frame < 40 && !ended; ++frame) {
+    ended = drag.Step(1.0f / 30.0f);
+    Frames(1);
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_GT(content->localPosition().y, before + 100.0f);  // the list moved up: later rows show
+  EXPECT_FALSE(FacilityMgr::Instance().IsBuilding());       // and no button took the gesture
+}
+
 TEST_F(PlayByTapsTest, ControlsThatAreHiddenOrMissingAreRefusedAndNamed) {
   WindowMgr::Instance().OpenWindow<FacilityWindow>();
   WindowMgr::Instance().CloseWindow<FacilityWindow>();

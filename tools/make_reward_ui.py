@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the reward screens' templates: the ads window (assets/ui/Win_AdsWindow.json), the
-reward time panel of the main screen (assets/ui/Prefab/ADRewardTime.json) and the stand-in
-advertisement (assets/ui/Prefab/StandInAd.json). Run from the repository root; the output is
+reward time panel and the flying reward of the main screen (assets/ui/Prefab/ADRewardTime.json,
+assets/ui/Prefab/FlyReward.json) and the stand-in advertisement (assets/ui/Prefab/StandInAd.json). Run from the repository root; the output is
 committed. Layout units are the 1080 x 1920 reference pixels of screen canvases."""
 import json
 import os
@@ -172,6 +172,16 @@ reward_panel = {
     ],
 }
 
+# The flying reward of the main screen: a button nothing in the game shows yet (hidden).
+fly_reward = {
+    "name": "FlyReward",
+    "components": [rect(None, stretch=True)],
+    "children": [
+        node("Button", [rect([180, 180]), {"type": "Image", "sprite": "UI/Resources"}, {"type": "Button", "pressedScale": 0.92}],
+             position=[0, 150], active=False),
+    ],
+}
+
 # --- stand-in advertisement -----------------------------------------------------------------
 
 stand_in_ad = {
@@ -207,3 +217,4 @@ def write(path, data):
 write("assets/ui/Win_AdsWindow.json", ads_window)
 write("assets/ui/Prefab/ADRewardTime.json", reward_panel)
 write("assets/ui/Prefab/StandInAd.json", stand_in_ad)
+write("assets/ui/Prefab/FlyReward.json", fly_reward)

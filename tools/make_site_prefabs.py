@@ -238,12 +238,13 @@ def reward_character(name, overall, hat, sign):
 def workers():
     write("Worker/worker1", character("worker1", BLUE, YELLOW))
     # The extra worker's speech bubble ("speak") says it wants the job.
+    # A round bubble with a red "!" through it (seen on its front and back).
     speak = shapes("speak", [
-        part("sphere", (0, 0, 0), (1.0, 0.7, 0.3), "#FFFFFF"),
-        part("box", (-0.25, -0.38, 0), (0.18, 0.24, 0.12), "#FFFFFF", rot=(0, 0, 30)),
-        part("box", (0, 0.08, 0.16), (0.1, 0.32, 0.04), PAINT),
-        part("box", (0, -0.17, 0.16), (0.1, 0.1, 0.04), PAINT),
-    ], position=[0.55, 2.75, 0])
+        part("sphere", (0, 0, 0), (1.3, 1.0, 1.0), "#FFFFFF"),
+        part("box", (-0.35, -0.5, 0), (0.3, 0.35, 0.3), "#FFFFFF", rot=(0, 0, 30)),
+        part("box", (0, 0.12, 0), (0.2, 0.5, 1.06), PAINT),
+        part("box", (0, -0.28, 0), (0.2, 0.18, 1.06), PAINT),
+    ], position=[0.8, 3.1, 0])
     write("Worker/worker2", reward_character("worker2", GREEN, YELLOW, speak))
     # The offered manager stands in a light ("Effect").
     light = node("Effect", children=[

@@ -14,6 +14,8 @@ class CarPartData;
 class CarMgr : public Singleton<CarMgr> {
  public:
   static constexpr int MAX_SCHEDULE = 2;
+  /// Highest car level: the level after it stays at it (its costs saturate long before).
+  static constexpr int MAX_CAR_LEVEL = 2147483647;
   static constexpr const char* CAR_LEVEL_KEY = "CAR_LEVEL_KEY";
   static constexpr const char* CAR_RECORD_LIST = "CAR_RECORD_LIST";
   /// The car level whose completion analytics has already counted, so a restart with the finished
@@ -63,6 +65,7 @@ class CarMgr : public Singleton<CarMgr> {
   const std::vector<CarPartData*>& ScheduleList() const { return scheduleList_; }
 
  private:
+  void LoadSchedule();
   friend class Singleton<CarMgr>;
   CarMgr();  // out of line: the records are incomplete types here
 

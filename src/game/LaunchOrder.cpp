@@ -6,7 +6,9 @@
 #include "core/ObjectPool.hpp"
 #include "economy/CurrencyMgr.hpp"
 #include "economy/FacilityMgr.hpp"
+#include "refdata/RefCarPart.hpp"
 #include "refdata/RefDataMgr.hpp"
+#include "refdata/RefFacilityData.hpp"
 #include "rewards/ADRewardMgr.hpp"
 #include "rewards/OfflineMgr.hpp"
 #include "views/car/BattleMgr.hpp"
@@ -66,6 +68,12 @@ bool InitManagers(std::initializer_list<std::string_view> managers) {
 LaunchPlan StartUpPlan() {
   LaunchPlan plan;
   plan.loadTables = [] { RefDataMgr::Instance().InitBasic(); };
+  plan.tablesProblem = []() -> std::string {
+    std::string missing;
+    if (RefFacilityData::cacheMap.empty()) missing = "facilitydata";
+    if (RefCarPart::cacheMap.empty()) missing += std::string(missing.empty() ? "" : ", ") + "carpart";
+    return missing.empty() ? missing : "design table " + missing + " missing or without a row";
+  };
   plan.init = kInit;
   plan.frame = kFrame;
   plan.offlinePause = [](bool pause) { OfflineMgr::Instance().OnPause(pause); };

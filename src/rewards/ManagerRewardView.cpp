@@ -6,7 +6,8 @@
 #include "platform/scene/Node.hpp"
 #include "platform/time/Time.hpp"
 #include "rewards/ADRewardMgr.hpp"
-#include "rewards/RewardClickProxy.hpp"
+#include "views/car/BattleMgr.hpp"
+#include "views/common/Proxies.hpp"
 #include "views/common/ViewNodes.hpp"
 #include "workers/WorkerMgr.hpp"
 
@@ -16,7 +17,7 @@ ManagerRewardView::ManagerRewardView(eng::Node* itemGO, const glm::vec3& pos, in
   if (Trans) Trans->SetPosition(pos);
   rewardInfo = ADRewardMgr::Instance().GetInfo(ADRewardType::Manager);
   if (ItemGO) {
-    clickProxy = &ItemGO->GetOrAddComponent<RewardClickProxy>();
+    clickProxy = &ItemGO->GetOrAddComponent<ClickProxy>();
     clickProxy->ClickEvent = [this] { OnClickEvent(); };
   }
   lightEffect = FindViewNode(ItemGO, kEffectPath);
@@ -68,9 +69,11 @@ void ManagerRewardView::UpdateIdle() {
 }
 
 void ManagerRewardView::RandomPos() {
-  // The yard's stroll points in turn, each projected onto the walkable ground.
-  const glm::vec3 p = kStrollPoints[nextStroll_++ % kStrollPoints.size()];
-  WalkAndTurn(eng::Navigation::ProjectOnto({p.x, 0.1f, p.z}, kGroundArea, kFacilitySnap), WorkerState::Idle);
+  // One of the showcase's stroll points; without any the manager keeps standing.
+  eng::Node* p = BattleMgr::Instance().GetRandomPos();
+  if (!p) return;
+  const glm::vec3 at = p->position();
+  WalkAndTurn(eng::Navigation::ProjectOnto({at.x, 0.1f, at.z}, kGroundArea, kFacilitySnap), WorkerState::Idle);
 }
 
 void ManagerRewardView::Hire() {

@@ -4,7 +4,6 @@
 // strolls about the site every few seconds, talking, while every worker walks twice as fast; when
 // the reward ends it walks off. Template "manager" in pool group "Worker" (a character with the
 // child "Effect" and a collider for taps). It never takes tasks.
-#include <array>
 #include <functional>
 
 #include "workers/WorkerView.hpp"
@@ -12,7 +11,7 @@
 namespace cw {
 
 class ADRewardInfo;
-class RewardClickProxy;
+class ClickProxy;
 
 class ManagerRewardView : public WorkerView {
  public:
@@ -24,9 +23,6 @@ class ManagerRewardView : public WorkerView {
   static constexpr float randomTime = 3.0f;
   /// Turning to face the camera after a walk, seconds.
   static constexpr float kTurnSeconds = 0.25f;
-  /// Stroll points on the factory yard (projected onto the walkable ground).
-  static constexpr std::array<glm::vec3, 4> kStrollPoints{{
-      {-12.0f, 0.0f, -5.0f}, {-6.0f, 0.0f, -4.0f}, {-3.0f, 0.0f, -6.0f}, {-9.0f, 0.0f, -2.0f}}};
 
   /// `pos`: where it enters and leaves (the reward spawn point).
   ManagerRewardView(eng::Node* itemGO, const glm::vec3& pos, int index);
@@ -41,7 +37,7 @@ class ManagerRewardView : public WorkerView {
 
   float curTime = 0.0f;  // seconds standing while the reward runs
   ADRewardInfo* rewardInfo = nullptr;
-  RewardClickProxy* clickProxy = nullptr;
+  ClickProxy* clickProxy = nullptr;
   eng::Node* lightEffect = nullptr;
 
  protected:
@@ -54,7 +50,6 @@ class ManagerRewardView : public WorkerView {
   void WalkAndTurn(const glm::vec3& pos, WorkerState next, std::function<void()> then = nullptr);
   void ShowLight(bool show);
   void OnClickEvent();
-  std::size_t nextStroll_ = 0;
   static inline std::function<void()> offerTap_;
 };
 

@@ -3,7 +3,7 @@
 #include "platform/nav/NavAgent.hpp"
 #include "platform/scene/Node.hpp"
 #include "rewards/ADRewardMgr.hpp"
-#include "rewards/RewardClickProxy.hpp"
+#include "views/common/Proxies.hpp"
 #include "views/common/ViewNodes.hpp"
 #include "workers/WorkerMgr.hpp"
 
@@ -12,7 +12,7 @@ namespace cw {
 WorkerRewardView::WorkerRewardView(eng::Node* itemGO, const glm::vec3& pos, int index) : WorkerView(itemGO, pos, index) {
   rewardInfo = ADRewardMgr::Instance().GetInfo(ADRewardType::CarWorker);
   if (ItemGO) {
-    clickProxy = &ItemGO->GetOrAddComponent<RewardClickProxy>();
+    clickProxy = &ItemGO->GetOrAddComponent<ClickProxy>();
     clickProxy->ClickEvent = [this] { OnClickEvent(); };
   }
   speakGO = FindViewNode(ItemGO, kSpeakPath);

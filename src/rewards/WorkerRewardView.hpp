@@ -11,7 +11,7 @@
 namespace cw {
 
 class ADRewardInfo;
-class RewardClickProxy;
+class ClickProxy;
 
 class WorkerRewardView : public WorkerView {
  public:
@@ -34,7 +34,7 @@ class WorkerRewardView : public WorkerView {
   static void SetOfferTap(std::function<void()> open) { offerTap_ = std::move(open); }
 
   ADRewardInfo* rewardInfo = nullptr;
-  RewardClickProxy* clickProxy = nullptr;
+  ClickProxy* clickProxy = nullptr;
   eng::Node* speakGO = nullptr;
   bool isRecycle = false;
   eng::Node* root = nullptr;

@@ -15,6 +15,7 @@ struct BundleState {
   std::filesystem::path dataDir;
   std::vector<AnalyticsEvent> events;
   bool playing = false;  // one advertisement at a time
+  bool writeFailed = false;  // the analytics file refused a write (told once per sink)
   IStandInAdScreen* screen = nullptr;
 };
 
@@ -58,6 +59,7 @@ void SDKBundle::SetAdScreen(IStandInAdScreen* screen) { State().screen = screen;
 void SDKBundle::SetAnalyticsSink(AnalyticsSink sink, std::filesystem::path dataDir) {
   if (sink == AnalyticsSink::File && dataDir.empty()) sink = AnalyticsSink::Memory;
   State().sink = sink;
+  State().writeFailed = false;
   State().dataDir = sink == AnalyticsSink::File ? std::move(dataDir) : std::filesystem::path();
 }
 
@@ -68,8 +70,12 @@ void SDKBundle::Record(std::string_view kind, std::string_view name) {
   if (s.sink == AnalyticsSink::File) {
     const nlohmann::json line = {{"kind", e.kind}, {"name", e.name}, {"gameTime", e.gameTime}, {"wallTime", e.wallTime}};
     std::ofstream out(s.dataDir / "analytics.jsonl", std::ios::app | std::ios::binary);
-    if (out) out << line.dump() << '\n';
-    else eng::log::Warning("analytics: cannot append to " + (s.dataDir / "analytics.jsonl").string());
+    if (out) out << line.dump() << '\n' << std::flush;
+    // A full disk fails every event: say so once, not once per event.
+    if (!out && !s.writeFailed) {
+      s.writeFailed = true;
+      eng::log::Warning("analytics: cannot append to " + (s.dataDir / "analytics.jsonl").string() + "; events are dropped");
+    }
   }
   // Only the most recent events are kept in memory; the file has them all.
   if (s.events.size() >= SDKBundle::kRecentEvents) s.events.erase(s.events.begin());

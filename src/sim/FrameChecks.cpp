@@ -94,10 +94,11 @@ void FrameChecks::Bind() {
   parts_.assign(CarMgr::Instance().CarPartDataList().size(), Tracker{});
   // Room for a crew of any size the tables allow, so a growing crew costs no allocation.
   workers_.assign(64, Tracker{});
+  stock_[0] = stock_[1] = Stock{};
   bound_ = true;
 }
 
-std::optional<Violation> FrameChecks::Check(double gameTime, double dt, std::int64_t extraStock) {
+std::optional<Violation> FrameChecks::Check(double gameTime, double dt, int materialGrants) {
   if (!bound_) Bind();
   const FacilityMgr& fm = FacilityMgr::Instance();
   const CarMgr& cm = CarMgr::Instance();
@@ -115,10 +116,21 @@ std::optional<Violation> FrameChecks::Check(double gameTime, double dt, std::int
     if (f.State() == BuildingState::Building && !f.IsAllTaskComplete()) ++collecting;
 
     if (const auto* point = dynamic_cast<const FacilityPointData*>(&f)) {
-      const std::int64_t cap = RefillAmount(*point) + extraStock;
-      if (point->ResCount() < 0 || point->ResCount() > cap)
-        return Violation{"stock.range", FacilityName(f, who) + ": stock " + std::to_string(point->ResCount()) + ", capacity " +
-                                            std::to_string(cap)};
+      // Stock only rises by a refill, to exactly the refill amount, or by a granted reward; it
+      // stays within the refill amount until a reward lifts it.
+      Stock& st = stock_[point == fm.MetalFacility() ? 0 : 1];
+      const int now = point->ResCount();
+      const std::int64_t full = RefillAmount(*point);
+      if (now < 0) return Violation{"stock.range", FacilityName(f, who) + ": stock " + std::to_string(now)};
+      if (st.last >= 0 && now > st.last && now != full) {
+        if (st.grantsUsed >= materialGrants)
+          return Violation{"stock.range", FacilityName(f, who) + ": stock rose from " + std::to_string(st.last) + " to " +
+                                              std::to_string(now) + " (refill amount " + std::to_string(full) + ") without a reward"};
+        ++st.grantsUsed;
+      }
+      if (st.last < 0 && now > full && materialGrants == 0)
+        return Violation{"stock.range", FacilityName(f, who) + ": stock " + std::to_string(now) + ", capacity " + std::to_string(full)};
+      st.last = now;
     }
 
     // Progress: a build with everything delivered leaves Building at once, and its timer ends on time.
@@ -209,8 +221,8 @@ std::optional<Violation> FrameChecks::CheckMaterial(const MaterialLedger& ledger
   const std::int64_t open = MaterialLedger::UnitsInOpenTasks();
   // A unit a device counted for free lets at most one promised unit arrive where it is no longer
   // needed, so the credits cancel out here.
-  if (taken - delivered > open)
-    return Violation{"conservation.lost", std::to_string(taken - delivered) +
+  if (taken - delivered - ledger.Dropped() > open)
+    return Violation{"conservation.lost", std::to_string(taken - delivered - ledger.Dropped()) +
                                               " units taken and not delivered, open tasks hold " + std::to_string(open) + "; " +
                                               Building()};
   return std::nullopt;

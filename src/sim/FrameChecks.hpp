@@ -28,8 +28,9 @@ class FrameChecks {
   /// Sizes the per-build trackers from the managers' records (after start-up).
   void Bind();
   /// Checks the game as it stands after a frame. `gameTime` is the game's own clock (seconds),
-  /// `dt` the frame time. `extraStock` is what rewards granted on top of a refill.
-  std::optional<Violation> Check(double gameTime, double dt, std::int64_t extraStock = 0);
+  /// `dt` the frame time. `materialGrants` counts the rewards so far that put material into the
+  /// resource points: each lets both points' stock rise once beyond a refill.
+  std::optional<Violation> Check(double gameTime, double dt, int materialGrants = 0);
   /// Conservation of material: nothing is delivered that was not taken from a resource point, and
   /// what was taken and not delivered fits in the crew's open tasks.
   static std::optional<Violation> CheckMaterial(const MaterialLedger& ledger);
@@ -42,6 +43,11 @@ class FrameChecks {
   std::vector<Tracker> facilities_;
   std::vector<Tracker> parts_;
   std::vector<Tracker> workers_;
+  struct Stock {
+    int last = -1;
+    int grantsUsed = 0;
+  };
+  Stock stock_[2];
   bool bound_ = false;
 };
 

@@ -5,6 +5,10 @@
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "player/PlayerOps.hpp"
+#include "rewards/ADRewardInfo.hpp"
+#include "services/AdManager.hpp"
+#include "rewards/ADRewardMgr.hpp"
+#include "ui/AdsWindow.hpp"
 
 namespace cw {
 
@@ -25,6 +29,42 @@ bool PlayerOps::HasCarPartToStart() const {
   return false;
 }
 
+bool PlayerOps::IsAdPlaying() const { return AdManager::Instance().IsPlayingAD; }
+
+bool PlayerOps::IsRewardOffered(ADRewardType type) const {
+  const ADRewardInfo* info = ADRewardMgr::Instance().GetInfo(type);
+  return info && info->state == ADRewardState::Show;
+}
+
+bool PlayerOps::IsOfflineOffered() const {
+  const AdsWindow* win = AdsWindow::Instance();
+  return win && win->hasOpen && win->curRewardType == ADRewardType::Offline;
+}
+
+bool PlayerOps::HasDecision() const {
+  return HasFacilityToStart() || HasCarPartToStart() || IsCarOnShow() || IsOfflineOffered() ||
+         IsRewardOffered(ADRewardType::Manager) || IsRewardOffered(ADRewardType::CarWorker) ||
+         IsRewardOffered(ADRewardType::Resources);
+}
+
+bool PlayerOps::WatchAd(ADRewardType type) {
+  if (IsAdPlaying()) return false;
+  if (!player::WatchAd(EnumName(type)).ok()) return false;
+  ++taps_;
+  ++rewardsTaken_[static_cast<std::size_t>(type)];
+  materialGrants_ += type == ADRewardType::Resources ? 1 : 0;
+  return true;
+}
+
+bool PlayerOps::CollectOffline(bool doubled) {
+  if (IsAdPlaying()) return false;
+  if (!player::CollectOffline(doubled).ok()) return false;
+  ++taps_;
+  if (doubled) ++rewardsTaken_[static_cast<std::size_t>(ADRewardType::Offline)];
+  ++materialGrants_;
+  return true;
+}
+
 bool PlayerOps::IsCarOnShow() const { return CarMgr::Instance().IsCarComplete(); }
 
 const std::vector<FacilityData*>& PlayerOps::Facilities() const { return FacilityMgr::Instance().FacilityDataList(); }
@@ -32,18 +72,21 @@ const std::vector<FacilityData*>& PlayerOps::Facilities() const { return Facilit
 const std::vector<CarPartData*>& PlayerOps::CarParts() const { return CarMgr::Instance().CarPartDataList(); }
 
 bool PlayerOps::StartFacility(FacilityData& facility) {
+  if (IsAdPlaying()) return false;
   const bool ok = player::StartFacility(facility.BuildIndex()).ok();
   taps_ += ok ? 1 : 0;
   return ok;
 }
 
 bool PlayerOps::StartCarPart(CarPartData& part) {
+  if (IsAdPlaying()) return false;
   const bool ok = player::StartCarPart(part.CarIndex()).ok();
   taps_ += ok ? 1 : 0;
   return ok;
 }
 
 bool PlayerOps::LeaveShowcase() {
+  if (IsAdPlaying()) return false;
   if (!player::LeaveShowcase().ok()) return false;
   ++taps_;
   return true;

@@ -32,6 +32,18 @@ bool SimPlayer::TakeDecisions(PlayerOps& ops) {
   return acted;
 }
 
+void SimPlayer::TakeOfferedRewards(PlayerOps& ops, bool doubled) {
+  if (ops.IsOfflineOffered()) ops.CollectOffline(doubled);
+  for (ADRewardType type : {ADRewardType::Manager, ADRewardType::CarWorker, ADRewardType::Resources})
+    if (ops.IsRewardOffered(type)) ops.WatchAd(type);
+}
+
+void SimPlayer::CompleteBuildsByAd(PlayerOps& ops) {
+  // Refused (and nothing changes) when nothing is under way or another advertisement is up.
+  ops.WatchAd(ADRewardType::CompleteBuild);
+  ops.WatchAd(ADRewardType::CompleteAirPart);
+}
+
 bool Reaction::Due(double now, bool decisionShowing) {
   if (!decisionShowing) {
     since_ = -1.0;

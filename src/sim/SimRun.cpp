@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "core/GameStateMgr.hpp"
 #include "platform/time/Time.hpp"
@@ -41,7 +42,7 @@ SimResult RunSimulation(const SimOptions& o) {
   PlayerOps ops;
   MilestoneRecorder recorder;
   FrameChecks checks;
-  MaterialLedger ledger;
+  std::optional<MaterialLedger> ledger;
   SimProgress progress(end, o.progress);
   std::int64_t frames = 0;
   double startupMs = 0.0;
@@ -57,12 +58,13 @@ SimResult RunSimulation(const SimOptions& o) {
       startupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
       recorder.Bind(o.hours);
       checks.Bind();
+      ledger.emplace();
       bound = true;
     }
-    ledger.Update();
+    ledger->Update();
     if (o.check) {
-      auto v = checks.Check(eng::Time::time, kSimFrameSeconds);
-      if (!v) v = FrameChecks::CheckMaterial(ledger);
+      auto v = checks.Check(eng::Time::time, kSimFrameSeconds, ops.MaterialGrants());
+      if (!v) v = FrameChecks::CheckMaterial(*ledger);
       if (v) {
         result.violation = std::move(v);
         result.summary["violation"] = {{"frame", frames}, {"t", Round(now, 0.001)}, {"rule", result.violation->rule},
@@ -118,9 +120,11 @@ SimResult RunSimulation(const SimOptions& o) {
   s["offline"] = {{"absences", recorder.Absences()}, {"seconds", Round(recorder.AwaySeconds(), 0.01)}};
   s["worker_utilisation"] = {{"run", Round(recorder.Utilisation(), 0.001)},
                              {"first_hour", Round(recorder.FirstHourUtilisation(), 0.001)}};
-  s["material"] = {{"taken_from_points", ledger.Taken()}, {"delivered", ledger.Delivered()}};
-  // Filled in once the rewards are part of the game.
-  s["rewards_taken"] = nlohmann::ordered_json::object();
+  s["material"] = {{"taken_from_points", ledger ? ledger->Taken() : 0}, {"delivered", ledger ? ledger->Delivered() : 0}};
+  nlohmann::ordered_json rewards = nlohmann::ordered_json::object();
+  for (std::size_t i = 0; i < ops.RewardsTaken().size(); ++i)
+    if (ops.RewardsTaken()[i] > 0) rewards[std::string(EnumName(static_cast<ADRewardType>(i)))] = ops.RewardsTaken()[i];
+  s["rewards_taken"] = rewards;
   // Keep the violation last, after the figures that led to it.
   if (s.contains("violation")) {
     auto v = s["violation"];

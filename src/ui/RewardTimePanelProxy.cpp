@@ -194,11 +194,12 @@ void FlyRewardProxy::ClearData() {
 // --- the main screen's makers ----------------------------------------------------------------
 
 namespace {
-/// Gives an empty panel node the template's buttons, badges and stacking.
-void FillPanel(eng::Node& root) {
-  if (root.Find(RewardTimePanelProxy::kButtons[0].first)) return;
-  auto templ = LocalAssetMgr::Instance().Load_UIPrefab("ADRewardTime");
-  if (!templ) return;  // reported by the loader; the panel is built on what there is
+/// Gives a node that lacks its first contract child the content of template `name` (its
+/// children, and its stacking when the node has none).
+void FillFromTemplate(eng::Node& root, std::string_view name, std::string_view firstChild) {
+  if (root.Find(firstChild)) return;
+  auto templ = LocalAssetMgr::Instance().Load_UIPrefab(name);
+  if (!templ) return;  // reported by the loader; the view is built on what there is
   if (auto* stack = templ->GetComponent<eng::LayoutGroup>(); stack && !root.GetComponent<eng::LayoutGroup>())
     root.AttachComponent(stack->Clone());
   for (std::size_t i = 0; i < templ->childCount(); ++i) root.AddChild(templ->GetChild(i)->CloneTree());
@@ -208,10 +209,13 @@ void FillPanel(eng::Node& root) {
 RewardPanelMakers RewardPanels() {
   RewardPanelMakers makers;
   makers.timePanel = [](eng::Node& root) -> std::unique_ptr<IRewardTimePanel> {
-    FillPanel(root);
+    FillFromTemplate(root, "ADRewardTime", RewardTimePanelProxy::kButtons[0].first);
     return std::make_unique<RewardTimePanelProxy>(&root);
   };
-  makers.flyReward = [](eng::Node& root) -> std::unique_ptr<IFlyReward> { return std::make_unique<FlyRewardProxy>(&root); };
+  makers.flyReward = [](eng::Node& root) -> std::unique_ptr<IFlyReward> {
+    FillFromTemplate(root, "FlyReward", FlyRewardProxy::kButtonPath);
+    return std::make_unique<FlyRewardProxy>(&root);
+  };
   return makers;
 }
 

@@ -152,8 +152,8 @@ class FlyRewardProxy final : public IFlyReward {
   int listener_ = -1;
 };
 
-/// The main screen's makers of the panel and the flying reward. A panel node without the reward
-/// buttons is filled from the template "ui/Prefab/ADRewardTime" first.
+/// The main screen's makers of the panel and the flying reward. A node without its contract
+/// children is filled first from "ui/Prefab/ADRewardTime" or "ui/Prefab/FlyReward".
 RewardPanelMakers RewardPanels();
 
 }  // namespace cw

@@ -115,6 +115,19 @@ TEST_F(AdsWindowTest, WatchedAdvertisementGrantsItsRewardOnce) {
   }
 }
 
+TEST_F(AdsWindowTest, GameKilledDuringTheAdvertisementPaysNothing) {
+  Run(60.0);
+  const int metal0 = Metal().ResCount();
+  AdsWindow::OpenWindow(T::Resources, nullptr);
+  Watch(T::Resources);
+  Run(1.0);  // halfway through the advertisement the process dies
+  Restart(30);
+  Run(5.0);
+  EXPECT_EQ(Metal().ResCount(), metal0);
+  EXPECT_FALSE(WindowOpen());
+  EXPECT_EQ(ADRewardMgr::Instance().GetInfo(T::Resources)->state, ADRewardState::Ready);
+}
+
 TEST_F(AdsWindowTest, NoAdvertisementShowsTheRefusalAndKeepsTheWindow) {
   AdSettings::available = false;
   Run(60.0);

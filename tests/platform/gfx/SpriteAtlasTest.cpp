@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TempDir.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/gfx/Bitmap.hpp"
 #include "platform/gfx/Font.hpp"
@@ -93,7 +94,7 @@ namespace eng {
 namespace {
 
 TEST(BitmapTest, ImagesWiderThanTheLimitAreRefusedAndOthersLoad) {
-  const auto dir = std::filesystem::temp_directory_path();
+  const cwtest::TempDir dir("bitmap");
   struct Case {
     int w, h;
     bool loads;
@@ -107,7 +108,6 @@ TEST(BitmapTest, ImagesWiderThanTheLimitAreRefusedAndOthersLoad) {
     if (loaded) {
       EXPECT_EQ(loaded->width, c.w);
     }
-    std::filesystem::remove(file);
   }
 }
 

@@ -3,6 +3,7 @@
 // eight-part car, with scene templates written by the test (so each case states the node counts
 // it relies on) or the shipped ones.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -58,7 +59,7 @@ class CarViewsTest : public ::testing::Test {
     cw::RegisterSceneProxies();
     InstallTables(DefaultFacilities(), EightParts());
     root_ = std::filesystem::path(::testing::TempDir()) /
-            ("carviews_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("carviews_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(root_);
     WriteFixtureTemplates({8, 3, 6, 3, 4, 2, 5, 4});
     eng::AssetRoot::SetRoot(root_.string());

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "TempDir.hpp"
+
 namespace cwtest {
 namespace {
 
@@ -35,9 +37,10 @@ void WritePlayerScript(const fs::path& file, double until) {
 }
 
 TEST(FirstCarRun, PlayersOwnTapsFinishParkAndBeginTheNextCar) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "first_car_run";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  // A folder of this process's own: another checkout's suite may run this test at the same time,
+  // and two runs appending to one analytics file count the first car twice.
+  const TempDir tmp("first_car_run");
+  const fs::path dir = tmp.path();
   WritePlayerScript(dir / "player.jsonl", 3 * 3600.0);
   const fs::path data = dir / "data";
   const std::string run = std::string(CW_CARWORKS_EXE) + " --headless --seed 1 --clock 1800000000 --assets " + CW_ASSETS_DIR +
@@ -64,7 +67,6 @@ TEST(FirstCarRun, PlayersOwnTapsFinishParkAndBeginTheNextCar) {
   }
   EXPECT_EQ(firstCar, 1);
   RecordProperty("first_car_game_seconds", static_cast<int>(firstCarAt));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -325,7 +325,8 @@ def facility_row():
         build,
         node("NEW", [rect((120, 120), anchor=(0, 1)), image("New", raycast=False, preserve=True)], pos=(68, -34),
              active=False),
-        finger("imgFinger", (-200, 40), 150, anchor=(1, 0.5)),
+        # Points down at the button's left end, clear of its caption.
+        finger("imgFinger", (-385, 66), 110, anchor=(1, 0.5)),
     ])
 
 

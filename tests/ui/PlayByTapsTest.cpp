@@ -69,6 +69,12 @@ TEST_F(PlayByTapsTest, BuildThenQueueThenQueueMaxAllByTaps) {
   EXPECT_EQ(first->Level(), 0);
   EXPECT_TRUE(first->IsCanBuild());
   EXPECT_EQ(Caption(0), "Build");
+  std::string error;
+  // The guide points at the row shown first, and at no other.
+  int fingers = 0;
+  for (const auto& row : FacilityWindow::Instance()->itemProxyList) fingers += row->ItemGO()->Find("imgFinger")->activeSelf();
+  EXPECT_EQ(fingers, 1);
+  EXPECT_TRUE(finger::FindUiPath(RowButton(0), &error)->parent()->Find("imgFinger")->activeSelf());
 
   ASSERT_TRUE(Tap(RowButton(0)).tapped);
   EXPECT_EQ(first->State(), BuildingState::Building);

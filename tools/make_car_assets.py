@@ -38,6 +38,9 @@ LIFT_STEPS = 8
 # Where the car is built (the car views place the car's x and z here).
 CAR_SPAWN = (-7.48, 0.0, 1.94)
 WHEEL_R = 0.36
+# The models are drawn at this size on site (a car 5 to 5.75 units long fits the site's 6-unit
+# parking slots and reads at phone size from the site's camera); the showcase draws them at 1.
+CAR_SCALE = 1.25
 # The environment is turned a quarter turn, so the fixed offsets of the car's places (workers
 # deliver 3 units to one side, the overlay floats 4 units to that side) fall to the left of the
 # lift as the site's camera (looking along +z) sees it: the overlay beside the car, not over it.
@@ -147,6 +150,21 @@ def model(m):
     return groups
 
 
+def scaled(groups, k):
+    """The groups with every piece's position and size multiplied by k (pieces keep scale as their
+    size, so the pop of a fresh piece still grows it from nothing to its own size)."""
+    out = []
+    for g, pieces in groups:
+        new = []
+        for p in pieces:
+            q = json.loads(json.dumps(p))
+            q["position"] = [v * k for v in q["position"]]
+            q["scale"] = [v * k for v in q["scale"]] if isinstance(q["scale"], list) else q["scale"] * k
+            new.append(q)
+        out.append((g, new))
+    return out
+
+
 def car_root(name, groups, extra_children, y=0.0):
     children = [{"name": g, "children": pieces} for g, pieces in groups]
     return {"name": name, "position": [0, y, 0], "rotation": [0, CAR_YAW, 0], "children": children + extra_children}
@@ -155,9 +173,9 @@ def car_root(name, groups, extra_children, y=0.0):
 def construction_car(m):
     # Every child but the last is a part group; the last holds the jack stands, which are not a part.
     stands = {"name": "Stands", "children": [
-        piece("StandFront", "box", (1.0, 0.2, 0), (0.3, 0.4, 1.2), METAL_DARK),
-        piece("StandRear", "box", (-1.0, 0.2, 0), (0.3, 0.4, 1.2), METAL_DARK)]}
-    groups = model(m)
+        piece("StandFront", "box", (1.25, 0.25, 0), (0.38, 0.5, 1.5), METAL_DARK),
+        piece("StandRear", "box", (-1.25, 0.25, 0), (0.38, 0.5, 1.5), METAL_DARK)]}
+    groups = scaled(model(m), CAR_SCALE)
     # Pieces start hidden: the views show them by each part's progress.
     for _, pieces in groups:
         for p in pieces:
@@ -177,7 +195,7 @@ def tire_animator():
 
 
 def parked_car(m):
-    groups = model(m)
+    groups = scaled(model(m), CAR_SCALE)
     chassis = groups[0][1]
     wheels = [p for p in chassis if p["name"].startswith("Wheel")]
     groups[0] = ("Chassis", [p for p in chassis if not p["name"].startswith("Wheel")])
@@ -185,13 +203,13 @@ def parked_car(m):
         w["components"].append(tire_animator())
     fires = []
     for i, z in enumerate((0.45, -0.45)):
-        fires.append({"name": "Fire%d" % i, "active": False, "position": [-0.6, 0.25, z], "rotation": [180, 0, 0],
+        fires.append({"name": "Fire%d" % i, "active": False, "position": [-0.75, 0.3, z * CAR_SCALE], "rotation": [180, 0, 0],
                       "components": [{"type": "ParticleSystem", "loop": True, "rate": 45, "lifetime": 0.45, "speed": 1.5, "gravity": 30,
                                       "size": 0.45, "endSize": 0.1, "color": "#FFBF4C", "endColor": "#E63946",
                                       "shape": "cone", "angle": 12, "radius": 0.15, "maxParticles": 60, "seed": 7 + i}]})
     shadow = {"name": "Shadow", "position": [0, 0.02, 0], "components": [
         {"type": "MeshRenderer", "mesh": "none", "parts": [
-            {"mesh": "cylinder", "scale": [4.6 if m == 2 else 4.1, 0.02, 2.3], "color": "#8F8A80"}]}]}
+            {"mesh": "cylinder", "scale": [(4.6 if m == 2 else 4.1) * CAR_SCALE, 0.02, 2.3 * CAR_SCALE], "color": "#8F8A80"}]}]}
     body = {"name": "Body", "children": [{"name": g, "children": pieces} for g, pieces in groups]}
     return {"name": "ZadaziPark%d" % m, "rotation": [0, CAR_YAW, 0], "children": [
         body, {"name": "Part2", "children": wheels}, {"name": "FX", "children": fires}, shadow]}
@@ -258,24 +276,24 @@ def env():
     unturn = [0, -ENV_YAW, 0]
     lift = {"name": "Lift", "position": [x, 0, z], "rotation": unturn, "components": [
         {"type": "MeshRenderer", "mesh": "none", "parts": [
-            {"mesh": "box", "position": [0, LIFT_TOP / 2, 0], "scale": [2.6, LIFT_TOP, 5.0], "color": BUSY_YELLOW},
-            {"mesh": "box", "position": [1.2, LIFT_TOP + 0.01, 0], "scale": [0.12, 0.02, 5.0], "color": INK},
-            {"mesh": "box", "position": [-1.2, LIFT_TOP + 0.01, 0], "scale": [0.12, 0.02, 5.0], "color": INK}]},
+            {"mesh": "box", "position": [0, LIFT_TOP / 2, 0], "scale": [3.2, LIFT_TOP, 6.2], "color": BUSY_YELLOW},
+            {"mesh": "box", "position": [1.5, LIFT_TOP + 0.01, 0], "scale": [0.12, 0.02, 6.2], "color": INK},
+            {"mesh": "box", "position": [-1.5, LIFT_TOP + 0.01, 0], "scale": [0.12, 0.02, 6.2], "color": INK}]},
         lift_animator()]}
     posts = {"name": "Posts", "position": [x, 0, z], "rotation": unturn, "components": [
         {"type": "MeshRenderer", "mesh": "none", "parts": [
-            {"mesh": "box", "position": [-1.75, 2.2, 2.9], "scale": [0.35, 4.4, 0.35], "color": METAL_DARK},
-            {"mesh": "box", "position": [1.75, 2.2, 2.9], "scale": [0.35, 4.4, 0.35], "color": METAL_DARK},
-            {"mesh": "box", "position": [0, 4.45, 2.9], "scale": [3.9, 0.3, 0.4], "color": BUSY_YELLOW},
-            {"mesh": "box", "position": [0, 0.02, 0], "scale": [4.6, 0.04, 6.6], "color": METAL_LIGHT},
-            {"mesh": "box", "position": [0, 0.05, -3.1], "scale": [4.6, 0.04, 0.3], "color": BUSY_YELLOW},
-            {"mesh": "box", "position": [0, 0.05, 3.1], "scale": [4.6, 0.04, 0.3], "color": BUSY_YELLOW}]}]}
+            {"mesh": "box", "position": [-2.05, 2.6, 3.5], "scale": [0.4, 5.2, 0.4], "color": METAL_DARK},
+            {"mesh": "box", "position": [2.05, 2.6, 3.5], "scale": [0.4, 5.2, 0.4], "color": METAL_DARK},
+            {"mesh": "box", "position": [0, 5.3, 3.5], "scale": [4.5, 0.35, 0.45], "color": BUSY_YELLOW},
+            {"mesh": "box", "position": [0, 0.02, 0], "scale": [5.4, 0.04, 7.6], "color": METAL_LIGHT},
+            {"mesh": "box", "position": [0, 0.05, -3.6], "scale": [5.4, 0.04, 0.3], "color": BUSY_YELLOW},
+            {"mesh": "box", "position": [0, 0.05, 3.6], "scale": [5.4, 0.04, 0.3], "color": BUSY_YELLOW}]}]}
     get_fx = {"name": "GetFX", "position": [x, 1.6, z], "components": [
         {"type": "ParticleSystem", "playOnAwake": False, "duration": 0.3, "rate": 0, "bursts": [[0, 18]], "lifetime": 0.6,
          "speed": 4, "size": 0.25, "endSize": 0.05, "color": "#FFF3B0", "endColor": "#FFBF4C", "gravity": 6,
          "shape": "sphere", "radius": 0.6, "maxParticles": 40, "seed": 3}]}
     # In front of the lift (world -z, toward the camera), low: it reads under the car on screen.
-    progress = {"name": "TotalProgressUI", "position": near_lift(0, 0.6, -3.9), "children": [
+    progress = {"name": "TotalProgressUI", "position": near_lift(0, 0.6, -4.6), "children": [
         {"name": "Canvas", "components": [
             {"type": "Canvas", "renderMode": "world", "worldScale": 0.014},
             {"type": "RectTransform", "size": [520, 90]},
@@ -314,29 +332,43 @@ def showcase_window():
             {"mesh": "cylinder", "position": [0, 0.0, 0], "scale": [10.2, 0.2, 10.2], "color": METAL_LIGHT}]}]},
         {"name": "Model", "scale": 2, "children": cars},
         {"name": "Confetti", "children": confetti}]}
-    title = {"name": "Title", "position": [0, -120, 0], "components": [
-        {"type": "RectTransform", "anchor": [0.5, 1], "pivot": [0.5, 1], "size": [900, 300]},
+    # Reference pixels 1080 x 1920. The top bar keeps the top 200; the title card sits under it,
+    # the model turns in the middle, and a dark footer holds the button over the main screen's.
+    title = {"name": "Title", "position": [0, -210, 0], "components": [
+        {"type": "RectTransform", "anchor": [0.5, 1], "pivot": [0.5, 1], "size": [900, 250]},
         {"type": "Image", "sprite": "UI/Panel", "imageType": "sliced", "border": 44}],
         "children": [
-            {"name": "txtTitle", "position": [0, 40, 0], "components": [
-                {"type": "RectTransform", "size": [820, 120]},
-                {"type": "Text", "text": "New car finished!", "fontSize": 84, "fontStyle": "bold", "color": INK}]},
-            {"name": "txtSub", "position": [0, -70, 0], "components": [
-                {"type": "RectTransform", "size": [820, 80]},
-                {"type": "Text", "text": "Send it to the parking lot and start the next one", "fontSize": 40, "color": METAL_DARK}]}]}
-    button = {"name": "btnNext", "position": [0, 200, 0], "components": [
-        {"type": "RectTransform", "anchor": [0.5, 0], "pivot": [0.5, 0], "size": [620, 190]},
+            {"name": "txtTitle", "position": [0, 35, 0], "components": [
+                {"type": "RectTransform", "size": [820, 110]},
+                {"type": "Text", "text": "New car finished!", "fontSize": 80, "fontStyle": "bold", "color": INK}]},
+            {"name": "txtSub", "position": [0, -62, 0], "components": [
+                {"type": "RectTransform", "size": [840, 70]},
+                {"type": "Text", "text": "Park it and start the next car", "fontSize": 44, "color": METAL_DARK}]}]}
+    button = {"name": "btnNext", "position": [0, 0, 0], "components": [
+        {"type": "RectTransform", "size": [640, 200]},
         {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": "#14C819"},
         {"type": "Button"}],
         "children": [{"name": "txt", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
-            {"type": "Text", "text": "Park it", "fontSize": 80, "fontStyle": "bold", "color": "#FFFFFF"}]}]}
+            {"type": "Text", "text": "Park it", "fontSize": 84, "fontStyle": "bold", "color": "#FFFFFF"}]}]}
+    footer = {"name": "Footer", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "size": [0, 640]},
+        {"type": "Image", "sprite": "UI/White", "color": "#1F2740"}]}
+    # The button stands in the footer's middle; a child of "win" so its path stays Root/win/btnNext.
+    button["components"][0]["anchor"] = [0.5, 0]
+    button["position"] = [0, 220, 0]
+    button["components"][0]["pivot"] = [0.5, 0]
+    # Everything under the window takes the taps: the main screen behind is not reachable.
+    blocker = {"name": "Blocker", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+        {"type": "Image", "sprite": "UI/White", "color": "#00000000"}]}
     win = {"name": "win", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}],
-           "children": [title, button]}
+           "children": [blocker, footer, title, button]}
     root = {"name": "Root", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}],
             "children": [model_root, win]}
     return {"name": "Win_GameOverWindow", "components": [
-        {"type": "Canvas", "layer": "modal"}, {"type": "GameOverWindow", "windowType": 1}], "children": [root]}
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+        {"type": "GameOverWindow", "windowType": 1}], "children": [root]}
 
 
 def write(rel, data, header):

@@ -206,7 +206,8 @@ def main_window():
 
 
 def stock(name, sprite, x):
-    return node(name, [rect((440, 130)), image("PanelDark", sliced=44, raycast=False)], [
+    # Opaque, so the site never shows through the figures.
+    return node(name, [rect((440, 130)), image("ButtonWhite", INK, sliced=52, raycast=False)], [
         node("Icon", [rect((110, 110), anchor=(0, 0.5), pivot=(0, 0.5)), image(sprite, raycast=False, preserve=True)],
              pos=(14, 0)),
         node("Text", [rect((290, 120), anchor=(1, 0.5), pivot=(1, 0.5)),

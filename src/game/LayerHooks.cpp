@@ -12,8 +12,10 @@
 #include "ui/GameOverWindow.hpp"
 #include "ui/LoadingWindow.hpp"
 #include "ui/MsgTipWindow.hpp"
+#include "ui/RateWindow.hpp"
 #include "ui/WindowMgr.hpp"
 #include "views/car/BattleMgr.hpp"
+#include "views/facility/FacilityView.hpp"
 
 namespace cw {
 
@@ -34,6 +36,7 @@ void RegisterLayerHooks() {
   SetShowcaseOpener(&GameOverWindow::Show);
   BattleMgr::SetOfflineTrackerInit([] { OfflineMgr::Instance().Init(); });
   InstallRewardWindows();
+  FacilityView::SetRatePromptOpener([] { WindowMgr::Instance().OpenWindow<RateWindow>(); });
 }
 
 }  // namespace cw

@@ -24,39 +24,62 @@ void Crew(Fn&& fn) {
 
 MaterialLedger::MaterialLedger() {
   auto prime = [this](const IBuildData& build, int id) {
-    for (const auto& [type, record] : build.BuildDataDic()) counts_[{id, static_cast<int>(type)}] = record->BuildCount();
+    for (const auto& [type, record] : build.BuildDataDic())
+      counts_[Key(build.GetTaskType(), id, type)] = record->BuildCount();
   };
   for (const FacilityData* f : FacilityMgr::Instance().FacilityDataList()) prime(*f, f->BuildIndex());
   for (const CarPartData* p : CarMgr::Instance().CarPartDataList()) prime(*p, p->CarIndex());
-  Send::RegisterMsg(SendType::FacilityCurrencyChange, BroadcastCallBack::Of<&MaterialLedger::OnCount>(this));
-  Send::RegisterMsg(SendType::AirpartDataCountChange, BroadcastCallBack::Of<&MaterialLedger::OnCount>(this));
+  const FacilityMgr& fm = FacilityMgr::Instance();
+  if (fm.MetalFacility()) lastMetal_ = fm.MetalFacility()->ResCount();
+  if (fm.GlassFacility()) lastGlass_ = fm.GlassFacility()->ResCount();
+  Send::RegisterMsg(SendType::FacilityResCountChange, BroadcastCallBack::Of<&MaterialLedger::OnStock>(this));
+  Send::RegisterMsg(SendType::FacilityCurrencyChange, BroadcastCallBack::Of<&MaterialLedger::OnFacilityCount>(this));
+  Send::RegisterMsg(SendType::AirpartDataCountChange, BroadcastCallBack::Of<&MaterialLedger::OnPartCount>(this));
   Send::RegisterMsg(SendType::RewardComplete, BroadcastCallBack::Of<&MaterialLedger::OnRewardComplete>(this));
 }
 
 MaterialLedger::~MaterialLedger() {
   if (!Send::Exists()) return;
-  Send::UnregisterMsg(SendType::FacilityCurrencyChange, BroadcastCallBack::Of<&MaterialLedger::OnCount>(this));
-  Send::UnregisterMsg(SendType::AirpartDataCountChange, BroadcastCallBack::Of<&MaterialLedger::OnCount>(this));
+  Send::UnregisterMsg(SendType::FacilityResCountChange, BroadcastCallBack::Of<&MaterialLedger::OnStock>(this));
+  Send::UnregisterMsg(SendType::FacilityCurrencyChange, BroadcastCallBack::Of<&MaterialLedger::OnFacilityCount>(this));
+  Send::UnregisterMsg(SendType::AirpartDataCountChange, BroadcastCallBack::Of<&MaterialLedger::OnPartCount>(this));
   Send::UnregisterMsg(SendType::RewardComplete, BroadcastCallBack::Of<&MaterialLedger::OnRewardComplete>(this));
 }
 
-void MaterialLedger::OnCount(Payload p) {
+void MaterialLedger::OnFacilityCount(Payload p) { OnCount(WorkerTaskType::BuildFacility, p); }
+void MaterialLedger::OnPartCount(Payload p) { OnCount(WorkerTaskType::BuildCar, p); }
+
+void MaterialLedger::OnCount(WorkerTaskType kind, Payload p) {
   const int id = p[0].AsInt();
   const int value = p[2].AsInt();
-  int& last = counts_[{id, static_cast<int>(p[1].AsEnum<EnumCurrencyType>())}];
+  int& last = counts_[Key(kind, id, p[1].AsEnum<EnumCurrencyType>())];
   // A level gained or a new car sets a count back to 0; only rises are deliveries.
   if (value > last) {
     delivered_ += value - last;
-    risesThisFrame_[id] += value - last;
+    risesThisFrame_[Key(kind, id, EnumCurrencyType::None)] += value - last;
   }
   last = value;
+}
+
+void MaterialLedger::OnStock(Payload) {
+  // The announcement carries only the new stock; the point that sent it is the one whose stock
+  // differs from what was last seen (each change is announced, so only one can).
+  const FacilityMgr& fm = FacilityMgr::Instance();
+  auto seen = [this](const FacilityPointData* point, int& last) {
+    if (!point || point->ResCount() == last) return;
+    if (point->ResCount() < last) taken_ += last - point->ResCount();
+    last = point->ResCount();
+  };
+  seen(fm.MetalFacility(), lastMetal_);
+  seen(fm.GlassFacility(), lastGlass_);
 }
 
 void MaterialLedger::OnRewardComplete(Payload p) {
   const int buildIndex = p[1].AsInt();
   const int type = static_cast<int>(p[0].AsEnum<WorkerTaskType>());
   // The reward filled the build's records just before this message: those units were granted.
-  if (auto it = risesThisFrame_.find(buildIndex); it != risesThisFrame_.end()) {
+  if (auto it = risesThisFrame_.find(Key(p[0].AsEnum<WorkerTaskType>(), buildIndex, EnumCurrencyType::None));
+      it != risesThisFrame_.end()) {
     granted_ += it->second;
     it->second = 0;
   }
@@ -67,15 +90,6 @@ void MaterialLedger::OnRewardComplete(Payload p) {
 }
 
 void MaterialLedger::Update() {
-  const FacilityMgr& fm = FacilityMgr::Instance();
-  // Refills and rewards raise the stock; only a unit leaving with a worker lowers it.
-  auto taken = [this](const FacilityPointData* p, int& last) {
-    if (!p) return;
-    if (last >= 0 && p->ResCount() < last) taken_ += last - p->ResCount();
-    last = p->ResCount();
-  };
-  taken(fm.MetalFacility(), lastMetal_);
-  taken(fm.GlassFacility(), lastGlass_);
   for (auto& [id, units] : risesThisFrame_) units = 0;
 
   Crew([this](std::size_t i, const WorkerView& worker) {
@@ -83,19 +97,28 @@ void MaterialLedger::Update() {
       tasks_.resize(i + 1);
       handingOver_.resize(i + 1, 0);
     }
-    const WorkerTask* task = worker.TaskData().WorkerTask;
-    tasks_[i] = task ? OpenTask{static_cast<int>(task->BuildTaskData.TaskType), task->BuildTaskData.BuildIndex,
-                                task->BuildTaskData.BuildCount}
-                     : OpenTask{};
     // A hand-over starts (its flight lands half a second later): input handed to a device that
-    // is being built and needs that material is counted into the device's build as well.
+    // is being built and needs that material is counted into the device's build as well. The
+    // worker may already have handed it in this frame, so what it held is read from the last one.
     const bool handing = worker.IsWaitingForDelivery();
-    if (handing && !handingOver_[i]) {
-      const bool toDevice = task && task->BuildTaskData.CurrencyType != task->targetCurrencyType && task->targetFacility;
-      if (toDevice && task->targetFacility->State() == BuildingState::Building &&
-          task->targetFacility->BuildDataDic().Contains(task->targetCurrencyType))
-        deviceCredits_ += task->TargetCount;
+    const OpenTask& before = tasks_[i];
+    if (handing && !handingOver_[i] && before.target && before.held > 0 && before.target->State() == BuildingState::Building &&
+        before.target->BuildDataDic().Contains(static_cast<EnumCurrencyType>(before.material)))
+      deviceCredits_ += before.held;
+    const WorkerTask* task = worker.TaskData().WorkerTask;
+    OpenTask now;
+    if (task) {
+      now.type = static_cast<int>(task->BuildTaskData.TaskType);
+      now.buildIndex = task->BuildTaskData.BuildIndex;
+      now.units = task->BuildTaskData.BuildCount;
+      // Holding input for the next chain facility (not yet the ordered material).
+      if (task->BuildTaskData.CurrencyType != task->targetCurrencyType && task->targetCurrencyType != EnumCurrencyType::None) {
+        now.target = task->targetFacility;
+        now.material = static_cast<int>(task->targetCurrencyType);
+        now.held = task->TargetCount;
+      }
     }
+    tasks_[i] = now;
     handingOver_[i] = handing ? 1 : 0;
   });
 }

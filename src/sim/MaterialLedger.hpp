@@ -1,18 +1,23 @@
 #pragma once
 // Counts material at the two ends of the production chain: units that left the resource points
-// (the stock only falls when a worker takes a unit) and units counted into builds (every change
-// of a delivered count is announced on the bus). What lies between is in workers' hands or inside
+// (a stock only falls when a worker takes a unit) and units counted into builds. Both are read
+// from the bus, change by change, so a refill or a reward in the same frame as a unit taken
+// cannot hide it. What lies between is in workers' hands or inside
 // a device. Rewards that finish a build at once are counted apart: their units were never carried,
 // and the units then on their way to that build are dropped by the game.
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "core/Send.hpp"
+#include "economy/WorkerTaskType.hpp"
+#include "refdata/EnumCurrencyType.hpp"
 
 namespace cw {
 
+class FacilityData;
 class WorkerView;
 
 class MaterialLedger {
@@ -38,16 +43,27 @@ class MaterialLedger {
   static std::int64_t UnitsInOpenTasks();
 
  private:
-  void OnCount(Payload p);
+  // Facility and car-part ids overlap, so every key names the kind of build too.
+  using BuildKey = std::tuple<int, int, int>;
+  static BuildKey Key(WorkerTaskType kind, int id, EnumCurrencyType material) {
+    return {static_cast<int>(kind), id, static_cast<int>(material)};
+  }
+  void OnFacilityCount(Payload p);
+  void OnPartCount(Payload p);
+  void OnCount(WorkerTaskType kind, Payload p);
+  void OnStock(Payload p);
   void OnRewardComplete(Payload p);
 
+  // A worker's task as the last frame left it.
   struct OpenTask {
     int type = 0, buildIndex = 0, units = 0;
+    const FacilityData* target = nullptr;  // chain facility it heads for with input, if any
+    int material = 0, held = 0;            // what it holds on the way there
   };
   std::int64_t taken_ = 0, delivered_ = 0, granted_ = 0, deviceCredits_ = 0, dropped_ = 0;
   int lastMetal_ = -1, lastGlass_ = -1;
-  std::map<std::pair<int, int>, int> counts_;  // (build id, material) -> delivered count
-  std::map<int, std::int64_t> risesThisFrame_;  // build id -> units counted in this frame
+  std::map<BuildKey, int> counts_;                      // record -> delivered count
+  std::map<BuildKey, std::int64_t> risesThisFrame_;     // build (material None) -> units this frame
   std::vector<char> handingOver_ = std::vector<char>(65, 0);
   std::vector<OpenTask> tasks_ = std::vector<OpenTask>(65);
 };

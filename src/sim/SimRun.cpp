@@ -95,8 +95,9 @@ SimResult RunSimulation(const SimOptions& o) {
 
   // Memory: what the first hour settled on must hold to the end of a longer run.
   if (o.check && !result.violation && rssHour > 0 && now > kHour) {
+    // Only growth is a fault: memory handed back (the run idles while the player is away) is not.
     const double growth = static_cast<double>(rssEnd - rssHour) / static_cast<double>(rssHour);
-    if (std::abs(growth) >= kMemoryGrowthLimit)
+    if (growth >= kMemoryGrowthLimit)
       result.violation = Violation{"memory.growth", "resident " + std::to_string(rssHour / 1024) + " KiB after the first hour, " +
                                                         std::to_string(rssEnd / 1024) + " KiB at the end"};
     if (result.violation)

@@ -142,6 +142,8 @@ void AdsWindow::OpenWindow(ADRewardType type, std::function<void()> action) {
   win->action = std::move(action);
   win->curRewardType = type;
   if (win->btnClose) SetNodeActive(&win->btnClose->GetNode(), type != ADRewardType::Offline);
+  // Already open on another reward (the offline earnings arriving over an offer): switch panels.
+  if (win->hasOpen) win->OnPreOpen();
   WindowMgr::Instance().OpenWindow<AdsWindow>();
 }
 

@@ -76,13 +76,18 @@ void GameOverWindow::OnClickNext() {
 
 void GameOverWindow::PlaceDisplay() {
   // The display is a scene model, not interface art: it stands in front of the main camera,
-  // upright, nearer than anything on the site, so the interface around it frames it.
+  // upright, nearer than anything on the site, in the gap between the title and the button. It is
+  // sized for the reference zoom and grows with the camera's, so it fills the same share of any
+  // screen whatever scale the site is built at.
   eng::Node* display = modelRoot_.Get();
   const eng::Camera* camera = eng::Camera::Main();
   if (!display || !camera) return;
+  const float scale = camera->orthographicSize / kReferenceOrthoSize;
   const eng::Node& eye = camera->GetNode();
-  display->SetPosition(eye.position() + eye.forward() * kDisplayDistance);
+  const glm::vec3 up = eye.rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+  display->SetPosition(eye.position() + eye.forward() * (kDisplayDistance * scale) + up * (kDisplayRise * scale));
   display->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  display->SetLocalScale(glm::vec3(scale));
 }
 
 void GameOverWindow::Show(int carLevel) {

@@ -21,10 +21,15 @@ class GameOverWindow : public BaseWindowWrapper<GameOverWindow> {
   static constexpr const char* kModelPath = "Root/ModelRoot/Model";
   /// Turntable speed, degrees per second about the vertical axis.
   static constexpr float kTurnDegreesPerSecond = 10.0f;
-  /// Where the display stands in front of the camera (scene units along its view): near enough
-  /// that its backdrop (6 units further) is in front of the site's ground even at the bottom of
-  /// a tall screen, far enough that the turntable stays behind the near plane.
+  /// Where the display stands in front of the camera (scene units along its view, at the reference
+  /// zoom): near enough that its backdrop (6 units further) is in front of the site's ground even
+  /// at the bottom of a tall screen, far enough that the turntable stays behind the near plane.
   static constexpr float kDisplayDistance = 7.0f;
+  /// How far above the screen's centre the display stands (scene units), between the title and
+  /// the button.
+  static constexpr float kDisplayRise = 1.5f;
+  /// The camera zoom (orthographic half height) the display's sizes are given for.
+  static constexpr float kReferenceOrthoSize = 13.0f;
 
   /// Opens the showcase for a finished car of model `carLevel` (the car manager's opener).
   static void Show(int carLevel);

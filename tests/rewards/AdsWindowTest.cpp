@@ -115,6 +115,21 @@ TEST_F(AdsWindowTest, WatchedAdvertisementGrantsItsRewardOnce) {
   }
 }
 
+TEST_F(AdsWindowTest, OfflineEarningsArrivingOverAnOpenOfferTakeTheWindow) {
+  Run(60.0);
+  OfflineMgr::Instance().Init();
+  AdsWindow::OpenWindow(T::Manager, nullptr);
+  OfflineMgr::Instance().OnPause(true);
+  clock.now += 600;
+  OfflineMgr::Instance().OnPause(false);
+  ASSERT_TRUE(WindowOpen());
+  EXPECT_EQ(Window().curRewardType, T::Offline);
+  EXPECT_TRUE(Panel(T::Offline).go->activeSelf());
+  EXPECT_FALSE(Panel(T::Manager).go->activeSelf());
+  EXPECT_FALSE(Window().btnClose->GetNode().activeSelf());
+  EXPECT_EQ(Shown(Panel(T::Offline).txtIron), "48");  // 600 s: two point capacities
+}
+
 TEST_F(AdsWindowTest, GameKilledDuringTheAdvertisementPaysNothing) {
   Run(60.0);
   const int metal0 = Metal().ResCount();

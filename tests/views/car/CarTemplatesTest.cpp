@@ -88,7 +88,11 @@ TEST_F(CarTemplatesTest, BothModelsAndTheirParkedCopies) {
     std::vector<eng::Animator*> tires;
     parked->Find(cw::ParkPosView::kTirePath)->GetComponentsInChildren(tires, true);
     ASSERT_EQ(tires.size(), 4u);
-    for (const eng::Animator* t : tires) EXPECT_GE(t->controller()->FindTrigger(cw::ParkPosView::kTireTrigger), 0);
+    for (const eng::Animator* t : tires) {
+      EXPECT_GE(t->controller()->FindTrigger(cw::ParkPosView::kTireTrigger), 0);
+      // A car restored at start-up never plays "Show": its tires must stand as they are.
+      EXPECT_TRUE(t->GetNode().activeSelf());
+    }
     // Parked and building cars stand the same way: a flown-in copy keeps the building car's turn.
     EXPECT_EQ(parked->localRotation(), car->localRotation());
   }

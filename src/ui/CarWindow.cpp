@@ -15,7 +15,6 @@
 #include "services/AdManager.hpp"
 #include "ui/MsgTipWindow.hpp"
 #include "ui/RowCopies.hpp"
-#include "ui/ScheduleAd.hpp"
 
 namespace cw {
 
@@ -118,22 +117,9 @@ void CarPartItemView::ClearData() {
 void CarPartItemView::OnBtnBuildClick() {
   CarPartData* part = CarData;
   if (!part) return;
-  CarMgr& mgr = CarMgr::Instance();
-  if (mgr.IsBuildingCar()) {
-    if (IsQueued(part)) return;
-    if (mgr.IsScheduleMax()) {
-      MsgTipWindow::ShowTip("Queue Max");
-      return;
-    }
-    const int id = part->RefData().CarPartId;
-    RequestScheduleAd([id] {
-      // Looked up again: the advertisement outlives this press (the car may even have changed).
-      if (CarPartData* target = CarMgr::Instance().GetCarParttDataByID(id)) CarMgr::Instance().AddSchedule(target);
-    });
-    return;
-  }
-  // The start announces the lift's next step; a refused one leaves the window open.
-  if (player::StartCarPart(part->RefData().CarPartId).ok()) WindowMgr::Instance().CloseWindow<CarWindow>();
+  // A direct start (which sends FreshLiftStep) closes the window; a reservation keeps it open.
+  if (player::PressCarPartButton(part->RefData().CarPartId).outcome == player::Outcome::Done)
+    WindowMgr::Instance().CloseWindow<CarWindow>();
 }
 
 // --- the window -------------------------------------------------------------------------------

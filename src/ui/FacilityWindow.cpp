@@ -16,7 +16,6 @@
 #include "workers/WorkerMgr.hpp"
 #include "ui/MsgTipWindow.hpp"
 #include "ui/RowCopies.hpp"
-#include "ui/ScheduleAd.hpp"
 
 namespace cw {
 
@@ -110,22 +109,9 @@ void FacilityUIView::OnBtnBuildClick() {
   FacilityData* f = facilityData_;
   if (!f) return;
   if (WorkerMgr::Instance().isOnGuide()) WorkerMgr::Instance().SetIsOnGuide(false);
-  FacilityMgr& mgr = FacilityMgr::Instance();
-  if (mgr.IsBuilding()) {
-    if (IsQueued(f)) return;
-    if (mgr.IsScheduleMax()) {
-      MsgTipWindow::ShowTip("Queue Max");
-      return;
-    }
-    const int buildIndex = f->BuildIndex();
-    RequestScheduleAd([buildIndex] {
-      // Looked up again: the advertisement outlives this press.
-      if (FacilityData* target = FacilityMgr::Instance().GetFacilityDataByID(buildIndex)) FacilityMgr::Instance().AddSchedule(target);
-    });
-    return;
-  }
-  // A start the game refuses changes nothing and leaves the window open.
-  if (player::StartFacility(f->BuildIndex()).ok()) WindowMgr::Instance().CloseWindow<FacilityWindow>();
+  // A direct start closes the window; a reservation keeps it open.
+  if (player::PressFacilityButton(f->BuildIndex()).outcome == player::Outcome::Done)
+    WindowMgr::Instance().CloseWindow<FacilityWindow>();
 }
 
 // --- the window -------------------------------------------------------------------------------

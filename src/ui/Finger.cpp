@@ -122,7 +122,7 @@ TapOutcome TapScreen(const glm::vec2& reference) {
 
 TapOutcome TapNode(std::string_view path) {
   const player::Result r = player::TapSceneObject(path);
-  return {r.ok(), r.ok() ? std::string() : r.why};
+  return {r.outcome == player::Outcome::Done, r.why};
 }
 
 Drag::Drag(const glm::vec2& from, const glm::vec2& to, float seconds) : from_(from), to_(to), seconds_(seconds) {}

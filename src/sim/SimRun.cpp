@@ -19,6 +19,13 @@ namespace {
 
 constexpr double kHour = 3600.0;
 
+// AddressSanitizer keeps freed memory in quarantine, so resident size only grows under it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentSizeMeaningful = false;
+#else
+constexpr bool kResidentSizeMeaningful = true;
+#endif
+
 // Rounds to `unit` (a power of ten below one) without the binary fraction showing in the JSON.
 double Round(double v, double unit) {
   const double scale = std::round(1.0 / unit);
@@ -94,7 +101,7 @@ SimResult RunSimulation(const SimOptions& o) {
   game.Stop();
 
   // Memory: what the first hour settled on must hold to the end of a longer run.
-  if (o.check && !result.violation && rssHour > 0 && now > kHour) {
+  if (kResidentSizeMeaningful && o.check && !result.violation && rssHour > 0 && now > kHour) {
     // Only growth is a fault: memory handed back (the run idles while the player is away) is not.
     const double growth = static_cast<double>(rssEnd - rssHour) / static_cast<double>(rssHour);
     if (growth >= kMemoryGrowthLimit)

@@ -55,6 +55,11 @@ const ActionInfo* FindAction(std::string_view name) {
   return nullptr;
 }
 
+// Accepts the Schedule offer a queue button opened; any other answer stands as it is.
+player::Result AcceptOffer(player::Result pressed) {
+  return pressed.outcome == player::Outcome::Offered ? player::WatchAd("Schedule") : pressed;
+}
+
 bool IsCarAction(Action a) { return a == Action::StartCarPart || a == Action::QueueCarPart || a == Action::DeliverCar; }
 
 std::string_view Trim(std::string_view s) {
@@ -183,9 +188,10 @@ void ScriptPlayer::Apply(const ScriptStep& step) {
   player::Result result;
   switch (step.action) {
     case Action::StartBuild: result = player::StartFacility(step.target); break;
-    case Action::QueueFacility: result = player::QueueFacility(step.target); break;
+    // A queue step is the row button and then the offer's watch button, as a player reserves.
+    case Action::QueueFacility: result = AcceptOffer(player::QueueFacility(step.target)); break;
     case Action::StartCarPart: result = player::StartCarPart(step.target); break;
-    case Action::QueueCarPart: result = player::QueueCarPart(step.target); break;
+    case Action::QueueCarPart: result = AcceptOffer(player::QueueCarPart(step.target)); break;
     case Action::LeaveShowcase: result = player::LeaveShowcase(); break;
     case Action::WatchAd: result = player::WatchAd(step.reward); break;
     case Action::CollectOffline: result = player::CollectOffline(step.flag); break;

@@ -11,9 +11,9 @@
 #include "platform/ui/Button.hpp"
 #include "refdata/RefCarPart.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "player/PlayerOps.hpp"
 #include "services/AdManager.hpp"
 #include "ui/MsgTipWindow.hpp"
-#include "ui/ScheduleAd.hpp"
 
 namespace cw {
 
@@ -122,24 +122,9 @@ void CarPartItemView::ClearData() {
 void CarPartItemView::OnBtnBuildClick() {
   CarPartData* part = CarData;
   if (!part) return;
-  CarMgr& mgr = CarMgr::Instance();
-  if (mgr.IsBuildingCar()) {
-    if (IsQueued(part)) return;
-    if (mgr.IsScheduleMax()) {
-      MsgTipWindow::ShowTip("Queue Max");
-      return;
-    }
-    const int id = part->RefData().CarPartId;
-    RequestScheduleAd([id] {
-      // Looked up again: the advertisement outlives this press (the car may even have changed).
-      if (CarPartData* target = CarMgr::Instance().GetCarParttDataByID(id)) CarMgr::Instance().AddSchedule(target);
-    });
-    return;
-  }
-  if (part->StartBuild(true)) {
+  // A direct start (which sends FreshLiftStep) closes the window; a reservation keeps it open.
+  if (player::PressCarPartButton(part->RefData().CarPartId).outcome == player::Outcome::Done)
     WindowMgr::Instance().CloseWindow<CarWindow>();
-    Send::SendMsg(SendType::FreshLiftStep);
-  }
 }
 
 // --- the window -------------------------------------------------------------------------------

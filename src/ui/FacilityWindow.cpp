@@ -11,10 +11,10 @@
 #include "platform/ui/Button.hpp"
 #include "refdata/RefFacilityData.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "player/PlayerOps.hpp"
 #include "services/AdManager.hpp"
 #include "workers/WorkerMgr.hpp"
 #include "ui/MsgTipWindow.hpp"
-#include "ui/ScheduleAd.hpp"
 
 namespace cw {
 
@@ -106,22 +106,8 @@ void FacilityUIView::OnBtnBuildClick() {
   FacilityData* f = facilityData_;
   if (!f) return;
   if (WorkerMgr::Instance().isOnGuide()) WorkerMgr::Instance().SetIsOnGuide(false);
-  FacilityMgr& mgr = FacilityMgr::Instance();
-  if (mgr.IsBuilding()) {
-    if (IsQueued(f)) return;
-    if (mgr.IsScheduleMax()) {
-      MsgTipWindow::ShowTip("Queue Max");
-      return;
-    }
-    const int buildIndex = f->BuildIndex();
-    RequestScheduleAd([buildIndex] {
-      // Looked up again: the advertisement outlives this press.
-      if (FacilityData* target = FacilityMgr::Instance().GetFacilityDataByID(buildIndex)) FacilityMgr::Instance().AddSchedule(target);
-    });
-    return;
-  }
-  const BuildingState state = f->State();
-  if ((state == BuildingState::Lock || state == BuildingState::BuildOver) && f->StartBuild(true))
+  // A direct start closes the window; a reservation keeps it open.
+  if (player::PressFacilityButton(f->BuildIndex()).outcome == player::Outcome::Done)
     WindowMgr::Instance().CloseWindow<FacilityWindow>();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/host/FrameDriver.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
+#include "player/PlayerOps.hpp"
 
 namespace cwtest {
 namespace {
@@ -105,6 +106,8 @@ std::vector<std::pair<std::string, cw::LocalSave::Value>> RunOnce(std::uint64_t 
   eng::Random::Seed(seed);
   InstallTables(DefaultFacilities(), DefaultParts());
   StartManagers();
+  // No windows in this world: queue reservations play the stand-in advertisement straight away.
+  cw::player::SetQueueAdOpener(nullptr);
   eng::Scene::Current().CreateNode("Launch").AddComponent<SaveOnPause>();
   std::string error;
   auto script = cw::ParseScript(kScript, "run.jsonl", &error);

@@ -34,6 +34,8 @@ Store& TheStore() {
   return store;
 }
 
+std::uint64_t g_commits = 0;
+
 bool Exec(sqlite3* db, const char* sql) {
   char* err = nullptr;
   if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
@@ -54,7 +56,7 @@ bool Prepare(Store& s) {
          sqlite3_prepare_v3(s.db, "SELECT 1 FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &s.has, nullptr) == SQLITE_OK;
 }
 
-bool OpenAt(const std::string& target, bool file) {
+bool OpenAt(const std::string& target, bool file, LocalSave::Journal journal = LocalSave::Journal::Wal) {
   Store& s = TheStore();
   s.Close();
   if (sqlite3_open_v2(target.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
@@ -65,7 +67,9 @@ bool OpenAt(const std::string& target, bool file) {
   sqlite3_busy_timeout(s.db, 2000);
   // WAL + NORMAL: each commit reaches the OS before the call returns, which is what survives a
   // killed process; only a power cut could cost the last commits.
-  if (file && !(Exec(s.db, "PRAGMA journal_mode=WAL") && Exec(s.db, "PRAGMA synchronous=NORMAL"))) {
+  // Rollback (for the browser): the journal is deleted at each commit, so only save.db changes.
+  const char* mode = journal == LocalSave::Journal::Wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
+  if (file && !(Exec(s.db, mode) && Exec(s.db, "PRAGMA synchronous=NORMAL"))) {
     s.Close();
     return false;
   }
@@ -115,16 +119,17 @@ void Write(std::string_view key, Bind&& bind) {
   sqlite3_bind_text(s.set, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   bind(s.set);
   if (sqlite3_step(s.set) != SQLITE_DONE) eng::log::Error("LocalSave: cannot write " + std::string(key) + ": " + sqlite3_errmsg(s.db));
+  else ++g_commits;
   sqlite3_reset(s.set);
   sqlite3_clear_bindings(s.set);
 }
 
 }  // namespace
 
-bool LocalSave::Open(const std::filesystem::path& file) {
+bool LocalSave::Open(const std::filesystem::path& file, Journal journal) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (OpenAt(file.string(), true)) return true;
+  if (OpenAt(file.string(), true, journal)) return true;
   OpenInMemory();
   return false;
 }
@@ -208,7 +213,11 @@ bool LocalSave::HasKey(std::string_view key) {
   return found;
 }
 
-void LocalSave::DeleteAll() { Exec(Ready().db, "DELETE FROM prefs"); }
+void LocalSave::DeleteAll() {
+  if (Exec(Ready().db, "DELETE FROM prefs")) ++g_commits;
+}
+
+std::uint64_t LocalSave::CommitCount() { return g_commits; }
 
 bool LocalSave::ParseList(std::string_view key, const std::string& text, const std::function<bool(const nlohmann::json&)>& add) {
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
@@ -278,6 +287,7 @@ bool LocalSave::ReplaceAll(const std::vector<std::pair<std::string, Value>>& ent
     if (rc != SQLITE_DONE) return fail("cannot write " + key + ": " + sqlite3_errmsg(s.db));
   }
   if (!Exec(s.db, "COMMIT")) return fail(sqlite3_errmsg(s.db));
+  ++g_commits;
   return true;
 }
 

@@ -36,9 +36,13 @@ class LocalSave {
     bool operator==(const Value&) const = default;
   };
 
+  /// How the database file keeps a commit atomic. Wal suits a real file system; Rollback keeps
+  /// everything in the one file (a browser's storage copies whole changed files on every sync, and
+  /// a write-ahead log would make each sync copy it too).
+  enum class Journal { Wal, Rollback };
   /// Opens (creating when needed) the store at `file`. Closes any store open before. Returns false
   /// and logs when the database cannot be opened; the game then runs on a memory store.
-  static bool Open(const std::filesystem::path& file);
+  static bool Open(const std::filesystem::path& file, Journal journal = Journal::Wal);
   /// A fresh, empty store in memory (tests; the fallback when no file can be opened).
   static void OpenInMemory();
   static void Close();
@@ -104,6 +108,9 @@ class LocalSave {
   /// Replaces the whole store with `entries` in one transaction. On failure nothing changes and
   /// `error` says why.
   static bool ReplaceAll(const std::vector<std::pair<std::string, Value>>& entries, std::string* error);
+  /// Number of changes committed since the process started (every set, DeleteAll, ReplaceAll).
+  /// A host that must copy the store elsewhere after a commit (the browser) compares it per frame.
+  static std::uint64_t CommitCount();
   /// Runs "PRAGMA integrity_check"; true when the database reports "ok".
   static bool IntegrityOk();
 

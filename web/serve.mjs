@@ -1,0 +1,36 @@
+// A static file server for the page (tools/serve.sh; the browser test starts it too). Serves only
+// the files of one folder, with the types browsers insist on for modules and WebAssembly.
+import { createServer } from 'node:http';
+import { readFile, stat } from 'node:fs/promises';
+import path from 'node:path';
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.json': 'application/json',
+  '.png': 'image/png',
+};
+
+export function serve(folder, port, address) {
+  const root = path.resolve(folder);
+  const server = createServer(async (req, res) => {
+    try {
+      const url = new URL(req.url, 'http://localhost');
+      let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
+      // Nothing outside the folder, whatever the path says.
+      if (file !== root && !file.startsWith(root + path.sep)) throw new Error('outside');
+      if ((await stat(file)).isDirectory()) file = path.join(file, 'index.html');
+      const body = await readFile(file);
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+      res.end(body);
+    } catch {
+      res.writeHead(404, { 'Content-Type': 'text/plain' });
+      res.end('not found');
+    }
+  });
+  return new Promise((resolve) => server.listen(port, address, () => resolve(server)));
+}
+
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const [folder, port = '8080', address = '127.0.0.1'] = process.argv.slice(2);
+  await serve(folder, Number(port), address);
+}

@@ -21,12 +21,12 @@ target_include_directories(cw_sqlite SYSTEM PUBLIC "${CW_SQLITE_DIR}")
 # One thread, no loadable extensions (there is no dlopen in the page).
 target_compile_definitions(cw_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0
   SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED)
-target_compile_options(cw_sqlite PRIVATE -w)
+target_compile_options(cw_sqlite PRIVATE -w -fwasm-exceptions)
 
 # stb is header-only: its implementations live in one translation unit of our own.
 add_library(cw_stb STATIC "${CMAKE_SOURCE_DIR}/src/platform/compat/StbImplementation.c")
 target_include_directories(cw_stb SYSTEM PUBLIC "${CW_WEB_INCLUDE}")
-target_compile_options(cw_stb PRIVATE -w)
+target_compile_options(cw_stb PRIVATE -w -fwasm-exceptions)
 
 add_library(cw_deps INTERFACE)
 # The compatibility headers (<coroutine>) go first so they stand in for what libc++ lacks.
@@ -34,5 +34,8 @@ target_include_directories(cw_deps SYSTEM INTERFACE "${CMAKE_SOURCE_DIR}/src/pla
 target_link_libraries(cw_deps INTERFACE cw_sqlite cw_stb)
 target_compile_definitions(cw_deps INTERFACE SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY GLM_FORCE_XYZW_ONLY GLFW_INCLUDE_NONE
   CW_WEB=1)
-target_link_options(cw_deps INTERFACE -sUSE_GLFW=3 -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+# The table loader reports a bad row by catching its exception: C++ exceptions stay on, as
+# WebAssembly exceptions (no JavaScript round trip per throw).
+target_compile_options(cw_deps INTERFACE -fwasm-exceptions)
+target_link_options(cw_deps INTERFACE -fwasm-exceptions -sUSE_GLFW=3 -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1)

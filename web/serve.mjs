@@ -15,6 +15,8 @@ export function serve(folder, port, address) {
   const server = createServer(async (req, res) => {
     try {
       const url = new URL(req.url, 'http://localhost');
+      // The page has no icon; browsers ask anyway.
+      if (url.pathname === '/favicon.ico') { res.writeHead(204); res.end(); return; }
       let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
       // Nothing outside the folder, whatever the path says.
       if (file !== root && !file.startsWith(root + path.sep)) throw new Error('outside');
@@ -23,6 +25,7 @@ export function serve(folder, port, address) {
       res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
       res.end(body);
     } catch {
+      if (process.env.CW_SERVE_LOG) console.error('serve: 404 ' + req.url);
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       res.end('not found');
     }

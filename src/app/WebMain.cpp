@@ -34,10 +34,11 @@ EM_JS(char*, cw_web_query_param, (const char* name), {
 });
 
 // The page's status for its own display and for the browser test.
-EM_JS(void, cw_web_report, (double firstFrameMs, int frames, int scriptDone, int storage), {
+EM_JS(void, cw_web_report, (double firstFrameMs, int frames, int presses, int scriptDone, int storage), {
   var s = Module['cwStatus'] || (Module['cwStatus'] = {});
   if (firstFrameMs >= 0 && s.firstFrameMs === undefined) s.firstFrameMs = firstFrameMs;
   s.frames = frames;
+  s.presses = presses;
   s.scriptDone = !!scriptDone;
   s.storage = storage ? 'browser' : 'memory';
 });
@@ -68,7 +69,7 @@ void AfterFrame() {
     g_syncedCommits = commits;
     eng::WebStorage::RequestSync();
   }
-  cw_web_report(g_host.firstFrameMs(), static_cast<int>(g_host.framesDrawn()), g_player ? (g_player->Done() ? 1 : 0) : 1,
+  cw_web_report(g_host.firstFrameMs(), static_cast<int>(g_host.framesDrawn()), static_cast<int>(g_host.pointerPresses()), g_player ? (g_player->Done() ? 1 : 0) : 1,
                 eng::WebStorage::Available() ? 1 : 0);
 }
 

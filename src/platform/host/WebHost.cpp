@@ -158,6 +158,7 @@ void WebHost::OnTouch(Touch phase, long id, double cssX, double cssY) {
       if (fingerDown_ || mouseDown_) return;  // a second finger is ignored
       fingerDown_ = true;
       finger_ = id;
+      ++pointerPresses_;
       PointerRouter::Dispatch({PointerPhase::Press, p});
       break;
     case Touch::Move:
@@ -179,6 +180,7 @@ void WebHost::OnMouse(Touch phase, double cssX, double cssY) {
     case Touch::Start:
       if (fingerDown_ || mouseDown_) return;
       mouseDown_ = true;
+      ++pointerPresses_;
       PointerRouter::Dispatch({PointerPhase::Press, p});
       break;
     case Touch::Move:

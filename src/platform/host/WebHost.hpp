@@ -47,6 +47,8 @@ class WebHost {
   /// Frames drawn since Run, and the milliseconds from page start to the first drawn frame.
   std::int64_t framesDrawn() const { return framesDrawn_; }
   double firstFrameMs() const { return firstFrameMs_; }
+  /// Presses handed to the pointer router (a finger or the mouse going down), for the page's status.
+  std::int64_t pointerPresses() const { return pointerPresses_; }
 
   /// The one host of the page (the browser's callbacks find it here).
   static WebHost* Current();
@@ -69,6 +71,7 @@ class WebHost {
   bool mouseDown_ = false;
   std::int64_t framesDrawn_ = 0;
   double firstFrameMs_ = -1.0;
+  std::int64_t pointerPresses_ = 0;
 };
 
 }  // namespace eng

@@ -3,6 +3,10 @@
 // globalThis.cwNav = createBackend(nav); RecastJsBackend.cpp calls the methods below with plain
 // numbers and typed arrays. The build steps and settings mirror DetourBackend.cpp one for one, so
 // both builds walk the same mesh.
+// Detour's crowd update flags (DetourCrowd.h; the package does not export them): anticipate
+// turns 1, obstacle avoidance 2, separation 4, topology optimisation 16.
+const kUpdateFlags = 1 | 2 | 4 | 16;
+
 export function createBackend(nav) {
   let mesh = null, query = null, crowd = null;
   const agents = [];
@@ -19,7 +23,8 @@ export function createBackend(nav) {
 
   function setupAvoidance(c) {
     for (let band = 0; band < 8; ++band) {
-      const p = c.raw.getObstacleAvoidanceParams(0);
+      // Each band edits its own profile: the package hands out views of the crowd's storage.
+      const p = c.raw.getObstacleAvoidanceParams(band);
       const f = band / 7;
       p.set_velBias(0.5);
       p.set_adaptiveDivs(5);
@@ -36,8 +41,7 @@ export function createBackend(nav) {
     return {
       radius: a[0], height: a[1], maxAcceleration: a[2], maxSpeed: a[3],
       collisionQueryRange: a[4], pathOptimizationRange: a[5], obstacleAvoidanceType: a[6] | 0, separationWeight: a[7],
-      updateFlags: nav.Detour.DT_CROWD_ANTICIPATE_TURNS | nav.Detour.DT_CROWD_OPTIMIZE_TOPO |
-        nav.Detour.DT_CROWD_OBSTACLE_AVOIDANCE | nav.Detour.DT_CROWD_SEPARATION,
+      updateFlags: kUpdateFlags,
       queryFilterType: 0,
     };
   }

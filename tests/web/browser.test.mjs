@@ -1,0 +1,196 @@
+// The page in a real browser: Debian's Chromium, driven over its DevTools protocol by playwright-core,
+// at a phone's viewport with touch. Plays the first build, reloads, kills the browser, and checks
+// that the saves are the desktop's and survive. Run: node --test tests/web/ (after
+// ./tools/build.sh web and ./tools/build.sh ci). Screenshots go to build/web-test/.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, existsSync, copyFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from '../../web/node_modules/playwright-core/index.mjs';
+import { serve } from '../../web/serve.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const pageDir = path.join(root, 'build/web');
+const shots = path.join(root, 'build/web-test');
+const desktopExe = process.env.CW_CARWORKS_EXE || path.join(root, 'build/ci/carworks');
+const chromiumExe = process.env.CW_CHROMIUM || '/usr/bin/chromium';
+const phone = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true };
+// Written by the wall clock or by the advertisement pacing, so not the same from run to run.
+const timeKeys = new Set(['OfflineDate']);
+
+let server, base;
+const profiles = [];
+
+before(async () => {
+  assert.ok(existsSync(path.join(pageDir, 'carworks.wasm')), 'no page: run ./tools/build.sh web');
+  mkdirSync(shots, { recursive: true });
+  server = await serve(pageDir, 0, '127.0.0.1');
+  base = `http://127.0.0.1:${server.address().port}/`;
+});
+
+after(() => {
+  server?.close();
+  for (const p of profiles) rmSync(p, { recursive: true, force: true });
+});
+
+function newProfile() {
+  const dir = mkdtempSync(path.join(tmpdir(), 'cw-chromium-'));
+  profiles.push(dir);
+  return dir;
+}
+
+// Chromium as a phone would run it: one process tree we can kill, with the profile on disk.
+async function launch(profile) {
+  const proc = spawn(chromiumExe, [
+    '--headless=new', '--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-gpu-sandbox',
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    '--remote-debugging-port=0', `--user-data-dir=${profile}`, 'about:blank',
+  ], { stdio: ['ignore', 'ignore', 'pipe'] });
+  const ws = await new Promise((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('chromium did not start: ' + text)), 30000);
+    proc.stderr.on('data', (d) => {
+      text += d;
+      const m = /DevTools listening on (ws:\/\/\S+)/.exec(text);
+      if (m) { clearTimeout(timer); resolve(m[1]); }
+    });
+    proc.on('exit', (code) => reject(new Error(`chromium exited (${code}): ${text}`)));
+  });
+  const browser = await chromium.connectOverCDP(ws);
+  // The default context is the profile on disk (a new context would be an incognito one).
+  const context = browser.contexts()[0];
+  const page = context.pages()[0] || await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setDeviceMetricsOverride', phone);
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`); });
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  return { proc, browser, page, cdp, errors };
+}
+
+async function open(b, query = '') {
+  await b.page.goto(base + query);
+  await b.page.waitForFunction(() => globalThis.Module?.cwStatus?.frames > 2, null, { timeout: 60000 });
+}
+
+const status = (b) => b.page.evaluate(() => ({ ...Module.cwStatus, sync: { ...Module.cwStorage } }));
+const saves = async (b) => JSON.parse(await b.page.evaluate(() => UTF8ToString(Module._cw_save_export())));
+
+// Until `pred(saves)` holds and every commit so far has reached IndexedDB.
+async function waitForSaves(b, pred, what) {
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    const s = await saves(b);
+    const st = await status(b);
+    if (pred(s) && !st.sync.syncing && !st.sync.pending && st.sync.syncs > 0) return s;
+    if (Date.now() > deadline) assert.fail(`${what}: not reached; saves ${JSON.stringify(s)}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+function withoutTimeKeys(s) {
+  return Object.fromEntries(Object.entries(s).filter(([k]) => !timeKeys.has(k)));
+}
+
+async function setHidden(b, hidden) {
+  await b.page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+async function touch(b, type, points) {
+  await b.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+}
+
+test('the page plays the first build by touch, as the desktop does, and a reload continues it', async (t) => {
+  const b = await launch(newProfile());
+  try {
+    await open(b, '?script=first-build&seed=1');
+    const first = await status(b);
+    assert.equal(first.storage, 'browser');
+    t.diagnostic(`first frame ${Math.round(first.firstFrameMs)} ms after navigation start`);
+
+    // One finger taps and drags; a second finger meanwhile is ignored; the page never scrolls or zooms.
+    const presses = first.presses;
+    await touch(b, 'touchStart', [[195, 600]]);
+    await touch(b, 'touchMove', [[195, 400]]);
+    await touch(b, 'touchStart', [[195, 400], [100, 200]]);
+    await touch(b, 'touchEnd', []);
+    await b.page.waitForTimeout(100);
+    const after = await status(b);
+    assert.equal(after.presses - presses, 1, 'one press for one finger, none for the second');
+    const view = await b.page.evaluate(() => ({ x: scrollX, y: scrollY, scale: visualViewport.scale }));
+    assert.deepEqual(view, { x: 0, y: 0, scale: 1 });
+
+    // The canvas fills the phone's screen at its pixel ratio.
+    const canvas = await b.page.evaluate(() => { const c = document.getElementById('canvas'); return [c.width, c.height]; });
+    assert.deepEqual(canvas, [phone.width * 3, phone.height * 3]);
+
+    await waitForSaves(b, (s) => s.FACILITY_STATE_1002 === 3, 'the metal cutter built');
+    await b.page.screenshot({ path: path.join(shots, 'phone-first-build.png') });
+    // The page hidden is the phone's pause, where the build queues are saved. Headless Chromium
+    // never hides a page, so the test reports it as the browser would (visibilitychange).
+    await setHidden(b, true);
+    const built = await waitForSaves(b, (s) => 'CAR_RECORD_LIST' in s, 'the queues saved on hiding');
+    assert.equal(built.FACILITY_LEVEL_1002, 1);
+    const frames = (await status(b)).frames;
+    await b.page.waitForTimeout(300);
+    assert.equal((await status(b)).frames, frames, 'a hidden page draws no frames');
+    await setHidden(b, false);
+
+    await b.page.reload();
+    await b.page.waitForFunction(() => globalThis.Module?.cwStatus?.frames > 2, null, { timeout: 60000 });
+    assert.deepEqual(withoutTimeKeys(await saves(b)), withoutTimeKeys(built), 'a reload continues the same game');
+    assert.deepEqual(b.errors, []);
+
+    if (!existsSync(desktopExe)) { t.skip(`no desktop build at ${desktopExe}`); return; }
+    const data = mkdtempSync(path.join(tmpdir(), 'cw-desktop-'));
+    profiles.push(data);
+    execFileSync(desktopExe, ['--headless', '--script', path.join(root, 'web/scripts/first-build.jsonl'), '--seconds', '10',
+      '--seed', '1', '--data-dir', data], { stdio: 'ignore' });
+    const desktop = JSON.parse(execFileSync(desktopExe, ['save', 'export', '--data-dir', data]).toString());
+    assert.deepEqual(withoutTimeKeys(built), withoutTimeKeys(desktop), 'the same script gives the desktop\'s saves');
+  } finally {
+    await b.browser.close().catch(() => {});
+    b.proc.kill('SIGKILL');
+  }
+});
+
+test('a killed browser keeps the synced build, and a page without storage says so', async () => {
+  const profile = newProfile();
+  const b = await launch(profile);
+  let started;
+  try {
+    await open(b, '?script=start-build');
+    started = await waitForSaves(b, (s) => s.FACILITY_STATE_1002 === 1 && s.BuildData_Facility_1002_Glass === 4, 'the build started');
+  } finally {
+    // No pagehide, no unload: the process tree is killed as a phone's system would.
+    b.proc.kill('SIGKILL');
+    await new Promise((r) => b.proc.once('exit', r));
+  }
+  const again = await launch(profile);
+  try {
+    await open(again);
+    const s = await saves(again);
+    assert.equal(s.FACILITY_STATE_1002, 1, 'the started build is still running');
+    assert.equal(s.BuildData_Facility_1002_Glass, 4, 'the delivered glass is kept');
+    assert.deepEqual(withoutTimeKeys(s), withoutTimeKeys(started));
+    await again.page.screenshot({ path: path.join(shots, 'phone-after-kill.png') });
+
+    // IndexedDB refused (as in some private modes): the game runs from memory and the notice shows.
+    await again.page.addInitScript(() => { Object.defineProperty(window, 'indexedDB', { get: () => null }); });
+    await open(again);
+    assert.equal((await status(again)).storage, 'memory');
+    assert.ok(await again.page.isVisible('#notice'));
+  } finally {
+    await again.browser.close().catch(() => {});
+    again.proc.kill('SIGKILL');
+  }
+});

@@ -16,7 +16,8 @@ if [ "$preset" = web ] || [ "$preset" = web-tests ]; then
   "$root/tools/setup.sh"
   "$root/tools/web-sqlite.sh" "$root/build/web/third_party/sqlite"
   if [ "$preset" = web ]; then
-    emcmake cmake -S "$root" -B "$root/build/web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCARWORKS_WERROR=ON \
+    # Optimised for size: a third less to download than -O3, and the game is far from CPU-bound.
+    emcmake cmake -S "$root" -B "$root/build/web" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCARWORKS_WERROR=ON \
       -DCARWORKS_BENCH=OFF -DCARWORKS_TESTS=OFF >/dev/null
   else
     # The suites that run under node (ctest --test-dir build/web-tests), sharing the page's SQLite.

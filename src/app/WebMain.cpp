@@ -3,6 +3,7 @@
 //   ?script=NAME   play /scripts/NAME.jsonl (docs/script-input.md), as --script does
 //   ?seed=N        seed of the random generator
 //   ?ads=unavailable
+//   ?view=PREFAB   show one node template alone instead of the game, as `carworks view` does
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "app/Script.hpp"
+#include "app/ViewCommand.hpp"
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "core/SaveTransfer.hpp"
@@ -110,11 +112,17 @@ int main() {
     else eng::log::Error("carworks: no script \"" + name + "\" in the page" + (error.empty() ? "" : ": " + error));
   }
 
+  std::unique_ptr<eng::Node> view;
+  if (const std::string prefab = QueryParam("view"); !prefab.empty()) {
+    view = LoadViewTemplate(prefab);
+    if (!view) return 1;
+  }
   if (!g_host.Open()) {
     eng::log::Error("carworks: " + g_host.error());
     return 1;
   }
-  eng::Scene::Current().CreateNode("Launch").AddComponent<cw::Launch>();
+  if (view) ShowViewTemplate(std::move(view));
+  else eng::Scene::Current().CreateNode("Launch").AddComponent<cw::Launch>();
   g_host.Run(
       [](float frameSeconds) {
         eng::FrameDriver::Step(frameSeconds);

@@ -5,12 +5,13 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, existsSync, copyFileSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, existsSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from '../../web/node_modules/playwright-core/index.mjs';
 import { serve } from '../../web/serve.mjs';
+import { decodePng, differingShare } from './png.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const pageDir = path.join(root, 'build/web');
@@ -69,11 +70,14 @@ async function launch(profile) {
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`); });
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  // The page's own failures; the game's log lines are the desktop's too and are judged there.
+  const engineLine = /^\d\d:\d\d:\d\d\.\d+ (info|warning|error) /;
+  page.on('console', (m) => { if (m.type() === 'error' && !engineLine.test(m.text())) errors.push(m.text()); });
   return { proc, browser, page, cdp, errors };
 }
 
-async function open(b, query = '') {
+async function open(b, query = '', metrics = phone) {
+  if (metrics !== phone) await b.cdp.send('Emulation.setDeviceMetricsOverride', metrics);
   await b.page.goto(base + query);
   await b.page.waitForFunction(() => globalThis.Module?.cwStatus?.frames > 2, null, { timeout: 60000 });
 }
@@ -192,5 +196,42 @@ test('a killed browser keeps the synced build, and a page without storage says s
   } finally {
     await again.browser.close().catch(() => {});
     again.proc.kill('SIGKILL');
+  }
+});
+
+// The desktop's frame of a template, drawn under a virtual display when there is no display.
+function desktopShot(prefab, file) {
+  const args = ['view', prefab, '--screenshot', file];
+  if (process.env.DISPLAY) execFileSync(desktopExe, args, { stdio: 'ignore' });
+  else execFileSync('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', desktopExe, ...args], { stdio: 'ignore' });
+  return decodePng(readFileSync(file));
+}
+
+test('WebGL 2 draws the desktop\'s frames, and a landscape screen gets a portrait column', async (t) => {
+  const b = await launch(newProfile());
+  try {
+    if (!existsSync(desktopExe)) t.skip(`no desktop build at ${desktopExe}`);
+    else {
+      for (const prefab of ['Prefab/Fixture/Site', 'ui/Fixture/Interface']) {
+        const desktop = desktopShot(prefab, path.join(shots, 'desktop-view.png'));
+        await open(b, '?view=' + prefab, { width: desktop.width, height: desktop.height, deviceScaleFactor: 1, mobile: false });
+        const web = decodePng(await b.page.screenshot());
+        // Rasterisers differ on edges and text anti-aliasing only.
+        const share = differingShare(desktop, web, 16);
+        t.diagnostic(`${prefab}: ${(share * 100).toFixed(2)} % of pixels differ`);
+        assert.ok(share < 0.015, `${prefab}: ${(share * 100).toFixed(2)} % of pixels differ from the desktop's frame`);
+      }
+    }
+    await open(b, '', { width: 844, height: 390, deviceScaleFactor: 2, mobile: true });
+    const box = await b.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { left: Math.round(r.left), width: Math.round(r.width), height: Math.round(r.height), pixels: [c.width, c.height] };
+    });
+    assert.deepEqual(box, { left: Math.round((844 - 390 * 9 / 16) / 2), width: Math.round(390 * 9 / 16), height: 390,
+      pixels: [Math.round(390 * 9 / 16 * 2), 780] });
+  } finally {
+    await b.browser.close().catch(() => {});
+    b.proc.kill('SIGKILL');
   }
 });

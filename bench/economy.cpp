@@ -5,22 +5,21 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
 #include "core/Send.hpp"
-#include "core/TestWorld.hpp"
 #include "economy/CurrencyMgr.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "economy/FacilityPointData.hpp"
+#include "game/GameSession.hpp"
+#include "game/LaunchOrder.hpp"
+#include "game/World.hpp"
 #include "platform/log/Log.hpp"
-#include "refdata/D2TableMgr.hpp"
 #include "refdata/RefCarPart.hpp"
 #include "refdata/RefFacilityData.hpp"
 #include "support/AllocCounter.hpp"
@@ -135,11 +134,9 @@ void BM_EconomyHour(benchmark::State& state) {
   int levels = 0, cars = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
     InstallTables();
-    cw::CurrencyMgr::Instance().Init();
-    cw::FacilityMgr::Instance().Init();
-    cw::CarMgr::Instance().Init();
+    cw::InitManagers({"CurrencyMgr", "FacilityMgr", "CarMgr"});
     EventFlag flag;
     for (auto code : {cw::SendType::ScheduleChange, cw::SendType::FacilityLevelChange, cw::SendType::BuildCarTargetChange,
                       cw::SendType::MoveCarToParking, cw::SendType::AirPartComplete})
@@ -164,7 +161,7 @@ void BM_EconomyHour(benchmark::State& state) {
     levels = 0;
     for (const cw::FacilityData* f : cw::FacilityMgr::Instance().FacilityDataList()) levels += f->Level();
     cars = cw::CarMgr::Instance().CarLevelKey() - 1;
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
     state.ResumeTiming();
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
@@ -184,24 +181,6 @@ BENCHMARK(BM_EconomyHour)->Unit(benchmark::kMillisecond)->Iterations(1);
 // crowding are left out. The player starts the next facility in BuildIndex order `reaction`
 // seconds after the previous one stops collecting, then the research units' second level, and
 // keeps the car going. Reports when the first build, the first car and each start happened.
-
-std::string ReadShippedTable(const char* name) {
-  std::string path = __FILE__;
-  path = path.substr(0, path.find_last_of('/')) + "/../assets/refdata/" + name + ".txt";
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void InstallShippedTables() {
-  cw::RefFacilityData::cacheMap.clear();
-  cw::RefCarPart::cacheMap.clear();
-  cw::D2TableMgr::LoadByTable<int, cw::RefFacilityData>(
-      cw::RefFacilityData::cacheMap, cw::D2TableMgr::LoadTableByText("facilitydata", ReadShippedTable("facilitydata"), 2, 3));
-  cw::D2TableMgr::LoadByTable<int, cw::RefCarPart>(cw::RefCarPart::cacheMap,
-                                                   cw::D2TableMgr::LoadTableByText("carpart", ReadShippedTable("carpart"), 2, 3));
-}
 
 struct SessionCrew {
   float leg = 2.0f;
@@ -258,11 +237,15 @@ void BM_FirstSession(benchmark::State& state) {
   float firstBuild = 0, firstCar = 0, longestGap = 0;
   int starts = 0;
   for (auto _ : state) {
-    cw::ResetWorldForTests();
-    InstallShippedTables();
-    cw::CurrencyMgr::Instance().Init();
-    cw::FacilityMgr::Instance().Init();
-    cw::CarMgr::Instance().Init();
+    // The real game on the shipped tables, nothing written to disk; the first frame starts it.
+    cw::SessionConfig config;
+    config.save = cw::SaveBackend::Memory;
+    config.analytics = cw::AnalyticsSink::None;
+    config.logFile = false;
+    config.assets = CW_ASSETS_DIR;
+    cw::GameSession session(config);
+    session.Start();
+    session.Step(kFrame);
     cw::FacilityMgr& fm = cw::FacilityMgr::Instance();
     cw::CarMgr& cm = cw::CarMgr::Instance();
     SessionCrew crew;
@@ -295,13 +278,13 @@ void BM_FirstSession(benchmark::State& state) {
         for (cw::CarPartData* p : cm.CarPartDataList())
           if (p->State() == BuildingState::Lock && p->StartBuild(true)) break;
       crew.Frame(now);
-      fm.Update(kFrame);
+      session.Step(kFrame);
       if (firstBuild == 0.0f && fm.GetFacilityDataByID(1002)->Level() > 0) firstBuild = now;
       bool done = !cm.CarPartDataList().empty();
       for (const cw::CarPartData* p : cm.CarPartDataList()) done = done && p->State() == BuildingState::BuildOver;
       if (done) firstCar = now;
     }
-    cw::ResetWorldForTests();
+    session.Shutdown();
   }
   state.counters["first_build_s"] = firstBuild;
   state.counters["first_car_min"] = firstCar / 60.0f;

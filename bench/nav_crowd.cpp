@@ -22,7 +22,7 @@ struct Site {
 
 Site BuildSite(int agentCount) {
   eng::log::SetStderrEnabled(false);
-  eng::Scene::ResetForTests();
+  eng::Scene::Reset();
   eng::Time::Reset();
   auto& scene = eng::Scene::Current();
   auto& ground = scene.CreateNode("Ground");

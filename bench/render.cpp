@@ -21,7 +21,7 @@
 namespace {
 
 void BuildSite() {
-  eng::Scene::ResetForTests();
+  eng::Scene::Reset();
   eng::Scene& s = eng::Scene::Current();
   eng::Node& cam = s.CreateNode("Main Camera");
   cam.SetEulerAngles({40, 45, 0});

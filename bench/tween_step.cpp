@@ -13,7 +13,7 @@
 namespace {
 
 std::vector<eng::Node*> MakeNodes(int n) {
-  eng::Scene::ResetForTests();
+  eng::Scene::Reset();
   eng::Time::Reset();
   std::vector<eng::Node*> nodes;
   for (int i = 0; i < n; ++i) nodes.push_back(&eng::Scene::Current().CreateNode("N"));

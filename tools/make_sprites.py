@@ -454,6 +454,18 @@ def main():
     icon("BarFill", lambda c: c.fill(*rbox(64, 24, 63, 23, 22), WHITE), out, 128, 48)
     icon("White", lambda c: c.fill(*rbox(64, 64, 64, 64, 0), WHITE), out)
 
+    # The main screen's two big buttons.
+    icon("BtnCar", lambda c: car_body(c, PAINT, 64, 66), out)
+
+    def factory(c):
+        draw(c, poly([(12, 112), (12, 60), (40, 76), (40, 60), (68, 76), (68, 60), (84, 60), (84, 22), (104, 22),
+                      (104, 112)]), BRICK)
+        for x in (26, 52, 78):
+            draw(c, rbox(x, 94, 8, 9, 2), GLASS, width=3)
+        c.fill(*circle(100, 12, 7), METAL_LIGHT, 0.9)
+        c.fill(*circle(112, 6, 5), METAL_LIGHT, 0.7)
+    icon("BtnFacility", factory, out)
+
 
 def windshield_small(c, color):
     draw(c, poly([(40, 34), (88, 34), (80, 10), (48, 10)]), color, width=3)

@@ -10,8 +10,9 @@ packages=(
   librecast-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libspdlog-dev libfmt-dev
   libstb-dev libglm-dev libcli11-dev fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
-  # the web build: emscripten, SQLite's source (dpkg-dev, tcl), font subsetting, the browser test
-  emscripten dpkg-dev tcl fonttools chromium
+  python3-matplotlib chromium
+  # the web build: emscripten, SQLite's source (dpkg-dev, tcl), font subsetting
+  emscripten dpkg-dev tcl fonttools
 )
 # npm comes with nodejs from other sources; Debian's own only when there is none.
 if ! command -v npm >/dev/null 2>&1; then packages+=(nodejs npm); fi

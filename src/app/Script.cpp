@@ -8,14 +8,10 @@
 #include <sstream>
 #include <utility>
 
-#include "cars/CarMgr.hpp"
-#include "cars/CarPartData.hpp"
-#include "core/Send.hpp"
-#include "economy/FacilityData.hpp"
-#include "economy/FacilityMgr.hpp"
-#include "economy/FacilityPointData.hpp"
-#include "platform/host/FrameDriver.hpp"
+#include "game/GameSession.hpp"
 #include "platform/log/Log.hpp"
+#include "player/DebugOps.hpp"
+#include "player/PlayerOps.hpp"
 
 namespace cw {
 
@@ -27,23 +23,30 @@ struct ActionInfo {
   Action action;
   std::string_view name;
   bool target, currency, count;
+  bool debug;
 };
-constexpr std::array<ActionInfo, 14> kActions{{
-    {Action::StartBuild, "StartBuild", true, false, false},
-    {Action::QueueFacility, "QueueFacility", true, false, false},
-    {Action::Deliver, "Deliver", true, true, true},
-    {Action::RewardFacility, "RewardFacility", false, false, false},
-    {Action::StartCarPart, "StartCarPart", true, false, false},
-    {Action::QueueCarPart, "QueueCarPart", true, false, false},
-    {Action::DeliverCar, "DeliverCar", true, true, true},
-    {Action::RewardCarPart, "RewardCarPart", false, false, false},
-    {Action::LeaveShowcase, "LeaveShowcase", false, false, false},
-    {Action::Refill, "Refill", true, false, false},
-    {Action::AddStock, "AddStock", true, false, true},
-    {Action::Pause, "Pause", false, false, false},
-    {Action::Focus, "Focus", false, false, false},
-    {Action::Quit, "Quit", false, false, false},
+constexpr std::array<ActionInfo, 16> kActions{{
+    {Action::StartBuild, "StartBuild", true, false, false, false},
+    {Action::QueueFacility, "QueueFacility", true, false, false, false},
+    {Action::StartCarPart, "StartCarPart", true, false, false, false},
+    {Action::QueueCarPart, "QueueCarPart", true, false, false, false},
+    {Action::LeaveShowcase, "LeaveShowcase", false, false, false, false},
+    {Action::WatchAd, "WatchAd", false, false, false, false},
+    {Action::CollectOffline, "CollectOffline", false, false, false, false},
+    {Action::Pause, "Pause", false, false, false, false},
+    {Action::Focus, "Focus", false, false, false, false},
+    {Action::Quit, "Quit", false, false, false, false},
+    {Action::Deliver, "Deliver", true, true, true, true},
+    {Action::RewardFacility, "RewardFacility", false, false, false, true},
+    {Action::DeliverCar, "DeliverCar", true, true, true, true},
+    {Action::RewardCarPart, "RewardCarPart", false, false, false, true},
+    {Action::Refill, "Refill", true, false, false, true},
+    {Action::AddStock, "AddStock", true, false, true, true},
 }};
+
+// The advertisement rewards a player can be offered (the placement names).
+constexpr std::array<std::string_view, 8> kRewards{"Manager", "CarWorker",     "Resources", "CompleteBuild",
+                                                   "CompleteAirPart", "Schedule", "Offline", "AirpartResources"};
 
 const ActionInfo* FindAction(std::string_view name) {
   for (const ActionInfo& info : kActions)
@@ -76,6 +79,12 @@ bool ReadInt(const nlohmann::json& j, const char* key, int* out, std::string* wh
 }
 
 }  // namespace
+
+bool IsDebugAction(Action action) {
+  for (const ActionInfo& info : kActions)
+    if (info.action == action) return info.debug;
+  return false;
+}
 
 std::string_view ScriptActionName(Action action) {
   for (const ActionInfo& info : kActions)
@@ -131,8 +140,14 @@ std::optional<Script> ParseScript(std::string_view text, std::string_view source
       if (!ReadInt(j, "count", &step.count, &what)) return fail(what);
       if (step.count < 1) return fail("\"count\" must be at least 1");
     }
-    if (info->action == Action::Pause || info->action == Action::Focus) {
-      const char* key = info->action == Action::Pause ? "paused" : "focused";
+    if (info->action == Action::WatchAd) {
+      const auto r = j.find("reward");
+      if (r == j.end() || !r->is_string()) return fail("missing \"reward\" (an advertisement reward such as \"Manager\")");
+      step.reward = r->get<std::string>();
+      if (std::find(kRewards.begin(), kRewards.end(), step.reward) == kRewards.end()) return fail("unknown reward \"" + step.reward + "\"");
+    }
+    if (info->action == Action::Pause || info->action == Action::Focus || info->action == Action::CollectOffline) {
+      const char* key = info->action == Action::Pause ? "paused" : info->action == Action::Focus ? "focused" : "double";
       step.flag = info->action == Action::Pause;
       if (const auto f = j.find(key); f != j.end()) {
         if (!f->is_boolean()) return fail(std::string("\"") + key + "\" must be true or false");
@@ -156,6 +171,10 @@ std::optional<Script> LoadScript(const std::string& path, std::string* error) {
   return ParseScript(text.str(), path, error);
 }
 
+void ScriptPlayer::Attach(GameSession& session) {
+  session.AddFrameEndHook([this](GameSession& s) { Update(s.gameSeconds()); });
+}
+
 void ScriptPlayer::Update(double now) {
   // Nothing happens after the app has quit, not even steps due in the same frame.
   while (!quit_ && next_ < script_.steps.size() && script_.steps[next_].at <= now) Apply(script_.steps[next_++]);
@@ -163,76 +182,32 @@ void ScriptPlayer::Update(double now) {
 
 void ScriptPlayer::Apply(const ScriptStep& step) {
   const std::string where = script_.source + ":" + std::to_string(step.line) + ": ";
-  FacilityMgr& facilities = FacilityMgr::Instance();
-  CarMgr& cars = CarMgr::Instance();
+  const std::string_view name = ScriptActionName(step.action);
 
-  FacilityData* facility = nullptr;
-  CarPartData* part = nullptr;
-  const ActionInfo* info = FindAction(ScriptActionName(step.action));
-  if (info->target) {
-    if (IsCarAction(step.action)) {
-      for (CarPartData* p : cars.CarPartDataList())
-        if (p->CarIndex() == step.target) part = p;
-      if (!part) {
-        eng::log::Warning(where + "no car part " + std::to_string(step.target));
-        return;
-      }
-    } else {
-      facility = facilities.GetFacilityDataByID(step.target);
-      if (!facility) {
-        eng::log::Warning(where + "no facility " + std::to_string(step.target));
-        return;
-      }
-    }
-  }
-  auto refused = [&](std::string_view why) { eng::log::Info(where + std::string(ScriptActionName(step.action)) + " refused: " + std::string(why)); };
-
+  player::Result result;
   switch (step.action) {
-    case Action::StartBuild:
-      if (!facility->StartBuild(true)) refused("the facility may not build now");
-      break;
-    case Action::QueueFacility:
-      // The window offers the slot only below the maximum.
-      if (facilities.IsScheduleMax()) refused("Queue Max");
-      else facilities.AddSchedule(facility);
-      break;
-    case Action::Deliver: facility->AddCurrency(step.currency, step.count); break;
-    case Action::RewardFacility: facilities.CompleteCurFacility(); break;
-    case Action::StartCarPart:
-      if (!part->StartBuild(true)) refused("the part may not start now");
-      break;
-    case Action::QueueCarPart:
-      if (cars.IsScheduleMax()) refused("Queue Max");
-      else cars.AddSchedule(part);
-      break;
-    case Action::DeliverCar: part->AddCurrency(step.currency, step.count); break;
-    case Action::RewardCarPart: cars.CompleteCurCarPart(); break;
-    case Action::LeaveShowcase: {
-      bool complete = !cars.CarPartDataList().empty();
-      for (const CarPartData* p : cars.CarPartDataList()) complete = complete && p->State() == BuildingState::BuildOver;
-      // The button exists only while the finished car is shown.
-      if (!complete) refused("the car is not finished");
-      else Send::SendMsg(SendType::TryMoveCarToPark, {MsgArg::Int(cars.GetRealCarLevel())});
-      break;
-    }
-    case Action::Refill:
-    case Action::AddStock: {
-      auto* point = dynamic_cast<FacilityPointData*>(facility);
-      if (!point) {
-        eng::log::Warning(where + "facility " + std::to_string(step.target) + " is not a resource point");
-        return;
-      }
-      if (step.action == Action::Refill) point->ResetCount();
-      else point->AddCount(step.count);
-      break;
-    }
-    case Action::Pause: eng::FrameDriver::Pause(step.flag); break;
-    case Action::Focus: eng::FrameDriver::Focus(step.flag); break;
+    case Action::StartBuild: result = player::StartFacility(step.target); break;
+    case Action::QueueFacility: result = player::QueueFacility(step.target); break;
+    case Action::StartCarPart: result = player::StartCarPart(step.target); break;
+    case Action::QueueCarPart: result = player::QueueCarPart(step.target); break;
+    case Action::LeaveShowcase: result = player::LeaveShowcase(); break;
+    case Action::WatchAd: result = player::WatchAd(step.reward); break;
+    case Action::CollectOffline: result = player::CollectOffline(step.flag); break;
+    case Action::Pause: app_->Pause(step.flag); break;
+    case Action::Focus: app_->Focus(step.flag); break;
     case Action::Quit:
-      eng::FrameDriver::Quit();
+      app_->Quit();
       quit_ = true;
       break;
+    case Action::Deliver: result = debug::Deliver(step.target, step.currency, step.count); break;
+    case Action::RewardFacility: result = debug::RewardFacility(); break;
+    case Action::DeliverCar: result = debug::DeliverCar(step.target, step.currency, step.count); break;
+    case Action::RewardCarPart: result = debug::RewardCarPart(); break;
+    case Action::Refill: result = debug::Refill(step.target); break;
+    case Action::AddStock: result = debug::AddStock(step.target, step.count); break;
   }
+  if (result.outcome == player::Outcome::NoTarget) eng::log::Warning(where + result.why);
+  else if (result.outcome == player::Outcome::Refused) eng::log::Info(where + std::string(name) + " refused: " + result.why);
 }
 
 }  // namespace cw

@@ -1,34 +1,40 @@
 #pragma once
-// Scripted input: a timed list of player actions read from a JSON-lines file and applied through
-// the game's own calls, so a headless run can play the factory the same way every time. The
-// format is described in docs/script-input.md.
+// Scripted input: a timed list of actions read from a JSON-lines file and applied through the
+// player's own operations (player/PlayerOps), so a headless run plays the factory the same way
+// every time and can do nothing a player could not. The debug actions (player/DebugOps) are the
+// exception, and the run logs each one. The format is described in docs/script-input.md.
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "economy/EnumCurrencyType.hpp"
+#include "platform/host/FrameSink.hpp"
+#include "refdata/EnumCurrencyType.hpp"
 
 namespace cw {
 
 /// One timed action.
 struct ScriptStep {
   enum class Action {
+    // The player's operations.
     StartBuild,      // facility: start or upgrade it (the facility window's button)
-    QueueFacility,   // facility: reserve it in the build queue (the advertisement slot)
-    Deliver,         // facility, currency, count: units arrive at the facility
-    RewardFacility,  // finish the facility under way (the CompleteBuild reward)
+    QueueFacility,   // facility: reserve it behind the build under way, watching the advertisement
     StartCarPart,    // part: start it (the car window's button)
-    QueueCarPart,    // part: reserve it behind the part under way
-    DeliverCar,      // part, currency, count: units arrive at the car part
-    RewardCarPart,   // finish the car part under way (the CompleteAirPart reward)
+    QueueCarPart,    // part: reserve it behind the part under way, watching the advertisement
     LeaveShowcase,   // the showcase window's button: the finished car drives off
-    Refill,          // facility: the resource point's truck has unloaded
-    AddStock,        // facility, count: extra stock granted by a reward
+    WatchAd,         // reward: accept the advertisement offer of that reward
+    CollectOffline,  // double (default false): collect the offline earnings, doubled by an ad
     Pause,           // paused (default true): the app is paused or resumed
     Focus,           // focused (default false): the app loses or regains focus
     Quit,            // the app quits
+    // Debug actions: no player can do these.
+    Deliver,         // facility, currency, count: units arrive at the facility
+    RewardFacility,  // finish the facility under way (the CompleteBuild reward)
+    DeliverCar,      // part, currency, count: units arrive at the car part
+    RewardCarPart,   // finish the car part under way (the CompleteAirPart reward)
+    Refill,          // facility: the resource point's truck has unloaded
+    AddStock,        // facility, count: extra stock granted by a reward
   };
   /// Game seconds since the run began (>= 0).
   double at = 0.0;
@@ -36,7 +42,8 @@ struct ScriptStep {
   int target = 0;  // facility BuildIndex or car-part id
   EnumCurrencyType currency = EnumCurrencyType::None;
   int count = 0;
-  bool flag = false;  // Pause: paused; Focus: focused
+  bool flag = false;  // Pause: paused; Focus: focused; CollectOffline: double
+  std::string reward;  // WatchAd: an ADRewardType name
   /// 1-based line in the source, for reports.
   int line = 0;
 };
@@ -54,10 +61,17 @@ std::optional<Script> LoadScript(const std::string& path, std::string* error);
 
 /// Applies due steps each frame. Steps whose target does not exist are skipped with a warning
 /// ("<source>:<line>: ..."); a refused action (a build that may not start) is logged at
-/// information level, as a player's tap on a disabled button would simply do nothing.
+/// information level, as a player's tap on a disabled button would simply do nothing. Every
+/// debug action logs "debug action: ..." as it runs.
+class GameSession;
+
 class ScriptPlayer {
  public:
-  explicit ScriptPlayer(Script script) : script_(std::move(script)) {}
+  /// Pause, Focus and Quit steps go to `app` (the game session in a run), which must outlive
+  /// the player.
+  ScriptPlayer(Script script, eng::FrameSink& app) : script_(std::move(script)), app_(&app) {}
+  /// Plays along with `session`: due steps are applied at the end of each of its frames.
+  void Attach(GameSession& session);
   /// Applies every step with at <= `now` (game seconds) not applied yet, in order; none after a
   /// Quit step.
   void Update(double now);
@@ -70,11 +84,14 @@ class ScriptPlayer {
  private:
   void Apply(const ScriptStep& step);
   Script script_;
+  eng::FrameSink* app_;
   std::size_t next_ = 0;
   bool quit_ = false;
 };
 
 /// Action name as written in scripts ("StartBuild"), or "".
 std::string_view ScriptActionName(ScriptStep::Action action);
+/// True for the debug actions (Deliver, DeliverCar, RewardFacility, RewardCarPart, Refill, AddStock).
+bool IsDebugAction(ScriptStep::Action action);
 
 }  // namespace cw

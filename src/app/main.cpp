@@ -22,18 +22,17 @@
 #include <thread>
 
 #include "app/Script.hpp"
+#include "app/SimCommand.hpp"
 #include "app/ViewCommand.hpp"
-#include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "core/SaveTransfer.hpp"
+#include "game/GameSession.hpp"
 #include "platform/assets/AssetRoot.hpp"
-#include "refdata/TableChecker.hpp"
 #include "platform/host/HeadlessHost.hpp"
 #include "platform/log/Log.hpp"
-#include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/window/WindowHost.hpp"
-#include "services/SDKBundle.hpp"
+#include "refdata/TableChecker.hpp"
 
 namespace fs = std::filesystem;
 
@@ -77,58 +76,48 @@ struct RunOptions {
   std::optional<std::string> script;
 };
 
-// Everything both hosts share before the first frame: data directory, log file, save store,
-// analytics, assets, chance and the start-up behaviour in the first scene.
-fs::path PrepareGame(const RunOptions& o) {
-  const fs::path dataDir = o.dataDir.empty() ? DefaultDataDir() : fs::path(o.dataDir);
-  eng::log::OpenFile(dataDir);
-  if (!cw::LocalSave::Open(dataDir / cw::LocalSave::kFileName)) {
-    eng::log::Error("carworks: the save store in " + dataDir.string() + " cannot be opened; progress will not be kept");
-  }
-  cw::SDKBundle::SetDataDir(dataDir);
-  cw::AdSettings::available = o.ads == "available";
-  eng::AssetRoot::SetRoot(o.assets);
-  if (o.seed) eng::Random::Seed(*o.seed);
-  return dataDir;
-}
-
-void StartGame() { eng::Scene::Current().CreateNode("Launch").AddComponent<cw::Launch>(); }
-
-void EndGame(const char* host) {
-  eng::log::Info(std::string("carworks: ") + host + " run ended after " + std::to_string(eng::Time::frameCount) + " frames");
-  cw::LocalSave::Close();
-  eng::log::CloseFile();
+// What both hosts configure the same way: where the run keeps its files, its assets, chance and
+// advertisements. The wall clock is the host's choice.
+cw::SessionConfig SessionFor(const RunOptions& o, const char* host) {
+  cw::SessionConfig c;
+  c.dataDir = o.dataDir.empty() ? DefaultDataDir() : fs::path(o.dataDir);
+  c.assets = o.assets;
+  if (o.seed) c.seed = *o.seed;
+  c.adsAvailable = o.ads == "available";
+  c.clockStart = o.clock;
+  c.hostName = host;
+  return c;
 }
 
 int RunHeadless(const RunOptions& o) {
   // A bad script is bad input: refuse it before anything in the data directory is touched.
-  std::optional<cw::ScriptPlayer> player;
+  std::optional<cw::Script> script;
   if (o.script) {
     std::string error;
-    auto script = cw::LoadScript(*o.script, &error);
+    script = cw::LoadScript(*o.script, &error);
     if (!script) {
       std::cerr << "carworks: " << error << "\n";
       return kBadInput;
     }
-    player.emplace(std::move(*script));
   }
-  PrepareGame(o);
+  cw::SessionConfig config = SessionFor(o, "headless");
   // The wall clock follows game time, so a headless run is repeatable from its --clock.
-  eng::WallClock::FollowGameTime(o.clock ? *o.clock : eng::WallClock::SystemNowSeconds());
-  StartGame();
-  eng::HeadlessHost host(o.dt);
-  const auto quitByScript = [&] { return player && player->QuitRequested(); };
-  const auto step = [&] {
-    host.RunFrames(1);
-    if (player) player->Update(eng::Time::time);
-  };
+  if (!config.clockStart) config.clockStart = eng::WallClock::SystemNowSeconds();
+  cw::GameSession session(std::move(config));
+  std::optional<cw::ScriptPlayer> player;
+  if (script) {
+    player.emplace(std::move(*script), session);
+    player->Attach(session);
+  }
+  session.Start();
+  eng::HeadlessHost host(o.dt, session);
   std::optional<std::int64_t> limit = o.frames;
   if (!limit && o.seconds) limit = host.FramesFor(*o.seconds);
   if (limit) {
-    for (std::int64_t i = 0; i < *limit && !quitByScript(); ++i) step();
+    session.RunFrames(o.dt, *limit);
   } else if (player) {
     // A script without a bound runs until its last step or its Quit.
-    while (!player->Done() && !quitByScript()) step();
+    while (!player->Done() && !session.quitSent()) host.RunFrames(1);
   } else {
     // Unbounded: real-time pace until interrupted; the interruption ends like closing the game.
     std::signal(SIGINT, OnStopSignal);
@@ -136,14 +125,13 @@ int RunHeadless(const RunOptions& o) {
     auto next = std::chrono::steady_clock::now();
     const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.dt));
     while (!g_stop) {
-      step();
+      host.RunFrames(1);
       next += frame;
       std::this_thread::sleep_until(next);
     }
   }
-  // A script that quit has already delivered the quit notification.
-  if (!quitByScript()) host.Quit();
-  EndGame("headless");
+  host.Quit();  // the session delivers it once: a script's Quit has already gone out
+  session.Shutdown();
   return 0;
 }
 
@@ -153,16 +141,16 @@ int RunWindow(const RunOptions& o) {
     std::cerr << "carworks: " << host.error() << "\n";
     return 1;
   }
-  PrepareGame(o);
   // In a window the wall clock is the real one unless a start is given; it then follows play.
-  if (o.clock) eng::WallClock::FollowGameTime(*o.clock);
-  StartGame();
+  cw::GameSession session(SessionFor(o, "window"));
+  session.Start();
+  host.SetFrameSink(session);
   eng::RunLimits limits;
   limits.frames = o.frames;
   limits.seconds = o.seconds;
   if (o.screenshot) limits.screenshot = fs::path(*o.screenshot);
   const int rc = host.Run(limits);
-  EndGame("window");
+  session.Shutdown();
   return rc;
 }
 
@@ -278,6 +266,10 @@ int main(int argc, char** argv) {
   view->add_option("--screenshot", viewOptions.screenshot, "Write the last frame as PNG");
   view->add_option("--assets", o.assets, "Asset folder (default: the shipped assets)")->check(CLI::ExistingDirectory);
 
+  SimCommandOptions simOptions;
+  simOptions.run.assets = CW_DEFAULT_ASSETS;
+  auto* sim = AddSimCommand(app, simOptions);
+
   auto* tables = app.add_subcommand("tables", "Design-table tools");
   tables->require_subcommand(1);
   auto* check = tables->add_subcommand("check", "Load the design tables and report every problem (exit 1 when any)");
@@ -315,6 +307,7 @@ int main(int argc, char** argv) {
     if (*imp) return SaveImport(saveDir, importFile);
     return SaveReset(saveDir);
   }
+  if (*sim) return RunSimCommand(simOptions, argv[0]);
   if (*check) {
     // The report is the output; the loader's own log lines would only repeat it.
     eng::log::SetStderrEnabled(false);

@@ -148,9 +148,15 @@ bool CarMgr::HasCanBuild() const {
   return false;
 }
 
-void CarMgr::CheckComplete() {
+bool CarMgr::IsCarComplete() const {
+  if (carPartDataList_.empty()) return false;
   for (const CarPartData* part : carPartDataList_)
-    if (part->State() != BuildingState::BuildOver) return;
+    if (part->State() != BuildingState::BuildOver) return false;
+  return true;
+}
+
+void CarMgr::CheckComplete() {
+  if (!IsCarComplete()) return;
   ReportCarComplete(carLevelKey_);
   OpenShowcaseWindow(GetRealCarLevel());
 }

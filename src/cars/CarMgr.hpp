@@ -46,6 +46,8 @@ class CarMgr : public Singleton<CarMgr> {
   bool HasCanBuild() const;
   /// With every part BuildOver: analytics "CompleteZadazi" and the showcase window.
   void CheckComplete();
+  /// Every part of the current car is BuildOver (the car is shown off until it leaves).
+  bool IsCarComplete() const;
   /// Empties the queue (saved) and resets every part for the current level.
   void ClearCompleteCar();
   /// Rewarded completion of the first Building part.

@@ -3,11 +3,16 @@
 #include <string>
 
 #include "platform/log/Log.hpp"
-#include "ui/LoadingWindow.hpp"
-#include "ui/WindowMgr.hpp"
-#include "views/car/BattleMgr.hpp"
 
 namespace cw {
+namespace {
+GameStatePresenter& Presenter() {
+  static GameStatePresenter presenter;
+  return presenter;
+}
+}  // namespace
+
+void GameStateMgr::SetPresenter(const GameStatePresenter& presenter) { Presenter() = presenter; }
 
 void GameStateMgr::SwitchState(GameState state) {
   if (state == curState) eng::log::Error("The Same State, Please Check Code");
@@ -16,14 +21,17 @@ void GameStateMgr::SwitchState(GameState state) {
   eng::log::Info("SwitchState " + std::string(EnumName(preState)) + " -> " +
                  (EnumIsDefined(state) ? std::string(EnumName(state)) : std::to_string(static_cast<std::int32_t>(state))));
   // One window group per state value.
-  for (int group = 0; group <= 4; ++group) WindowMgr::Instance().CloseGroupWindow(group);
+  const GameStatePresenter& show = Presenter();
+  for (int group = 0; group <= 4; ++group) {
+    if (show.closeGroupWindow) show.closeGroupWindow(group);
+  }
   switch (state) {
     case GameState::None: break;
-    case GameState::Loading: WindowMgr::Instance().OpenWindow<LoadingWindow>(); break;
+    case GameState::Loading:
+      if (show.openLoading) show.openLoading();
+      break;
     case GameState::Main:
-      WindowMgr::Instance().OpenWindow(kMainWindowName);
-      WindowMgr::Instance().OpenWindow(kTopWindowName);
-      BattleMgr::Instance().StartBattle();
+      if (show.openMain) show.openMain();
       break;
     case GameState::Battle:
     case GameState::GameOver: break;

@@ -5,6 +5,15 @@
 
 namespace cw {
 
+/// What entering a state shows. Core cannot name windows, so the layers above register this at
+/// start-up (the game session); an unset entry does nothing.
+struct GameStatePresenter {
+  void (*closeGroupWindow)(int group) = nullptr;
+  void (*openLoading)() = nullptr;
+  /// The main window, then the top bar, then play begins (BattleMgr::StartBattle).
+  void (*openMain)() = nullptr;
+};
+
 class GameStateMgr : public Singleton<GameStateMgr> {
  public:
   GameState curState = GameState::None;
@@ -14,7 +23,10 @@ class GameStateMgr : public Singleton<GameStateMgr> {
   /// to the current state logs the error "The Same State, Please Check Code" and switches anyway;
   /// a value outside the enumeration logs "Undefined:" + value and opens nothing.
   void SwitchState(GameState state);
-  GameState preStateForTests() const { return preState; }
+  /// Replaces the presenter every switch calls from now on (kept across world resets).
+  static void SetPresenter(const GameStatePresenter& presenter);
+  /// The state before the last switch.
+  GameState PreState() const { return preState; }
 
   void Init() {}
   void Clear() {}

@@ -5,13 +5,21 @@
 
 #include "core/CoDelegator.hpp"
 #include "core/GameStateMgr.hpp"
-#include "core/LaunchOrder.hpp"
+#include "core/LaunchPlan.hpp"
 #include "core/Send.hpp"
 #include "platform/host/DisplaySettings.hpp"
 #include "platform/log/Log.hpp"
-#include "rewards/OfflineMgr.hpp"
 
 namespace cw {
+namespace {
+LaunchPlan& Plan() {
+  static LaunchPlan plan;
+  return plan;
+}
+}  // namespace
+
+void SetLaunchPlan(const LaunchPlan& plan) { Plan() = plan; }
+const LaunchPlan& CurrentLaunchPlan() { return Plan(); }
 
 void Launch::Awake() {
   eng::log::Info(" Launch Awake Begin......");
@@ -32,17 +40,18 @@ void Launch::Start() { InitClient(); }
 
 void Launch::InitClient() {
   GameStateMgr::Instance().SwitchState(GameState::Loading);
-  LoadReferenceTables();
+  if (Plan().loadTables) Plan().loadTables();
   InitLogic();
 }
 
 void Launch::InitLogic() {
-  for (const LaunchStep& step : InitOrder()) step.run();
+  if (Plan().init.empty()) eng::log::Error("Launch: no start-up plan registered; no manager is initialised");
+  for (const LaunchStep& step : Plan().init) step.run();
   isInit = true;
 }
 
 void Launch::Update() {
-  for (const LaunchStep& step : FrameOrder()) step.run();
+  for (const LaunchStep& step : Plan().frame) step.run();
 }
 
 void Launch::OnApplicationPause(bool paused) {
@@ -51,12 +60,12 @@ void Launch::OnApplicationPause(bool paused) {
 
 void Launch::OnApplicationFocus(bool focused) {
   if (!focused) Send::SendMsg(SendType::TrySaveData);
-  OfflineMgr::Instance().OnPause(!focused);
+  if (Plan().offlinePause) Plan().offlinePause(!focused);
 }
 
 void Launch::OnApplicationQuit() {
   Send::SendMsg(SendType::TrySaveData);
-  OfflineMgr::Instance().OnPause(true);
+  if (Plan().offlinePause) Plan().offlinePause(true);
 }
 
 }  // namespace cw

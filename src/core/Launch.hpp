@@ -1,7 +1,7 @@
 #pragma once
-// The start-up behaviour the engine creates once: process settings, the loading state, the fixed
-// manager initialisation order, the per-frame manager updates, and the save request when the app
-// is paused, loses focus or quits.
+// The start-up behaviour the engine creates once: process settings, the loading state, the
+// manager initialisation, the per-frame manager updates, and the save request when the app is
+// paused, loses focus or quits. What it initialises and updates is the registered LaunchPlan.
 #include "core/SingletonSceneBehavior.hpp"
 
 namespace cw {

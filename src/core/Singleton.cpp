@@ -12,7 +12,7 @@ std::vector<std::function<void()>>& Resets() {
 
 void detail::RegisterSingletonReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
 
-void ResetSingletonsForTests() {
+void ResetSingletons() {
   auto resets = std::move(Resets());
   Resets().clear();
   for (auto it = resets.rbegin(); it != resets.rend(); ++it) (*it)();

@@ -1,6 +1,6 @@
 #pragma once
-// Process-wide singletons. Managers are created on first access and live for the whole run; only
-// tests tear them down, through ResetSingletonsForTests().
+// Process-wide singletons. Managers are created on first access and live for the whole run; the
+// world reset between sessions (and tests) tears them down, through ResetSingletons().
 #include <functional>
 
 namespace cw {
@@ -16,9 +16,9 @@ namespace detail {
 void RegisterSingletonReset(std::function<void()> reset);
 }  // namespace detail
 
-/// Destroys every plain singleton (newest first) so the next access creates a fresh one. For
-/// tests only; the game never calls it (see also cw::ResetWorldForTests).
-void ResetSingletonsForTests();
+/// Destroys every plain singleton (newest first) so the next access creates a fresh one. Only
+/// between runs: nothing may hold a manager across it (see cw::ResetWorld).
+void ResetSingletons();
 
 /// Base of every manager: `Instance()` creates the one T with its default constructor on first
 /// access. Main thread only; takes no lock.

@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "core/SendType.hpp"
-#include "economy/EnumCurrencyType.hpp"
+#include "economy/BuildingState.hpp"
+#include "refdata/EnumCurrencyType.hpp"
 
 namespace cw {
 

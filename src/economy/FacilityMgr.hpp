@@ -7,7 +7,8 @@
 
 #include "core/Send.hpp"
 #include "core/Singleton.hpp"
-#include "economy/EnumCurrencyType.hpp"
+#include "economy/BuildingState.hpp"
+#include "refdata/EnumCurrencyType.hpp"
 #include "refdata/FacilityType.hpp"
 
 namespace cw {

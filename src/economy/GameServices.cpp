@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "platform/log/Log.hpp"
 #include "services/SDKBundle.hpp"
-#include "ui/WindowMgr.hpp"
 
 namespace cw {
+namespace {
+ShowcaseOpener g_showcaseOpener = nullptr;
+}  // namespace
 
 void ReportFacilityComplete(FacilityType type, int newLevel) {
   SDKBundle::TrackCustomEvent("CompleteFacility", static_cast<int>(type), newLevel);
@@ -14,9 +17,13 @@ void ReportFacilityComplete(FacilityType type, int newLevel) {
 void ReportCarComplete(int carLevel) { SDKBundle::TrackCustomEvent("CompleteZadazi", std::to_string(carLevel)); }
 
 void OpenShowcaseWindow(int model) {
-  // The window reads the model itself (CarMgr::GetRealCarLevel) until it takes it through SetData.
-  static_cast<void>(model);
-  WindowMgr::Instance().OpenWindow("GameOverWindow");
+  if (!g_showcaseOpener) {
+    eng::log::Warning("OpenShowcaseWindow: no showcase registered; car model " + std::to_string(model) + " is not shown");
+    return;
+  }
+  g_showcaseOpener(model);
 }
+
+void SetShowcaseOpener(ShowcaseOpener opener) { g_showcaseOpener = opener; }
 
 }  // namespace cw

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "economy/BuildData.hpp"
-#include "economy/EnumCurrencyType.hpp"
-#include "economy/WorkerTaskType.hpp"
+#include "economy/BuildTaskData.hpp"
+#include "economy/BuildingState.hpp"
+#include "refdata/EnumCurrencyType.hpp"
 
 namespace cw {
 

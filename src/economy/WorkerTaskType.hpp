@@ -1,9 +1,9 @@
 #pragma once
-// What a builder hands a worker: the kind of errand and one reservation of material.
+// The kind of errand a worker is sent on.
 #include <cstdint>
+#include <string>
 
 #include "core/EnumNames.hpp"
-#include "economy/EnumCurrencyType.hpp"
 
 namespace cw {
 
@@ -25,19 +25,5 @@ struct EnumInfo<WorkerTaskType> {
 };
 
 inline std::string ToString(WorkerTaskType v) { return std::string(EnumName(v)); }
-
-/// One reservation: bring `BuildCount` units of `CurrencyType` to build site `BuildIndex` (a
-/// facility's BuildIndex or a car part's id). The empty task has every field zero.
-struct BuildTaskData {
-  int BuildIndex = 0;
-  EnumCurrencyType CurrencyType = EnumCurrencyType::None;
-  int BuildCount = 0;
-  WorkerTaskType TaskType = WorkerTaskType::None;
-  /// The units go to the research units facility instead of the facility itself.
-  bool IsUseResearch = false;
-
-  bool IsEmpty() const { return TaskType == WorkerTaskType::None; }
-  bool operator==(const BuildTaskData&) const = default;
-};
 
 }  // namespace cw

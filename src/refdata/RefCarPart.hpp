@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "economy/EnumCurrencyType.hpp"
 #include "refdata/D2TableMgr.hpp"
+#include "refdata/EnumCurrencyType.hpp"
 #include "refdata/RefBase.hpp"
 
 namespace cw {

@@ -6,10 +6,14 @@
 
 namespace cw {
 
-void RefDataMgr::InitBasic() {
+void RefDataMgr::ClearTables() {
   RefUnits::cacheMap.clear();
   RefCarPart::cacheMap.clear();
   RefFacilityData::cacheMap.clear();
+}
+
+void RefDataMgr::InitBasic() {
+  ClearTables();
   LoadGeneric<int, RefUnits>(RefUnits::cacheMap);
   LoadGeneric<int, RefCarPart>(RefCarPart::cacheMap);
   LoadGeneric<int, RefFacilityData>(RefFacilityData::cacheMap);

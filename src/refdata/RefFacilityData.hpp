@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "economy/EnumCurrencyType.hpp"
 #include "refdata/D2TableMgr.hpp"
+#include "refdata/EnumCurrencyType.hpp"
 #include "refdata/FacilityType.hpp"
 #include "refdata/RefBase.hpp"
 

@@ -4,9 +4,9 @@
 
 #include "core/CoDelegator.hpp"
 #include "core/LocalSave.hpp"
+#include "core/PlayerTip.hpp"
 #include "platform/time/Time.hpp"
 #include "services/SDKBundle.hpp"
-#include "ui/WindowMgr.hpp"
 
 namespace cw {
 namespace {
@@ -51,7 +51,7 @@ void AdManager::ShowRewardAD(std::string_view adName, std::function<void()> done
       SDKBundle::TrackDesignEvent("ad_Total_Reward_Not_Load");
       SDKBundle::TrackDesignEvent("ad_" + name + "_Reward_Not_Load");
     }
-    ShowTip("AD Is Not Ready");
+    ShowPlayerTip("AD Is Not Ready");
     return;
   }
   AdName = name;
@@ -110,12 +110,6 @@ void AdManager::OnInterstitialClosed() {
 void AdManager::CountMilestone(std::string_view kind, int count) {
   if (std::find(adCountList.begin(), adCountList.end(), count) == adCountList.end()) return;
   SDKBundle::TrackSocialEvent("ad_" + std::string(kind) + "_Count_" + std::to_string(count));
-}
-
-void AdManager::ShowTip(const std::string& text) {
-  lastTip_ = text;
-  // The tip window takes the text when it exists; until then the window manager reports the ask.
-  WindowMgr::Instance().OpenWindow(kMsgTipWindowName);
 }
 
 }  // namespace cw

@@ -51,9 +51,6 @@ class AdManager : public SingletonSceneBehavior<AdManager> {
   /// Throttles and interstitial pacing advance with the frame time.
   void Update() override;
 
-  /// The last tip shown to the player (tests; the tip window shows it on screen).
-  const std::string& lastTipForTests() const { return lastTip_; }
-
  private:
   void AdvanceInterPacing(float dt);
   void OnRewardEarned();
@@ -61,8 +58,6 @@ class AdManager : public SingletonSceneBehavior<AdManager> {
   void OnRewardClosed() { IsPlayingAD = false; }
   void OnInterstitialClosed();
   void CountMilestone(std::string_view kind, int count);
-  void ShowTip(const std::string& text);
-  std::string lastTip_;
 };
 
 }  // namespace cw

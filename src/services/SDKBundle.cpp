@@ -11,6 +11,7 @@ namespace cw {
 namespace {
 
 struct BundleState {
+  AnalyticsSink sink = AnalyticsSink::Memory;
   std::filesystem::path dataDir;
   std::vector<AnalyticsEvent> events;
   bool playing = false;  // one advertisement at a time
@@ -49,18 +50,23 @@ void AdSettings::Reset() {
   failNextShow = false;
 }
 
-void SDKBundle::SetDataDir(std::filesystem::path dir) { State().dataDir = std::move(dir); }
+void SDKBundle::SetAnalyticsSink(AnalyticsSink sink, std::filesystem::path dataDir) {
+  if (sink == AnalyticsSink::File && dataDir.empty()) sink = AnalyticsSink::Memory;
+  State().sink = sink;
+  State().dataDir = sink == AnalyticsSink::File ? std::move(dataDir) : std::filesystem::path();
+}
 
 void SDKBundle::Record(std::string_view kind, std::string_view name) {
   AnalyticsEvent e{std::string(kind), std::string(name), eng::Time::time, eng::WallClock::NowSeconds()};
   BundleState& s = State();
-  if (!s.dataDir.empty()) {
+  if (s.sink == AnalyticsSink::None) return;
+  if (s.sink == AnalyticsSink::File) {
     const nlohmann::json line = {{"kind", e.kind}, {"name", e.name}, {"gameTime", e.gameTime}, {"wallTime", e.wallTime}};
     std::ofstream out(s.dataDir / "analytics.jsonl", std::ios::app | std::ios::binary);
     if (out) out << line.dump() << '\n';
     else eng::log::Warning("analytics: cannot append to " + (s.dataDir / "analytics.jsonl").string());
   }
-  // Only the most recent events are kept in memory (tests read them); the file has them all.
+  // Only the most recent events are kept in memory; the file has them all.
   if (s.events.size() >= SDKBundle::kRecentEvents) s.events.erase(s.events.begin());
   s.events.push_back(std::move(e));
 }
@@ -90,10 +96,11 @@ void SDKBundle::ShowInterstitial(std::function<void()> closed) {
   CoDelegator::Coroutine(PlayInterstitial(AdSettings::interstitialSeconds, std::move(closed)), "StandInInterstitialAd");
 }
 
-const std::vector<AnalyticsEvent>& SDKBundle::EventsForTests() { return State().events; }
+const std::vector<AnalyticsEvent>& SDKBundle::RecentEvents() { return State().events; }
 
-void SDKBundle::ResetForTests() {
+void SDKBundle::Reset() {
   BundleState& s = State();
+  s.sink = AnalyticsSink::Memory;
   s.events.clear();
   s.playing = false;
   s.dataDir.clear();

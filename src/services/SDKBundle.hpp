@@ -22,6 +22,13 @@ struct AdSettings {
   static void Reset();
 };
 
+/// Where analytics events go. Every sink but None also keeps the most recent events in memory.
+enum class AnalyticsSink {
+  File,    // appended to analytics.jsonl in the data directory
+  Memory,  // kept in memory only (the most recent kRecentEvents)
+  None,    // dropped
+};
+
 /// One analytics event as written to analytics.jsonl.
 struct AnalyticsEvent {
   std::string kind;  // "design" or "social"
@@ -32,8 +39,8 @@ struct AnalyticsEvent {
 
 class SDKBundle {
  public:
-  /// Where analytics.jsonl goes; empty keeps events in memory only.
-  static void SetDataDir(std::filesystem::path dir);
+  /// Chooses the sink; File writes `dataDir`/analytics.jsonl (an empty `dataDir` means Memory).
+  static void SetAnalyticsSink(AnalyticsSink sink, std::filesystem::path dataDir = {});
   /// Sends "eventName:v1:v2..." as a design event. More than 4 values logs the error
   /// "More than  4 events count, please use other methods!" under the tag "Event Error" and
   /// sends anyway.
@@ -57,9 +64,10 @@ class SDKBundle {
 
   /// Events kept in memory: the most recent ones, at most this many.
   static constexpr std::size_t kRecentEvents = 256;
-  /// The most recent events sent since the last reset, oldest first (tests).
-  static const std::vector<AnalyticsEvent>& EventsForTests();
-  static void ResetForTests();
+  /// The most recent events sent since the last reset, oldest first.
+  static const std::vector<AnalyticsEvent>& RecentEvents();
+  /// Back to a fresh process: Memory sink, no events, no advertisement playing, default settings.
+  static void Reset();
 
  private:
   static std::string Text(const std::string& v) { return v; }

@@ -2,11 +2,12 @@
 
 #include "core/GameStateMgr.hpp"
 #include "core/Launch.hpp"
-#include "platform/prefab/Prefab.hpp"
 #include "platform/time/Time.hpp"
 #include "rewards/OfflineMgr.hpp"
 
 namespace cw {
+
+CW_REGISTER_WINDOW(LoadingWindow);
 
 void LoadingWindow::OnPreOpen() {
   isComplete = false;
@@ -32,13 +33,6 @@ void LoadingWindow::ClearMsg() {
 
 void LoadingWindow::OnLoadingProgress(Payload objs) {
   if (!objs.empty()) (void)objs[0].AsFloat();  // nothing shows the progress; read only to check its type
-}
-
-void RegisterWindowComponents() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  eng::ComponentRegistry::Register<LoadingWindow>("LoadingWindow");
 }
 
 }  // namespace cw

@@ -21,7 +21,4 @@ class LoadingWindow : public BaseWindowWrapper<LoadingWindow> {
   void OnLoadingProgress(Payload objs);
 };
 
-/// Registers the prefab component types of the game's windows (idempotent).
-void RegisterWindowComponents();
-
 }  // namespace cw

@@ -5,9 +5,36 @@
 #include "core/LocalAssetMgr.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/scene/Scene.hpp"
-#include "ui/LoadingWindow.hpp"
+#include "ui/BaseWindow.hpp"
+#include "ui/MaskItemView.hpp"
+#include "ui/UIRootTwoD.hpp"
 
 namespace cw {
+
+namespace detail {
+bool RegisterWindowClass(std::string_view name, eng::ComponentRegistry::Factory factory) {
+  eng::ComponentRegistry::Register(std::string(name), std::move(factory));
+  return true;
+}
+}  // namespace detail
+
+namespace {
+eng::Node* LayerOf(const UIRootTwoD& root, WindowType type) {
+  switch (type) {
+    case WindowType::Modal: return root.modalCanvas;
+    case WindowType::Tips: return root.tipCanvas;
+    case WindowType::System: return root.systemCanvas;
+    case WindowType::Normal:
+    default: return root.normalCanvas;
+  }
+}
+
+void LogNoWindow(std::string_view name) { eng::log::Error("open window fail window is null " + std::string(name)); }
+}  // namespace
+
+// Window templates are made of the engine's interface components.
+WindowMgr::WindowMgr() { eng::RegisterBuiltinComponents(); }
+WindowMgr::~WindowMgr() = default;
 
 BaseWindow* WindowMgr::GetWindow(std::string_view name) {
   if (auto it = allList_.find(name); it != allList_.end()) return it->second;
@@ -18,34 +45,35 @@ BaseWindow* WindowMgr::GetWindow(std::string_view name) {
 }
 
 BaseWindow* WindowMgr::InstantiateWin(const std::string& name) {
-  RegisterWindowComponents();  // window templates name their window classes
-  auto templ = LocalAssetMgr::Instance().Load_UI(name);
+  std::unique_ptr<eng::Node> templ = LocalAssetMgr::Instance().Load_UI(name);
   if (!templ) {
     eng::log::Error("无法获得窗口" + name + "资源！");
     return nullptr;
   }
-  // Windows wait hidden at the scene root until the interface layers exist to hold them.
+  // Hidden before it joins the scene, so nothing below it wakes before the window is set up.
   templ->SetActive(false);
-  eng::Node& node = eng::Scene::Current().Instantiate(*templ, nullptr);
-  node.SetName("Win_" + name);
-  auto* win = node.GetComponent<BaseWindow>();
+  templ->SetName("Win_" + name);
+  auto* win = templ->GetComponent<BaseWindow>();
   if (!win) {
     eng::log::Error("预制上没有挂对应的脚本:" + name);
-    eng::Scene::Current().Destroy(node);
     return nullptr;
   }
-  node.MarkDontDestroyOnLoad();
+  UIRootTwoD& root = UIRootTwoD::Ensure();
+  eng::Node* layer = LayerOf(root, win->windowInfo().windowType);
+  eng::Node& node = layer ? layer->AddChild(std::move(templ)) : eng::Scene::Current().Instantiate(*templ, nullptr);
+  win = node.GetComponent<BaseWindow>();
+  win->Create();
   return win;
 }
 
 void WindowMgr::OpenWindow(std::string_view name) {
   BaseWindow* win = GetWindow(name);
   if (!win) {
-    eng::log::Error("open window fail window is null " + std::string(name));
+    LogNoWindow(name);
     return;
   }
   if (win->hasOpen) return;
-  if (win->windowInfo.group != 0) CloseGroupWindow(win->windowInfo.group);
+  if (win->windowInfo().group != 0) CloseGroupWindow(win->windowInfo().group);
   openList_.emplace_back(name);
   win->GetNode().SetAsLastSibling();
   win->DoOpen();
@@ -54,7 +82,7 @@ void WindowMgr::OpenWindow(std::string_view name) {
 void WindowMgr::CloseWindow(std::string_view name) {
   BaseWindow* win = GetWindow(name);
   if (!win) {
-    eng::log::Error("open window fail window is null " + std::string(name));
+    LogNoWindow(name);
     return;
   }
   if (!win->hasOpen) return;
@@ -66,8 +94,27 @@ void WindowMgr::CloseGroupWindow(int group) {
   const std::vector<std::string> open = openList_;
   for (const std::string& name : open) {
     BaseWindow* win = GetWindow(name);
-    if (win && win->windowInfo.group == group) win->CloseWindow();
+    if (win && win->windowInfo().group == group) win->CloseWindow();
   }
+}
+
+MaskItemView* WindowMgr::GetMaskView(eng::Node& winTR) {
+  MaskItemView* free = nullptr;
+  for (const auto& m : maskItemViewList_)
+    if (m->State == UIMaskState::None && m->ItemGO()) {
+      free = m.get();
+      break;
+    }
+  if (!free) {
+    std::unique_ptr<eng::Node> templ = LocalAssetMgr::Instance().Load_UIPrefab("WindowMask");
+    if (!templ) return nullptr;  // logged by the loader; the window opens without its shade
+    eng::Node* parent = winTR.parent();
+    eng::Node& node = parent ? parent->AddChild(std::move(templ)) : eng::Scene::Current().Instantiate(*templ, nullptr);
+    maskItemViewList_.push_back(std::make_unique<MaskItemView>(node));
+    free = maskItemViewList_.back().get();
+  }
+  free->SetData(winTR);
+  return free;
 }
 
 bool WindowMgr::IsOpen(std::string_view name) const {

@@ -1,24 +1,44 @@
 #pragma once
-// Finds or creates windows by class name and opens and closes them. Windows are loaded from the
-// template "ui/Win_" + name the first time they are needed and kept for the rest of the run.
+// Finds or creates windows by class name, opens and closes them with their animation, places them
+// on one of the four interface layers, closes windows of the same group and puts a shared dimming
+// mask behind modal windows. A window's template is "ui/Win_" + name and its node "Win_" + name;
+// windows are created on first look-up and kept for the rest of the run. Main thread only.
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/ClassName.hpp"
 #include "core/Singleton.hpp"
-#include "ui/BaseWindow.hpp"
+#include "platform/prefab/Prefab.hpp"
 
 namespace cw {
 
-/// Class names of windows that other code opens by name before their classes exist.
+class BaseWindow;
+class MaskItemView;
+
+namespace detail {
+/// Records a window class for templates to name; see CW_REGISTER_WINDOW.
+bool RegisterWindowClass(std::string_view name, eng::ComponentRegistry::Factory factory);
+}  // namespace detail
+
+/// Makes the window class T known to window templates by its class name. Put one use in the
+/// file that defines the class, at namespace scope: CW_REGISTER_WINDOW(MainWindow);
+#define CW_REGISTER_WINDOW(T)                                                                \
+  [[maybe_unused]] static const bool kWindowRegistered_##T =                                \
+      ::cw::detail::RegisterWindowClass(::cw::ClassName<T>(), [] { return std::make_unique<T>(); })
+
+/// Class names of windows that lower layers open by name.
 inline constexpr std::string_view kMainWindowName = "MainWindow";
 inline constexpr std::string_view kTopWindowName = "TopWindow";
 inline constexpr std::string_view kMsgTipWindowName = "MsgTipWindow";
 
 class WindowMgr : public Singleton<WindowMgr> {
  public:
+  WindowMgr();
+  ~WindowMgr() override;
+
   template <class T>
   void OpenWindow() {
     OpenWindow(ClassName<T>());
@@ -27,26 +47,37 @@ class WindowMgr : public Singleton<WindowMgr> {
   void CloseWindow() {
     CloseWindow(ClassName<T>());
   }
-  /// Opens the window `name`: logs "open window fail window is null " + name when it cannot be
-  /// had; does nothing when it is open; closes its group first when the group is not 0.
+  /// Opens the window `name`: the error "open window fail window is null " + name when it cannot
+  /// be had; nothing when it is open; otherwise its group (when not 0) is closed first, the name
+  /// joins openList, the node moves on top of its layer and the window opens.
   void OpenWindow(std::string_view name);
-  /// Closes the window `name` (creating it hidden when it was never created).
+  /// Closes the window `name` with its close animation (creating it hidden when it was never
+  /// created); same error as OpenWindow when it cannot be had; nothing when it is closed.
   void CloseWindow(std::string_view name);
   /// Closes every open window whose group is `group`, in opening order.
   void CloseGroupWindow(int group);
-  /// The window, created hidden on first look-up; null (and remembered as null) when its template
-  /// is missing ("无法获得窗口{name}资源！") or carries no window behaviour ("预制上没有挂对应的脚本:" + name).
+  /// The window, created hidden on first look-up; null, and remembered as null, when its
+  /// template is missing ("无法获得窗口{name}资源！") or carries no window behaviour
+  /// ("预制上没有挂对应的脚本:" + name).
   BaseWindow* GetWindow(std::string_view name);
+  /// A free dimming mask (one is created from "ui/Prefab/WindowMask" when all are in use), placed
+  /// directly behind `winTR`.
+  MaskItemView* GetMaskView(eng::Node& winTR);
+
   bool IsOpen(std::string_view name) const;
+  /// Names of the open windows, in opening order.
   const std::vector<std::string>& openList() const { return openList_; }
+  const std::vector<std::unique_ptr<MaskItemView>>& maskItemViewList() const { return maskItemViewList_; }
 
   void Init() {}
+  /// Forgets every window and the open list (no caller in the game).
   void Clear();
 
  private:
   BaseWindow* InstantiateWin(const std::string& name);
   std::map<std::string, BaseWindow*, std::less<>> allList_;
   std::vector<std::string> openList_;
+  std::vector<std::unique_ptr<MaskItemView>> maskItemViewList_;
 };
 
 }  // namespace cw

@@ -28,6 +28,9 @@ TEST(ScriptParse, ErrorsNameFileAndLine) {
       {"{\"at\": 1, \"do\": \"Deliver\", \"facility\": \"1003\", \"currency\": \"Glass\", \"count\": 1}",
        "s.jsonl:1: \"facility\" must be a 32-bit integer"},
       {"{\"at\": 1, \"do\": \"Pause\", \"paused\": 1}", "s.jsonl:1: \"paused\" must be true or false"},
+      {"{\"at\": 1, \"do\": \"WatchAd\"}", "s.jsonl:1: missing \"reward\" (an advertisement reward such as \"Manager\")"},
+      {"{\"at\": 1, \"do\": \"WatchAd\", \"reward\": \"Gold\"}", "s.jsonl:1: unknown reward \"Gold\""},
+      {"{\"at\": 1, \"do\": \"CollectOffline\", \"double\": \"yes\"}", "s.jsonl:1: \"double\" must be true or false"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -53,16 +56,16 @@ TEST(ScriptParse, StepsAreOrderedByTimeKeepingFileOrderOnTies) {
 }
 
 TEST(ScriptPlay, NothingIsAppliedAfterQuit) {
-  cw::ResetWorldForTests();
+  cw::ResetWorld();
   std::string error;
   auto script = cw::ParseScript("{\"at\": 1, \"do\": \"Quit\"}\n{\"at\": 1, \"do\": \"Pause\"}\n{\"at\": 2, \"do\": \"Focus\"}\n",
                                 "q.jsonl", &error);
   ASSERT_TRUE(script) << error;
-  cw::ScriptPlayer player(std::move(*script));
+  cw::ScriptPlayer player(std::move(*script), eng::EngineFrames());
   player.Update(5.0);
   EXPECT_TRUE(player.QuitRequested());
   EXPECT_EQ(player.Next(), 1u);  // the pause due with the quit and the later focus stay unplayed
-  cw::ResetWorldForTests();
+  cw::ResetWorld();
 }
 
 // Turns the app notifications into the save request, as the game's start-up behaviour does.
@@ -98,7 +101,7 @@ constexpr const char* kScript = R"(# Research units, then the car's first part, 
 )";
 
 std::vector<std::pair<std::string, cw::LocalSave::Value>> RunOnce(std::uint64_t seed) {
-  cw::ResetWorldForTests();
+  cw::ResetWorld();
   eng::Random::Seed(seed);
   InstallTables(DefaultFacilities(), DefaultParts());
   StartManagers();
@@ -106,7 +109,7 @@ std::vector<std::pair<std::string, cw::LocalSave::Value>> RunOnce(std::uint64_t 
   std::string error;
   auto script = cw::ParseScript(kScript, "run.jsonl", &error);
   EXPECT_TRUE(script) << error;
-  cw::ScriptPlayer player(std::move(*script));
+  cw::ScriptPlayer player(std::move(*script), eng::EngineFrames());
   while (!player.QuitRequested()) {
     eng::FrameDriver::Step(1.0f / 60.0f);
     player.Update(eng::Time::time);
@@ -132,7 +135,7 @@ TEST(ScriptRun, SameScriptSameSeedSameSaveStore) {
 
   const auto second = RunOnce(7);
   EXPECT_EQ(first, second);
-  cw::ResetWorldForTests();
+  cw::ResetWorld();
 }
 
 }  // namespace

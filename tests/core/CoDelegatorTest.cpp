@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/CoDelegator.hpp"
-#include "core/TestWorld.hpp"
+#include "game/World.hpp"
 #include "platform/host/FrameDriver.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/time/Time.hpp"
@@ -40,7 +40,7 @@ Routine Timed(std::string tag, float seconds) {
 class CoDelegatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetWorldForTests();
+    ResetWorld();
     g_trace.clear();
   }
   static void Frame(float dt = 0.1f) { eng::FrameDriver::Step(dt); }
@@ -84,14 +84,14 @@ TEST_F(CoDelegatorTest, TimedWaitsFollowGameTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
-    ResetWorldForTests();
+    ResetWorld();
     g_trace.clear();
     CoDelegator::Coroutine(Timed("t", c.seconds));
     for (int i = 0; i < 80; ++i) Frame(c.dt);
     EXPECT_EQ(g_trace, (std::vector<std::string>{"tstart", "t@" + std::to_string(c.resumesInFrame)}));
   }
   // Scaled time counts: at half speed half a second of game time takes ten 0.1 s frames.
-  ResetWorldForTests();
+  ResetWorld();
   g_trace.clear();
   eng::Time::timeScale = 0.5f;
   CoDelegator::Coroutine(Timed("s", 0.5f));

@@ -5,7 +5,7 @@
 #include "core/Launch.hpp"
 #include "core/LocalAssetMgr.hpp"
 #include "core/Send.hpp"
-#include "core/TestWorld.hpp"
+#include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/host/DisplaySettings.hpp"
 #include "platform/host/FrameDriver.hpp"
@@ -28,7 +28,7 @@ struct SaveCounter {
 class LaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetWorldForTests();
+    ResetWorld();
     eng::AssetRoot::SetRoot(CW_TEST_DATA_DIR);
     Send::RegisterMsg(SendType::TrySaveData, BroadcastCallBack::Of<&SaveCounter::OnSave>(&saves));
   }
@@ -136,7 +136,7 @@ TEST_F(LaunchTest, StateSwitchReportsRepeatsAndUnknownValues) {
   gs.SwitchState(static_cast<GameState>(7));
   EXPECT_EQ(log.Messages(eng::log::Level::Error), (std::vector<std::string>{"Undefined:7"}));
   EXPECT_EQ(gs.curState, static_cast<GameState>(7));
-  EXPECT_EQ(gs.preStateForTests(), GameState::None);
+  EXPECT_EQ(gs.PreState(), GameState::None);
   // Loading twice: the error, the window closed with its group and opened again.
   log.Clear();
   gs.SwitchState(GameState::Loading);

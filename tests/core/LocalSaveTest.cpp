@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/LocalSave.hpp"
-#include "core/TestWorld.hpp"
-#include "economy/EnumCurrencyType.hpp"
+#include "game/World.hpp"
 #include "platform/log/Log.hpp"
+#include "refdata/EnumCurrencyType.hpp"
 
 namespace cw {
 namespace {
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 class LocalSaveTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetWorldForTests(); }
+  void SetUp() override { ResetWorld(); }
   void TearDown() override {
     LocalSave::Close();
     if (!dir_.empty()) fs::remove_all(dir_);

@@ -2,7 +2,7 @@
 
 #include "core/LocalAssetMgr.hpp"
 #include "core/ObjectPool.hpp"
-#include "core/TestWorld.hpp"
+#include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/scene/Scene.hpp"
@@ -13,7 +13,7 @@ namespace {
 class ObjectPoolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetWorldForTests();
+    ResetWorld();
     eng::AssetRoot::SetRoot(CW_TEST_DATA_DIR);
     ObjectPool::Instance().Init();
   }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/LocalSave.hpp"
-#include "core/TestWorld.hpp"
+#include "game/World.hpp"
 #include "platform/log/Log.hpp"
 
 namespace cw {
@@ -59,7 +59,7 @@ bool KeyIntact(int round, int i) {
 }
 
 TEST(SaveCrashTest, KilledWriterLosesNoAcknowledgedKey) {
-  ResetWorldForTests();
+  ResetWorld();
   const fs::path dir = fs::temp_directory_path() / ("cw_crash_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);

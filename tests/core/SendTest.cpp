@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/Send.hpp"
-#include "core/TestWorld.hpp"
-#include "economy/EnumCurrencyType.hpp"
+#include "game/World.hpp"
+#include "refdata/EnumCurrencyType.hpp"
 
 namespace cw {
 namespace {
@@ -28,7 +28,7 @@ struct Probe {
 class SendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetWorldForTests();
+    ResetWorld();
     g_calls.clear();
   }
   static void Fire(SendType t = SendType::ScheduleChange) { Send::SendMsg(t); }

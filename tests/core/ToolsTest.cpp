@@ -1,28 +1,28 @@
 #include <gtest/gtest.h>
 
-#include "core/TestWorld.hpp"
-#include "core/Util.hpp"
-#include "platform/assets/AssetRoot.hpp"
-#include "platform/log/Log.hpp"
-#include "platform/gfx/SpriteAtlas.hpp"
-#include "platform/scene/Scene.hpp"
-#include "platform/ui/Graphic.hpp"
-#include "platform/ui/RectTransform.hpp"
-#include "core/TestWorld.hpp"
 #include "core/TimeMgr.hpp"
 #include "core/ToolMgr.hpp"
 #include "core/Util.hpp"
+#include "core/Util.hpp"
+#include "game/World.hpp"
+#include "game/World.hpp"
+#include "platform/assets/AssetRoot.hpp"
 #include "platform/camera/Camera.hpp"
+#include "platform/gfx/SpriteAtlas.hpp"
+#include "platform/log/Log.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/scene/Scene.hpp"
+#include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
+#include "platform/ui/Graphic.hpp"
+#include "platform/ui/RectTransform.hpp"
 
 namespace cw {
 namespace {
 
 class ToolsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetWorldForTests(); }
+  void SetUp() override { ResetWorld(); }
 };
 
 TEST_F(ToolsTest, TimeStampRoundsHalfToEven) {
@@ -113,7 +113,7 @@ namespace cw {
 namespace {
 
 TEST(UtilInterfaceTest, SetSpriteFindsAtlasSpritesAndClearsOnAMissingOne) {
-  ResetWorldForTests();
+  ResetWorld();
   eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
   eng::Node& n = eng::Scene::Current().CreateNode("Icon");
   n.AddComponent<eng::RectTransform>();
@@ -144,7 +144,7 @@ TEST(UtilInterfaceTest, SetTextComposesPositionalPlaceholders) {
       {"{2} stays", "{2} stays"},
       {"{x} {", "{x} {"},
   };
-  eng::Scene::ResetForTests();
+  eng::Scene::Reset();
   eng::Node& n = eng::Scene::Current().CreateNode("Label");
   n.AddComponent<eng::RectTransform>();
   auto& text = n.AddComponent<eng::Text>();

@@ -14,11 +14,12 @@
 #include "cars/CarPartData.hpp"
 #include "core/LocalSave.hpp"
 #include "core/Send.hpp"
-#include "core/TestWorld.hpp"
 #include "economy/CurrencyMgr.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "economy/FacilityPointData.hpp"
+#include "game/LaunchOrder.hpp"
+#include "game/World.hpp"
 #include "refdata/RefCarPart.hpp"
 #include "refdata/RefFacilityData.hpp"
 #include "services/SDKBundle.hpp"
@@ -183,27 +184,24 @@ inline void InstallTables(const std::vector<FacilityRow>& facilities, const std:
   }
 }
 
-/// The managers' start-up in the game's order.
-inline void StartManagers() {
-  cw::CurrencyMgr::Instance().Init();
-  cw::FacilityMgr::Instance().Init();
-  cw::CarMgr::Instance().Init();
-}
+/// The economy's managers, started as the game starts them (without the scene's).
+inline void StartManagers() { ASSERT_TRUE(cw::InitManagers({"CurrencyMgr", "FacilityMgr", "CarMgr"})); }
 
 /// A fresh world with our tables; the managers are started by each test (after it has put
 /// whatever saved state it needs into the store).
 class EconomyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
     InstallTables(DefaultFacilities(), DefaultParts());
   }
-  void TearDown() override { cw::ResetWorldForTests(); }
+  void TearDown() override { cw::ResetWorld(); }
 
-  /// Simulates the app being killed and started again on the same save store.
+  /// Simulates the app being killed and started again on the same save store (and tables).
   void Restart() {
     auto saved = cw::LocalSave::Entries();
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
+    InstallTables(DefaultFacilities(), DefaultParts());
     std::string error;
     ASSERT_TRUE(cw::LocalSave::ReplaceAll(saved, &error)) << error;
     StartManagers();
@@ -217,7 +215,7 @@ class EconomyTest : public ::testing::Test {
   /// Names of the analytics events sent so far.
   static std::vector<std::string> Analytics() {
     std::vector<std::string> names;
-    for (const cw::AnalyticsEvent& e : cw::SDKBundle::EventsForTests()) names.push_back(e.name);
+    for (const cw::AnalyticsEvent& e : cw::SDKBundle::RecentEvents()) names.push_back(e.name);
     return names;
   }
   static std::string SavedText(const std::string& key) { return cw::LocalSave::GetString(key, "<absent>"); }

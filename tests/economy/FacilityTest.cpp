@@ -291,7 +291,7 @@ TEST_F(FacilityTest, NumbersByLevel) {
       {FacilityType::GlassPoint, 1, 12, 12, 1.0f, 5.0f},        {FacilityType::GlassPoint, 3, 24, 36, 1.4f, 3.125f},
   };
   for (const Case& c : cases) {
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
     InstallTables(DefaultFacilities(), DefaultParts());
     const int index = c.point == FacilityType::MetalPoint ? 1000 : 1001;
     cw::LocalSave::SetInt("FACILITY_LEVEL_" + std::to_string(index), c.level);
@@ -325,7 +325,7 @@ TEST_F(FacilityTest, SavedValuesOutsideTheirRangeAreBroughtBack) {
       {"FACILITY_RES_POINT_COUNT_1000", -4, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
     InstallTables(DefaultFacilities(), DefaultParts());
     cw::LocalSave::SetInt(c.key, c.stored);
     eng::log::LogCapture log;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/TestWorld.hpp"
+#include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/log/Log.hpp"
 #include "refdata/RefCarPart.hpp"
@@ -19,7 +19,7 @@ using eng::log::LogCapture;
 
 class RefDataMgrTest : public ::testing::Test {
  protected:
-  void SetUp() override { cw::ResetWorldForTests(); }
+  void SetUp() override { cw::ResetWorld(); }
   void TearDown() override { eng::AssetRoot::SetRoot(CW_ASSETS_DIR); }
 };
 

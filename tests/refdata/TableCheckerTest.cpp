@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/TestWorld.hpp"
+#include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "refdata/RefFacilityData.hpp"
 #include "refdata/TableChecker.hpp"
@@ -32,7 +32,7 @@ std::vector<std::string> Lines(const std::string& text) {
 class TableCheckerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    cw::ResetWorldForTests();
+    cw::ResetWorld();
     dir_ = fs::temp_directory_path() / ("cw_tables_check_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);

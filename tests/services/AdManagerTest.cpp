@@ -5,7 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/LocalSave.hpp"
-#include "core/TestWorld.hpp"
+#include "core/PlayerTip.hpp"
+#include "game/World.hpp"
 #include "platform/host/FrameDriver.hpp"
 #include "platform/log/Log.hpp"
 #include "services/AdManager.hpp"
@@ -14,15 +15,25 @@
 namespace cw {
 namespace {
 
+std::vector<std::string>& Tips() {
+  static std::vector<std::string> tips;
+  return tips;
+}
+
 class AdManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetWorldForTests(); }
+  void SetUp() override {
+    ResetWorld();
+    Tips().clear();
+    SetPlayerTipPresenter([](std::string_view text) { Tips().emplace_back(text); });
+  }
+  void TearDown() override { ResetWorld(); }
   static void Run(double seconds, float dt = 0.1f) {
     for (double t = 0; t < seconds - 1e-6; t += dt) eng::FrameDriver::Step(dt);
   }
   static std::vector<std::string> Events() {
     std::vector<std::string> out;
-    for (const auto& e : SDKBundle::EventsForTests()) out.push_back(e.kind + " " + e.name);
+    for (const auto& e : SDKBundle::RecentEvents()) out.push_back(e.kind + " " + e.name);
     return out;
   }
   static AdManager& ads() { return AdManager::Instance(); }
@@ -53,15 +64,13 @@ TEST_F(AdManagerTest, EarnedRewardPaysOnceAfterItsDelayAndCounts) {
 TEST_F(AdManagerTest, NoAdvertisementShowsTheTipAndReportsAtMostEveryFiveSeconds) {
   AdSettings::available = false;
   ads();
-  eng::log::LogCapture log;
   int calls = 0;
   for (int i = 0; i < 3; ++i) {
     ads().ShowRewardAD("Offline", [&] { ++calls; }, [&] { ++calls; });
     Run(2.0);
   }
   EXPECT_EQ(calls, 0);
-  EXPECT_EQ(ads().lastTipForTests(), "AD Is Not Ready");
-  EXPECT_EQ(log.Count("open window fail window is null MsgTipWindow"), 3u);
+  EXPECT_EQ(Tips(), (std::vector<std::string>(3, "AD Is Not Ready")));
   // Clicks at 0 s, 2 s and 4 s: one shortage report; the next one after the 5 s throttle.
   EXPECT_EQ(Events(), (std::vector<std::string>{"design ad_Offline_Reward_BtnClick", "design ad_Total_Reward_Not_Load",
                                                 "design ad_Offline_Reward_Not_Load", "design ad_Offline_Reward_BtnClick",
@@ -107,7 +116,7 @@ TEST_F(AdManagerTest, CustomEventsAndTheAnalyticsFile) {
   const auto dir = std::filesystem::temp_directory_path() / ("cw_analytics_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  SDKBundle::SetDataDir(dir);
+  SDKBundle::SetAnalyticsSink(AnalyticsSink::File, dir);
   eng::log::LogCapture log;
   SDKBundle::TrackCustomEvent("CompleteFacility", 4, 2);
   SDKBundle::TrackCustomEvent("CompleteZadazi", 3);
@@ -132,7 +141,7 @@ TEST_F(AdManagerTest, CustomEventsAndTheAnalyticsFile) {
 
 TEST_F(AdManagerTest, AHourOfEventsKeepsOnlyTheRecentOnesInMemory) {
   for (int i = 0; i < 1000; ++i) SDKBundle::TrackCustomEvent("Tick", i);
-  const auto& kept = SDKBundle::EventsForTests();
+  const auto& kept = SDKBundle::RecentEvents();
   ASSERT_EQ(kept.size(), SDKBundle::kRecentEvents);
   EXPECT_EQ(kept.back().name, "Tick:999");
   EXPECT_EQ(kept.front().name, "Tick:" + std::to_string(1000 - SDKBundle::kRecentEvents));

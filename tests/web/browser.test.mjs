@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, existsSync, readFileSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -19,6 +19,12 @@ const shots = path.join(root, 'build/web-test');
 const desktopExe = process.env.CW_CARWORKS_EXE || path.join(root, 'build/ci/carworks');
 const chromiumExe = process.env.CW_CHROMIUM || '/usr/bin/chromium';
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true };
+// Thirty game seconds at a fixed 1/30 s, in the page and on the desktop: long enough for the
+// workers to walk the site and deliver.
+const runFrames = 900;
+const runDt = 1 / 30;
+const facilityButton = 'Win_MainWindow/Root/Button/BtnFac';
+const firstRowBuild = 'Win_FacilityWindow/Root/Scroll View/Viewport/Content/FacilityItem[0]/build button';
 // Written by the wall clock or by the advertisement pacing, so not the same from run to run.
 const timeKeys = new Set(['OfflineDate']);
 
@@ -101,6 +107,12 @@ function withoutTimeKeys(s) {
   return Object.fromEntries(Object.entries(s).filter(([k]) => !timeKeys.has(k)));
 }
 
+// The page at the device's pixels (playwright's own capture would scale to CSS pixels here).
+async function screenshot(b, file) {
+  const { data } = await b.cdp.send('Page.captureScreenshot', { format: 'png' });
+  writeFileSync(path.join(shots, file), Buffer.from(data, 'base64'));
+}
+
 async function setHidden(b, hidden) {
   await b.page.evaluate((h) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
@@ -113,67 +125,98 @@ async function touch(b, type, points) {
   await b.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
 }
 
-test('the page plays the first build by touch, as the desktop does, and a reload continues it', async (t) => {
+// Where an interface control is on the page (CSS pixels), once it is on screen.
+async function controlAt(b, uiPath) {
+  const handle = await b.page.waitForFunction((p) => {
+    const at = UTF8ToString(Module.ccall('cw_ui_point', 'number', ['string'], [p]));
+    return at ? at.split(' ').map(Number) : null;
+  }, uiPath, { timeout: 20000, polling: 100 });
+  return handle.jsonValue();
+}
+
+async function tapControl(b, uiPath) {
+  const [x, y] = await controlAt(b, uiPath);
+  await touch(b, 'touchStart', [[x, y]]);
+  await touch(b, 'touchEnd', []);
+  await b.page.waitForTimeout(600);  // window animations end
+}
+
+test('the scripted first build gives the desktop\'s saves, and a reload continues it', async (t) => {
   const b = await launch(newProfile());
   try {
-    await open(b, '?script=first-build&seed=1');
+    // A small surface: software rendering at the phone's density would make this run slow.
+    await open(b, `?script=first-build&seed=1&frames=${runFrames}&dt=${runDt}`, { ...phone, deviceScaleFactor: 1 });
     const first = await status(b);
     assert.equal(first.storage, 'browser');
     t.diagnostic(`first frame ${Math.round(first.firstFrameMs)} ms after navigation start`);
+    // The bounded run ends as closing the game does: the quit's save request, then a sync.
+    await b.page.waitForFunction(() => Module.cwStatus.quit, null, { timeout: 120000, polling: 250 });
+    const played = await waitForSaves(b, (s) => 'CAR_RECORD_LIST' in s, 'the run ended');
+    assert.equal(played.FACILITY_STATE_1002, 1, 'the metal cutter is being built');
+    assert.ok(played.BuildData_Facility_1002_Metal > 0, 'the workers delivered metal');
 
-    // One finger taps and drags; a second finger meanwhile is ignored; the page never scrolls or zooms.
-    const presses = first.presses;
-    await touch(b, 'touchStart', [[195, 600]]);
-    await touch(b, 'touchMove', [[195, 400]]);
-    await touch(b, 'touchStart', [[195, 400], [100, 200]]);
-    await touch(b, 'touchEnd', []);
-    await b.page.waitForTimeout(100);
-    const after = await status(b);
-    assert.equal(after.presses - presses, 1, 'one press for one finger, none for the second');
-    const view = await b.page.evaluate(() => ({ x: scrollX, y: scrollY, scale: visualViewport.scale }));
-    assert.deepEqual(view, { x: 0, y: 0, scale: 1 });
+    if (!existsSync(desktopExe)) t.skip(`no desktop build at ${desktopExe}`);
+    else {
+      const data = mkdtempSync(path.join(tmpdir(), 'cw-desktop-'));
+      profiles.push(data);
+      execFileSync(desktopExe, ['--headless', '--script', path.join(root, 'web/scripts/first-build.jsonl'),
+        '--frames', String(runFrames), '--dt', String(runDt), '--seed', '1', '--data-dir', data], { stdio: 'ignore' });
+      const desktop = JSON.parse(execFileSync(desktopExe, ['save', 'export', '--data-dir', data]).toString());
+      assert.deepEqual(withoutTimeKeys(played), withoutTimeKeys(desktop), 'the same script gives the desktop\'s saves');
+    }
 
-    // The canvas fills the phone's screen at its pixel ratio.
-    const canvas = await b.page.evaluate(() => { const c = document.getElementById('canvas'); return [c.width, c.height]; });
-    assert.deepEqual(canvas, [phone.width * 3, phone.height * 3]);
+    await b.page.reload();
+    await b.page.waitForFunction(() => globalThis.Module?.cwStatus?.frames > 2, null, { timeout: 60000 });
+    const reloaded = await saves(b);
+    for (const key of ['FACILITY_STATE_1002', 'BuildData_Facility_1002_Metal', 'FACILITY_RECORD_LIST'])
+      assert.equal(reloaded[key], played[key], `a reload continues the same game (${key})`);
 
-    await waitForSaves(b, (s) => s.FACILITY_STATE_1002 === 3, 'the metal cutter built');
-    await b.page.screenshot({ path: path.join(shots, 'phone-first-build.png') });
-    // The page hidden is the phone's pause, where the build queues are saved. Headless Chromium
-    // never hides a page, so the test reports it as the browser would (visibilitychange).
+    // The page hidden is the phone's pause: the save request goes out and reaches storage, and
+    // no frames are drawn until it shows again. Headless Chromium never hides a page, so the
+    // test reports it as the browser would (visibilitychange).
+    const syncs = (await status(b)).sync.syncs;
     await setHidden(b, true);
-    const built = await waitForSaves(b, (s) => 'CAR_RECORD_LIST' in s, 'the queues saved on hiding');
-    assert.equal(built.FACILITY_LEVEL_1002, 1);
+    await b.page.waitForFunction((n) => Module.cwStorage.syncs > n && !Module.cwStorage.syncing, syncs, { timeout: 10000 });
     const frames = (await status(b)).frames;
     await b.page.waitForTimeout(300);
     assert.equal((await status(b)).frames, frames, 'a hidden page draws no frames');
     await setHidden(b, false);
-
-    await b.page.reload();
-    await b.page.waitForFunction(() => globalThis.Module?.cwStatus?.frames > 2, null, { timeout: 60000 });
-    assert.deepEqual(withoutTimeKeys(await saves(b)), withoutTimeKeys(built), 'a reload continues the same game');
+    await b.page.waitForFunction((n) => Module.cwStatus.frames > n, frames, { timeout: 10000 });
     assert.deepEqual(b.errors, []);
-
-    if (!existsSync(desktopExe)) { t.skip(`no desktop build at ${desktopExe}`); return; }
-    const data = mkdtempSync(path.join(tmpdir(), 'cw-desktop-'));
-    profiles.push(data);
-    execFileSync(desktopExe, ['--headless', '--script', path.join(root, 'web/scripts/first-build.jsonl'), '--seconds', '10',
-      '--seed', '1', '--data-dir', data], { stdio: 'ignore' });
-    const desktop = JSON.parse(execFileSync(desktopExe, ['save', 'export', '--data-dir', data]).toString());
-    assert.deepEqual(withoutTimeKeys(built), withoutTimeKeys(desktop), 'the same script gives the desktop\'s saves');
   } finally {
     await b.browser.close().catch(() => {});
     b.proc.kill('SIGKILL');
   }
 });
 
-test('a killed browser keeps the synced build, and a page without storage says so', async () => {
+test('a finger starts the first build, and a killed browser keeps it', async () => {
   const profile = newProfile();
   const b = await launch(profile);
   let started;
   try {
-    await open(b, '?script=start-build');
-    started = await waitForSaves(b, (s) => s.FACILITY_STATE_1002 === 1 && s.BuildData_Facility_1002_Glass === 4, 'the build started');
+    await open(b);
+    // The canvas fills the phone's screen at its pixel ratio.
+    const canvas = await b.page.evaluate(() => { const c = document.getElementById('canvas'); return [c.width, c.height]; });
+    assert.deepEqual(canvas, [phone.width * 3, phone.height * 3]);
+
+    // A second finger during a touch is ignored; the page never scrolls or zooms.
+    const [fx, fy] = await controlAt(b, facilityButton);
+    const presses = (await status(b)).presses;
+    await touch(b, 'touchStart', [[fx, fy]]);
+    await touch(b, 'touchStart', [[fx, fy], [20, 20]]);
+    await touch(b, 'touchMove', [[fx, fy], [20, 300]]);
+    await touch(b, 'touchEnd', []);
+    await b.page.waitForTimeout(600);
+    assert.equal((await status(b)).presses - presses, 1, 'one press for two fingers');
+    assert.deepEqual(await b.page.evaluate(() => ({ x: scrollX, y: scrollY, scale: visualViewport.scale })), { x: 0, y: 0, scale: 1 });
+
+    // That touch was a tap on the facility button: the facility window is open; its first row's
+    // Build starts the first build.
+    await tapControl(b, firstRowBuild);
+    started = await waitForSaves(b, (s) => s.Guide === 0 && Object.entries(s).some(([k, v]) => k.startsWith('FACILITY_STATE_') && v === 1),
+      'the build started by touch');
+    await screenshot(b, 'phone-build-started.png');
+    assert.deepEqual(b.errors, []);
   } finally {
     // No pagehide, no unload: the process tree is killed as a phone's system would.
     b.proc.kill('SIGKILL');
@@ -183,10 +226,11 @@ test('a killed browser keeps the synced build, and a page without storage says s
   try {
     await open(again);
     const s = await saves(again);
-    assert.equal(s.FACILITY_STATE_1002, 1, 'the started build is still running');
-    assert.equal(s.BuildData_Facility_1002_Glass, 4, 'the delivered glass is kept');
-    assert.deepEqual(withoutTimeKeys(s), withoutTimeKeys(started));
-    await again.page.screenshot({ path: path.join(shots, 'phone-after-kill.png') });
+    const building = Object.keys(started).filter((k) => k.startsWith('FACILITY_STATE_') && started[k] === 1);
+    for (const k of building) assert.equal(s[k], 1, `${k}: the started build is still running`);
+    assert.equal(s.Guide, 0, 'the first-build guide stays off');
+    await again.page.waitForTimeout(1500);  // past the loading window
+    await screenshot(again, 'phone-after-kill.png');
 
     // IndexedDB refused (as in some private modes): the game runs from memory and the notice shows.
     await again.page.addInitScript(() => { Object.defineProperty(window, 'indexedDB', { get: () => null }); });

@@ -150,6 +150,6 @@ int SpriteLibrary::PageCount(std::string_view atlas) {
   return a ? static_cast<int>(a->pages.size()) : 0;
 }
 
-void SpriteLibrary::UnloadAllForTests() { Atlases().clear(); }
+void SpriteLibrary::UnloadAll() { Atlases().clear(); }
 
 }  // namespace eng

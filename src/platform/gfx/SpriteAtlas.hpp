@@ -38,9 +38,9 @@ class SpriteLibrary {
   static const Sprite* Get(std::string_view atlas, std::string_view name);
   /// Number of pages an atlas was packed into (0 when missing); loads it if needed.
   static int PageCount(std::string_view atlas);
-  /// Forgets every loaded atlas (tests that switch the asset root). Sprites handed out before
+  /// Forgets every loaded atlas (a new run may use another asset root). Sprites handed out before
   /// become dangling, so only call this when nothing holds one.
-  static void UnloadAllForTests();
+  static void UnloadAll();
 };
 
 }  // namespace eng

@@ -11,6 +11,12 @@ struct DisplaySettings {
   static inline int vSyncCount = 1;
   /// Frames per second the host aims for; 0 or less = the platform default (no cap of the game's own).
   static inline int targetFrameRate = 0;
+  /// Back to the values above (eng::ResetEngine).
+  static void Reset() {
+    sleepTimeout = kNeverSleep;
+    vSyncCount = 1;
+    targetFrameRate = 0;
+  }
 };
 
 }  // namespace eng

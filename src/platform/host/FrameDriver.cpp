@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/host/FrameSink.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
 
@@ -20,5 +21,20 @@ void FrameDriver::Step(float unscaledDt) {
 void FrameDriver::Pause(bool paused) { Scene::Current().DispatchPause(paused); }
 void FrameDriver::Focus(bool focused) { Scene::Current().DispatchFocus(focused); }
 void FrameDriver::Quit() { Scene::Current().DispatchQuit(); }
+
+namespace {
+class EngineSink final : public FrameSink {
+ public:
+  void Step(float dt) override { FrameDriver::Step(dt); }
+  void Pause(bool paused) override { FrameDriver::Pause(paused); }
+  void Focus(bool focused) override { FrameDriver::Focus(focused); }
+  void Quit() override { FrameDriver::Quit(); }
+};
+}  // namespace
+
+FrameSink& EngineFrames() {
+  static EngineSink sink;
+  return sink;
+}
 
 }  // namespace eng

@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "platform/host/FrameDriver.hpp"
 
 namespace eng {
 
-HeadlessHost::HeadlessHost(float frameSeconds) : frameSeconds_(frameSeconds > 0.0f ? frameSeconds : 1.0f / 60.0f) {}
+HeadlessHost::HeadlessHost(float frameSeconds, FrameSink& sink)
+    : frameSeconds_(frameSeconds > 0.0f ? frameSeconds : 1.0f / 60.0f), sink_(&sink) {}
 
 void HeadlessHost::RunFrames(std::int64_t frames, const std::function<void(std::int64_t)>& afterFrame) {
   for (std::int64_t i = 0; i < frames; ++i) {
-    FrameDriver::Step(frameSeconds_);
+    sink_->Step(frameSeconds_);
     if (afterFrame) afterFrame(i);
   }
 }
@@ -24,8 +24,8 @@ void HeadlessHost::RunSeconds(double seconds, const std::function<void(std::int6
   RunFrames(FramesFor(seconds), afterFrame);
 }
 
-void HeadlessHost::Pause(bool paused) { FrameDriver::Pause(paused); }
-void HeadlessHost::Focus(bool focused) { FrameDriver::Focus(focused); }
-void HeadlessHost::Quit() { FrameDriver::Quit(); }
+void HeadlessHost::Pause(bool paused) { sink_->Pause(paused); }
+void HeadlessHost::Focus(bool focused) { sink_->Focus(focused); }
+void HeadlessHost::Quit() { sink_->Quit(); }
 
 }  // namespace eng

@@ -5,12 +5,15 @@
 #include <functional>
 #include <optional>
 
+#include "platform/host/FrameSink.hpp"
+
 namespace eng {
 
 class HeadlessHost {
  public:
-  /// Fixed frame time in seconds (> 0; default 1/60 s).
-  explicit HeadlessHost(float frameSeconds = 1.0f / 60.0f);
+  /// Fixed frame time in seconds (> 0; default 1/60 s). Frames and notifications go to `sink`
+  /// (the engine itself by default; the game session when a game runs), which must outlive the host.
+  explicit HeadlessHost(float frameSeconds = 1.0f / 60.0f, FrameSink& sink = EngineFrames());
 
   float frameSeconds() const { return frameSeconds_; }
   /// Runs `frames` frames. `afterFrame` (optional) is called after each one with its index.
@@ -27,6 +30,7 @@ class HeadlessHost {
 
  private:
   float frameSeconds_;
+  FrameSink* sink_;
 };
 
 }  // namespace eng

@@ -8,7 +8,6 @@
 
 #include "platform/camera/Camera.hpp"
 #include "platform/gfx/Gl.hpp"
-#include "platform/host/FrameDriver.hpp"
 #include "platform/input/Pointer.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/render/Renderer.hpp"
@@ -124,14 +123,14 @@ void WebHost::OnVisibility(bool visible) {
   if (visible == visible_ || quitSent_) return;
   visible_ = visible;
   if (!visible) {
-    FrameDriver::Focus(false);
-    FrameDriver::Pause(true);
+    sink_->Focus(false);
+    sink_->Pause(true);
     // Hidden pages get no more frames: what the pause saved must be synced now.
-    if (afterFrame_) afterFrame_();
+    if (syncPoint_) syncPoint_();
   } else {
     lastMs_ = emscripten_get_now();  // time spent hidden is not a frame
-    FrameDriver::Pause(false);
-    FrameDriver::Focus(true);
+    sink_->Pause(false);
+    sink_->Focus(true);
   }
 }
 
@@ -139,8 +138,8 @@ void WebHost::OnPageHide() {
   if (quitSent_) return;
   OnVisibility(false);
   quitSent_ = true;
-  FrameDriver::Quit();
-  if (afterFrame_) afterFrame_();
+  sink_->Quit();
+  if (syncPoint_) syncPoint_();
 }
 
 namespace {
@@ -197,9 +196,10 @@ void WebHost::OnMouse(Touch phase, double cssX, double cssY) {
 
 void WebHost::LoopThunk(void* self) { static_cast<WebHost*>(self)->Frame(); }
 
-void WebHost::Run(FrameFn frame, AfterFrameFn afterFrame) {
-  frame_ = frame ? std::move(frame) : FrameFn([](float dt) { FrameDriver::Step(dt); });
-  afterFrame_ = std::move(afterFrame);
+void WebHost::Run(FrameSink& sink, SyncPointFn syncPoint, WebRunLimits limits) {
+  sink_ = &sink;
+  syncPoint_ = std::move(syncPoint);
+  limits_ = limits;
   lastMs_ = emscripten_get_now();
   // 0 fps: the browser's animation frames pace the loop; main returns and the page runs on.
   emscripten_set_main_loop_arg(&WebHost::LoopThunk, this, 0, EM_FALSE);
@@ -208,14 +208,22 @@ void WebHost::Run(FrameFn frame, AfterFrameFn afterFrame) {
 void WebHost::Frame() {
   if (!visible_ || quitSent_) return;
   const double now = emscripten_get_now();
-  const float dt = framesDrawn_ == 0 ? 1.0f / 60.0f : static_cast<float>((now - lastMs_) / 1000.0);
+  float dt = framesDrawn_ == 0 ? 1.0f / 60.0f : static_cast<float>((now - lastMs_) / 1000.0);
+  if (limits_.fixedStep > 0.0f) dt = limits_.fixedStep;
   lastMs_ = now;
   UpdateCanvasSize();
-  frame_(dt);
+  sink_->Step(dt);
   Renderer::Get().RenderFrame();
   ++framesDrawn_;
   if (firstFrameMs_ < 0.0) firstFrameMs_ = emscripten_get_now();
-  if (afterFrame_) afterFrame_();
+  if (syncPoint_) syncPoint_();
+  if (limits_.frames > 0 && framesDrawn_ >= limits_.frames) {
+    // The end of a bounded run: as closing the game; the last frame stays on the canvas.
+    quitSent_ = true;
+    sink_->Quit();
+    if (syncPoint_) syncPoint_();
+    emscripten_cancel_main_loop();
+  }
 }
 
 }  // namespace eng

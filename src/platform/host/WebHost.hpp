@@ -2,11 +2,13 @@
 // Runs the game in a browser page (emscripten): a WebGL 2 context on the page's canvas, frames
 // paced by the browser (requestAnimationFrame), the canvas kept at the device's pixel ratio, touch
 // and mouse as one pointer, and the page's life as the phone's: hidden -> focus lost, paused (the
-// save point); shown again -> resumed, focused; pagehide -> quit. Every frame goes through
-// eng::FrameDriver as in the other hosts.
+// save point); shown again -> resumed, focused; pagehide -> quit. Frames and notifications go to
+// a FrameSink (the game session) as in the other hosts.
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "platform/host/FrameSink.hpp"
 
 namespace eng {
 
@@ -17,22 +19,28 @@ struct WebConfig {
   bool antialias = true;
 };
 
+/// Repeatable runs (the browser test): a fixed game step instead of the measured frame time
+/// (> 0; 0 measures), and a number of frames after which the page quits as closing the game does
+/// and stops stepping (0: no limit).
+struct WebRunLimits {
+  float fixedStep = 0.0f;
+  std::int64_t frames = 0;
+};
+
 class WebHost {
  public:
-  /// Per-frame work between the input of a frame and its drawing (the game's step). Gets the
-  /// frame's real duration in seconds (already clamped by FrameDriver's rules).
-  using FrameFn = std::function<void(float dt)>;
-  /// Called after a frame was drawn (for the save store's sync).
-  using AfterFrameFn = std::function<void()>;
+  /// Called after each drawn frame and after the pause and quit notifications (the points where
+  /// saved state must leave the page: the save store's sync).
+  using SyncPointFn = std::function<void()>;
 
   /// Creates the WebGL 2 context and hooks the page's events. False when the browser has no
   /// WebGL 2; `error()` says so.
   bool Open(const WebConfig& config = {});
   const std::string& error() const { return error_; }
 
-  /// Hands the loop to the browser; returns at once (the page keeps running after main returns).
-  /// `frame` defaults to FrameDriver::Step.
-  void Run(FrameFn frame = {}, AfterFrameFn afterFrame = {});
+  /// Hands the loop to the browser and returns at once (the page keeps running after main
+  /// returns). `sink` gets every frame and notification and must live as long as the page.
+  void Run(FrameSink& sink, SyncPointFn syncPoint = {}, WebRunLimits limits = {});
 
   /// Page notifications, as the browser reports them (also used by tests).
   void OnVisibility(bool visible);
@@ -60,8 +68,9 @@ class WebHost {
 
   std::string canvas_;
   std::string error_;
-  FrameFn frame_;
-  AfterFrameFn afterFrame_;
+  FrameSink* sink_ = &EngineFrames();
+  SyncPointFn syncPoint_;
+  WebRunLimits limits_;
   double lastMs_ = 0.0;
   double cssWidth_ = 1.0, cssHeight_ = 1.0;
   bool visible_ = true;

@@ -103,6 +103,6 @@ void PointerRouter::Tap(const glm::vec2& position) {
 
 glm::vec2 PointerRouter::Position() { return State().position; }
 bool PointerRouter::IsDown() { return State().down; }
-void PointerRouter::ResetForTests() { State() = RouterState{}; }
+void PointerRouter::Reset() { State() = RouterState{}; }
 
 }  // namespace eng

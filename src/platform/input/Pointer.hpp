@@ -44,8 +44,8 @@ class PointerRouter {
   /// Where the pointer is (last event) and whether it is down.
   static glm::vec2 Position();
   static bool IsDown();
-  /// Forgets all consumers and the gesture in progress (tests).
-  static void ResetForTests();
+  /// Forgets all consumers and the gesture in progress (eng::ResetEngine).
+  static void Reset();
 };
 
 }  // namespace eng

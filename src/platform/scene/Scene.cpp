@@ -31,7 +31,7 @@ Scene& Scene::Current() {
   return *slot;
 }
 
-void Scene::ResetForTests() {
+void Scene::Reset() {
   Scene*& slot = CurrentSlot();
   delete slot;
   slot = new Scene();

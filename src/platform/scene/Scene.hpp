@@ -27,9 +27,9 @@ class Scene {
 
   /// The scene the engine has loaded (creates an empty one on first use). Process-wide.
   static Scene& Current();
-  /// Replaces the current scene with a fresh, empty one: the clean world each test starts from.
-  /// Never called by the game.
-  static void ResetForTests();
+  /// Replaces the current scene with a fresh, empty one (the old one is destroyed, survivors of
+  /// scene changes included): part of eng::ResetEngine, between sessions and tests.
+  static void Reset();
 
   /// Creates a root node at the end of the roots.
   Node& CreateNode(std::string name);

@@ -84,6 +84,7 @@ void Text::Load(PrefabFields& fields) {
   LoadGraphic(fields);
   SetText(fields.GetString("text", text_));
   SetFontSize(fields.GetFloat("fontSize", fontSize_));
+  minFontSize = std::max(0.0f, fields.GetFloat("minFontSize", minFontSize));
   const std::string st = fields.GetString("fontStyle", style_ == FontStyle::Bold ? "bold" : "regular");
   if (st == "bold")
     SetStyle(FontStyle::Bold);
@@ -120,15 +121,30 @@ void Text::SetWrap(bool wrap) {
 }
 
 const std::vector<TextQuad>& Text::Layout(const glm::vec2& size, const glm::vec2& pivot) {
-  if (!dirty_ && size == laidSize_ && pivot == laidPivot_ && lineSpacing == laidSpacing_) return quads_;
+  if (!dirty_ && size == laidSize_ && pivot == laidPivot_ && lineSpacing == laidSpacing_ && minFontSize == laidMin_) return quads_;
   dirty_ = false;
   laidSize_ = size;
   laidPivot_ = pivot;
   laidSpacing_ = lineSpacing;
+  laidMin_ = minFontSize;
+  float em = fontSize_;
+  LayoutAt(em, size, pivot);
+  // Shrink to fit: 10 % smaller each time, never below minFontSize (a slack of half a unit keeps
+  // rounding from shrinking a text that fits).
+  constexpr float kSlack = 0.5f;
+  while (minFontSize > 0.0f && em > minFontSize && (extent_.x > size.x + kSlack || extent_.y > size.y + kSlack)) {
+    em = std::max(minFontSize, em * 0.9f);
+    LayoutAt(em, size, pivot);
+  }
+  shownFontSize_ = em;
+  return quads_;
+}
+
+void Text::LayoutAt(float em, const glm::vec2& size, const glm::vec2& pivot) {
   quads_.clear();
 
   Font& font = Font::Get(style_);
-  const float s = fontSize_ / Font::kBasePixels;
+  const float s = em / Font::kBasePixels;
   const float width = size.x;
   // Pass 1: glyphs on baselines at y = 0, x from each line's start; remember each quad's line.
   struct LineInfo {
@@ -222,7 +238,6 @@ const std::vector<TextQuad>& Text::Layout(const glm::vec2& size, const glm::vec2
     }
   }
   extent_ = {maxW, blockH};
-  return quads_;
 }
 
 }  // namespace eng

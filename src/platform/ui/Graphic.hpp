@@ -97,6 +97,11 @@ class Text final : public Graphic {
   void SetWrap(bool wrap);
   /// Multiplier of the font's line height.
   float lineSpacing = 1.0f;
+  /// Shrink to fit (> 0, canvas units): a text too wide or too tall for its rectangle is laid out
+  /// smaller, down to this em size, so long names never spill out of their buttons. 0 = off.
+  float minFontSize = 0.0f;
+  /// Em size of the last layout: fontSize, or less after shrinking to fit.
+  float shownFontSize() const { return shownFontSize_; }
 
   /// The glyph quads for a rectangle of `size` with the pivot at `pivot`; recomputed only when
   /// the text, its settings or the rectangle changed. Valid until the next call.
@@ -115,6 +120,10 @@ class Text final : public Graphic {
   glm::vec2 laidSize_{-1.0f}, laidPivot_{-1.0f};
   std::vector<TextQuad> quads_;
   glm::vec2 extent_{0.0f};
+  float laidMin_ = -1.0f;
+  float shownFontSize_ = 0.0f;
+
+  void LayoutAt(float em, const glm::vec2& size, const glm::vec2& pivot);
 };
 
 }  // namespace eng

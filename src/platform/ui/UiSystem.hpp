@@ -63,7 +63,7 @@ class UiSystem {
   static constexpr float kDragTolerance = 0.02f;
 
   /// Registers the interface with the pointer router at PointerRouter::kInterface (idempotent;
-  /// call again after PointerRouter::ResetForTests).
+  /// call again after PointerRouter::Reset).
   static void Attach();
   static void Detach();
 

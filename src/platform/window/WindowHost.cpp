@@ -148,10 +148,10 @@ void WindowHost::OnIconified(bool iconified) {
   if (iconified) {
     if (focused_) OnFocused(false);
     iconified_ = true;
-    FrameDriver::Pause(true);
+    sink_->Pause(true);
   } else {
     iconified_ = false;
-    FrameDriver::Pause(false);
+    sink_->Pause(false);
     if (focusOnRestore_) {
       focusOnRestore_ = false;
       OnFocused(true);
@@ -167,7 +167,7 @@ void WindowHost::OnFocused(bool focused) {
   if (!focused) focusOnRestore_ = false;
   if (focused == focused_) return;
   focused_ = focused;
-  FrameDriver::Focus(focused);
+  sink_->Focus(focused);
 }
 
 void WindowHost::RequestClose() {
@@ -177,7 +177,7 @@ void WindowHost::RequestClose() {
 void WindowHost::Frame(float dt, const std::filesystem::path* screenshot) {
   glfwPollEvents();
   UpdateScreenSize();
-  FrameDriver::Step(dt);
+  sink_->Step(dt);
   Renderer::Get().RenderFrame();
   if (screenshot) Renderer::Get().SaveScreenshot(*screenshot);
   glfwSwapBuffers(window_);
@@ -221,7 +221,7 @@ int WindowHost::Run(const RunLimits& limits) {
   log::Info("window: " + std::to_string(framesDrawn_) + " frames in " + std::to_string(wall) + " s (" + std::to_string(fps_) + " fps)");
   if (!quitSent_) {
     quitSent_ = true;
-    FrameDriver::Quit();
+    sink_->Quit();
   }
   return code;
 }

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/FrameSink.hpp"
+
 struct GLFWwindow;
 
 namespace eng {
@@ -46,6 +48,9 @@ class WindowHost {
   bool Open(const WindowConfig& config = {});
   const std::string& error() const { return error_; }
   bool isOpen() const { return window_ != nullptr; }
+  /// Where frames and notifications go (the engine itself until set; the game session when a
+  /// game runs). The sink must outlive the host's runs.
+  void SetFrameSink(FrameSink& sink) { sink_ = &sink; }
 
   /// Runs frames until a limit is reached or the window is closed; delivers the quit hook at the
   /// end (once). Returns the process exit code (0, or 1 when a screenshot could not be written).
@@ -66,6 +71,7 @@ class WindowHost {
  private:
   void UpdateScreenSize();
   GLFWwindow* window_ = nullptr;
+  FrameSink* sink_ = &EngineFrames();
   std::string error_;
   bool iconified_ = false;
   bool focused_ = true;

@@ -3,14 +3,18 @@
 #include "cars/CarMgr.hpp"
 
 #include "core/PlayerMgr.hpp"
-#include "rewards/OfflineMgr.hpp"
 
 namespace cw {
+namespace {
+void (*g_initOfflineTracker)() = nullptr;
+}  // namespace
+
+void BattleMgr::SetOfflineTrackerInit(void (*init)()) { g_initOfflineTracker = init; }
 
 void BattleMgr::StartBattle() {
   PlayerMgr::Instance().StartBattle();
   CarMgr::Instance().CheckComplete();
-  OfflineMgr::Instance().Init();
+  if (g_initOfflineTracker) g_initOfflineTracker();
   // Slot: refresh the car's total progress bar.
 }
 

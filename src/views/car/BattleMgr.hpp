@@ -12,6 +12,9 @@ class BattleMgr : public Singleton<BattleMgr> {
   /// Play begins: the player hook, the offline tracker (the car completeness check and the
   /// progress bar join when the car manager and the car views land).
   void StartBattle();
+  /// The offline tracker lives in the rewards layer above; the game session registers its Init
+  /// here at start-up (kept across world resets).
+  static void SetOfflineTrackerInit(void (*init)());
   void Clear() {}
 };
 

@@ -45,7 +45,7 @@ constexpr const char* kCharacter = R"({
 class AnimatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Scene::ResetForTests();
+    eng::Scene::Reset();
     eng::Time::Reset();
     eng::RegisterBuiltinComponents();
     eng::PrefabReport report;
@@ -135,7 +135,7 @@ TEST_F(AnimatorTest, PlayBeforeEnableIsWhatPlaysOnceEnabled) {
 }
 
 TEST(AnimatorPrefab, ReportsMistakesWithFileAndNodePath) {
-  eng::Scene::ResetForTests();
+  eng::Scene::Reset();
   eng::RegisterBuiltinComponents();
   eng::log::LogCapture log;
   eng::PrefabReport report;
@@ -176,7 +176,7 @@ TEST(AnimatorExitTime, FromAnyByExitTimeFiresOnceAndReentersOnlyWhenAllowed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selfField);
-    eng::Scene::ResetForTests();
+    eng::Scene::Reset();
     eng::Time::Reset();
     eng::RegisterBuiltinComponents();
     const std::string text = std::string(R"({"name": "W", "children": [{"name": "Arm"}], "components": [{"type": "Animator",

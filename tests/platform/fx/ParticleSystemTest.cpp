@@ -24,7 +24,7 @@ constexpr const char* kEffect = R"({
 class ParticleSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Scene::ResetForTests();
+    eng::Scene::Reset();
     eng::Time::Reset();
     eng::RegisterBuiltinComponents();
     eng::PrefabReport report;

@@ -27,7 +27,7 @@ struct Consumer : PointerConsumer {
 class PointerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PointerRouter::ResetForTests();
+    PointerRouter::Reset();
     g_calls.clear();
   }
 };

@@ -19,7 +19,7 @@ constexpr float kDt = 1.0f / 60;
 class NavigationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Scene::ResetForTests();
+    eng::Scene::Reset();
     eng::Time::Reset();
     auto& ground = scene().CreateNode("Ground");
     auto& area = ground.AddComponent<eng::NavArea>();
@@ -160,7 +160,7 @@ TEST_F(NavigationTest, LowerAvoidancePriorityValueHoldsItsLine) {
 }
 
 std::vector<glm::vec3> RunCrowd() {
-  eng::Scene::ResetForTests();
+  eng::Scene::Reset();
   eng::Time::Reset();
   auto& ground = eng::Scene::Current().CreateNode("Ground");
   ground.AddComponent<eng::NavArea>().size = {40, 0, 40};

@@ -25,8 +25,8 @@ class Blocker : public eng::PointerConsumer {
 class TapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Scene::ResetForTests();
-    PointerRouter::ResetForTests();
+    eng::Scene::Reset();
+    PointerRouter::Reset();
     auto& cam = scene().CreateNode("Camera");
     cam.SetPosition({0, 20, 0});
     cam.SetLocalEulerAngles({90, 0, 0});

@@ -42,8 +42,8 @@ class RenderPixelsTest : public ::testing::Test {
     if (!host) GTEST_SKIP() << "no display: run under xvfb-run (tools/test.sh does)";
     AssetRoot::SetRoot(CW_ASSETS_DIR);
     RegisterBuiltinComponents();
-    Scene::ResetForTests();
-    PointerRouter::ResetForTests();
+    Scene::Reset();
+    PointerRouter::Reset();
   }
 
   Node& Load(const char* asset) {

@@ -27,7 +27,7 @@ class Recorder : public eng::ComponentOf<Recorder, eng::Behaviour> {
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Scene::ResetForTests();
+    eng::Scene::Reset();
     eng::Time::Reset();
     g_events.clear();
   }

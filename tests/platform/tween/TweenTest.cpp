@@ -18,7 +18,7 @@ using eng::Tweens;
 class TweenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Scene::ResetForTests();
+    eng::Scene::Reset();
     eng::Time::Reset();
     eng::Time::timeScale = 1.0f;
   }
@@ -38,7 +38,7 @@ TEST_F(TweenTest, ReachesExactEndValueInTheFrameItsTimeRunsOut) {
   const EndCase cases[] = {{1.0f / 60, 0.5f, 30}, {1.0f / 50, 0.5f, 25}, {1.0f / 30, 0.25f, 8}, {0.1f, 0.3f, 3}, {0.1f, 0.0f, 1}};
   for (const EndCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "dt " << c.dt << " duration " << c.duration);
-    eng::Scene::ResetForTests();
+    eng::Scene::Reset();
     auto& n = Node();
     const glm::vec3 end(3.3f, -1.7f, 0.1f);
     int calls = 0;

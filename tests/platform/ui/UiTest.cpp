@@ -31,8 +31,8 @@ struct SceneTaps : PointerConsumer {
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Scene::ResetForTests();
-    PointerRouter::ResetForTests();
+    Scene::Reset();
+    PointerRouter::Reset();
     Screen::width = 1080;
     Screen::height = 1920;
     UiSystem::Attach();
@@ -40,7 +40,7 @@ class UiTest : public ::testing::Test {
     canvas_ = &Scene::Current().CreateNode("Canvas");
     canvas_->AddComponent<Canvas>();
   }
-  void TearDown() override { PointerRouter::ResetForTests(); }
+  void TearDown() override { PointerRouter::Reset(); }
 
   // A rectangle of `size` centred at `pos` (canvas units from the canvas centre).
   Node& Rect(Node& parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
@@ -265,6 +265,36 @@ TEST_F(UiTest, TextWrapsAtTheRectangleAndKeepsUnknownCharacters) {
   EXPECT_EQ(wrapped.size(), std::string("UnderConstruction").size());
   t.SetText("\xE6\x94\xB6\xE5\x88\xB0 12");  // two Chinese characters, a blank, two digits
   EXPECT_EQ(t.Layout({2000, 100}, {0.5f, 0.5f}).size(), 4u);
+}
+
+TEST_F(UiTest, ShrinkToFitStopsAtTheRectangleOrTheFloor) {
+  struct Case {
+    const char* text;
+    bool wrap;
+    glm::vec2 rect;
+    float minSize;
+    bool shrinks;
+  };
+  const Case cases[] = {
+      {"Paint Shop", false, {2000, 100}, 30, false},                        // fits: untouched
+      {"Body Panels and Bumpers", false, {300, 100}, 20, true},             // one line, too wide
+      {"Presses glass into panes for the lamps", true, {300, 120}, 20, true},  // wraps, too tall
+      {"Body Panels and Bumpers", false, {40, 100}, 30, true},              // cannot fit: the floor
+  };
+  for (const Case& c : cases) {
+    Text t;
+    t.SetFontSize(60);
+    t.SetWrap(c.wrap);
+    t.minFontSize = c.minSize;
+    t.SetText(c.text);
+    t.Layout(c.rect, {0.5f, 0.5f});
+    EXPECT_EQ(t.shownFontSize() < 60.0f, c.shrinks) << c.text;
+    EXPECT_GE(t.shownFontSize(), c.minSize) << c.text;
+    if (t.shownFontSize() > c.minSize) {
+      EXPECT_LE(t.preferredSize().x, c.rect.x + 0.5f) << c.text;
+      EXPECT_LE(t.preferredSize().y, c.rect.y + 0.5f) << c.text;
+    }
+  }
 }
 
 // Rows of plain panels, atlas icons and captions in both font styles, as every window has:

@@ -12,7 +12,7 @@ namespace {
 class UiTweensTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Scene::ResetForTests();
+    Scene::Reset();
     Time::Reset();
   }
 };

@@ -40,7 +40,7 @@ TEST(WindowHostTest, MinimiseAndFocusReachTheGameAsBlurPauseResumeFocus) {
       {"focus only", {{'f', false}, {'f', true}}, {"blur", "focus"}},
   };
   for (const Case& c : cases) {
-    Scene::ResetForTests();
+    Scene::Reset();
     Scene::Current().CreateNode("Log").AddComponent<HookLog>();
     hooks.clear();
     WindowHost host;  // not opened: only the event mapping runs

@@ -1,0 +1,50 @@
+// The simulation as the game's speed budget: the whole headless game on the shipped tables with
+// the eager player, as `carworks sim` plays it. Frames are measured once the first half hour of
+// play has settled, reporting simulated seconds per wall second and heap allocations per frame
+// (target: 0). Start-up to the first frame and peak memory come from `carworks sim` (perf.json).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "sim/PlayerOps.hpp"
+#include "sim/ResidentMemory.hpp"
+#include "sim/SimGame.hpp"
+#include "sim/SimPlayer.hpp"
+#include "support/AllocCounter.hpp"
+
+namespace {
+
+constexpr int kWarmUpFrames = 30 * 60 * 60;
+
+void BM_SimSteadyFrame(benchmark::State& state) {
+  cw::SimGame game;
+  std::string error;
+  if (!game.Start({"", "", CW_ASSETS_DIR, 1}, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  auto player = cw::MakeSimPlayer("eager", 1);
+  cw::PlayerOps ops;
+  auto step = [&] {
+    game.Frame();
+    player->Update(game.Now(), ops);
+  };
+  for (int i = 0; i < kWarmUpFrames; ++i) step();
+  const std::uint64_t allocBefore = benchsupport::AllocationCount();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    step();
+    ++frames;
+  }
+  const auto allocs = static_cast<double>(benchsupport::AllocationCount() - allocBefore);
+  state.counters["allocs_per_frame"] = frames ? allocs / static_cast<double>(frames) : 0.0;
+  // Each frame is 1/60 s of play.
+  state.counters["sim_s_per_s"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+  state.counters["resident_MiB"] = static_cast<double>(cw::ResidentBytes()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_SimSteadyFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,87 @@
+#include "game/GameSession.hpp"
+
+#include <string>
+#include <utility>
+
+#include "core/Launch.hpp"
+#include "core/LocalSave.hpp"
+#include "game/World.hpp"
+#include "platform/assets/AssetRoot.hpp"
+#include "platform/host/FrameDriver.hpp"
+#include "platform/log/Log.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/time/Time.hpp"
+
+namespace cw {
+
+GameSession::GameSession(SessionConfig config) : config_(std::move(config)) {}
+
+GameSession::~GameSession() {
+  if (running_) Shutdown();
+}
+
+bool GameSession::Start() {
+  ResetWorld();
+  frames_ = 0;
+  quitSent_ = false;
+  running_ = true;
+  const SessionConfig& c = config_;
+  if (c.logFile && !c.dataDir.empty()) eng::log::OpenFile(c.dataDir);
+  bool stored = true;
+  if (c.save == SaveBackend::File || c.save == SaveBackend::Browser) {
+    std::error_code ec;
+    if (!c.dataDir.empty()) std::filesystem::create_directories(c.dataDir, ec);
+    stored = LocalSave::Open(c.dataDir / LocalSave::kFileName,
+                             c.save == SaveBackend::Browser ? LocalSave::Journal::Rollback : LocalSave::Journal::Wal);
+    if (!stored) {
+      eng::log::Error("carworks: the save store in " + c.dataDir.string() + " cannot be opened; progress will not be kept");
+      LocalSave::OpenInMemory();
+    }
+  } else {
+    LocalSave::OpenInMemory();
+  }
+  SDKBundle::SetAnalyticsSink(c.analytics, c.dataDir);
+  AdSettings::available = c.adsAvailable;
+  eng::AssetRoot::SetRoot(c.assets);
+  eng::Random::Seed(c.seed);
+  if (c.clockStart) eng::WallClock::FollowGameTime(*c.clockStart);
+  else eng::WallClock::SetSource({});
+  eng::Scene::Current().CreateNode("Launch").AddComponent<Launch>();
+  return stored;
+}
+
+void GameSession::Step(float dt) {
+  eng::FrameDriver::Step(dt);
+  ++frames_;
+  for (FrameEndHook& hook : frameEnd_) hook(*this);
+}
+
+std::int64_t GameSession::RunFrames(float dt, std::int64_t frames) {
+  std::int64_t n = 0;
+  for (; n < frames && !quitSent_; ++n) Step(dt);
+  return n;
+}
+
+void GameSession::Pause(bool paused) { eng::FrameDriver::Pause(paused); }
+void GameSession::Focus(bool focused) { eng::FrameDriver::Focus(focused); }
+
+void GameSession::Quit() {
+  if (quitSent_) return;
+  quitSent_ = true;
+  eng::FrameDriver::Quit();
+}
+
+void GameSession::Shutdown() {
+  if (!running_) return;
+  running_ = false;
+  eng::log::Info("carworks: " + config_.hostName + " run ended after " + std::to_string(frames_) + " frames");
+  LocalSave::Close();
+  SDKBundle::SetAnalyticsSink(AnalyticsSink::Memory);
+  eng::log::CloseFile();
+}
+
+void GameSession::AddFrameEndHook(FrameEndHook hook) { frameEnd_.push_back(std::move(hook)); }
+
+double GameSession::gameSeconds() const { return eng::Time::time; }
+
+}  // namespace cw

@@ -1,0 +1,22 @@
+#include "game/World.hpp"
+
+#include "core/LocalSave.hpp"
+#include "core/Singleton.hpp"
+#include "game/LayerHooks.hpp"
+#include "platform/host/EngineReset.hpp"
+#include "refdata/RefDataMgr.hpp"
+#include "services/SDKBundle.hpp"
+
+namespace cw {
+
+void ResetWorld() {
+  // Managers first: their records point into the table maps and the scene, which go next.
+  ResetSingletons();
+  RefDataMgr::ClearTables();
+  eng::ResetEngine();
+  LocalSave::OpenInMemory();
+  SDKBundle::Reset();
+  RegisterLayerHooks();
+}
+
+}  // namespace cw

@@ -1,0 +1,23 @@
+#pragma once
+// What a host drives: frames and the application notifications. The engine itself is one sink
+// (FrameDriver); the game session is another, which adds its own work around each frame. Hosts
+// take a sink so that every host runs the game through the same calls.
+namespace eng {
+
+class FrameSink {
+ public:
+  virtual ~FrameSink() = default;
+  /// One frame of `dt` real seconds (the engine clamps it to [0, FrameDriver::kMaxFrameSeconds]).
+  virtual void Step(float dt) = 0;
+  /// The app was paused (true) or resumed (false).
+  virtual void Pause(bool paused) = 0;
+  /// The app gained (true) or lost (false) focus.
+  virtual void Focus(bool focused) = 0;
+  /// The app quits; a host sends it once, at the end of its run.
+  virtual void Quit() = 0;
+};
+
+/// The engine's frame driver as a sink: frames and notifications straight to the current scene.
+FrameSink& EngineFrames();
+
+}  // namespace eng

@@ -1,0 +1,164 @@
+#include "player/PlayerOps.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "cars/CarMgr.hpp"
+#include "cars/CarPartData.hpp"
+#include "core/PlayerTip.hpp"
+#include "core/Send.hpp"
+#include "economy/FacilityData.hpp"
+#include "economy/FacilityMgr.hpp"
+#include "platform/camera/Camera.hpp"
+#include "platform/input/Pointer.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/UiSystem.hpp"
+#include "services/AdManager.hpp"
+
+namespace cw::player {
+namespace {
+
+constexpr std::string_view kQueueAd = "Schedule";
+
+Result Refused(std::string why) { return {Outcome::Refused, std::move(why)}; }
+Result NoTarget(std::string why) { return {Outcome::NoTarget, std::move(why)}; }
+
+CarPartData* FindPart(int partId) {
+  for (CarPartData* p : CarMgr::Instance().CarPartDataList())
+    if (p->CarIndex() == partId) return p;
+  return nullptr;
+}
+
+RewardOperations& Rewards() {
+  static RewardOperations operations;
+  return operations;
+}
+
+// The queue rules both windows share. `queued`, `full` and `underWay` are the owner's answers.
+Result CheckQueue(bool underWay, bool queued, bool full) {
+  if (!underWay) return Refused("nothing is being built: start it instead");
+  if (queued) return Refused("already queued");
+  if (full) {
+    ShowPlayerTip("Queue Max");
+    return Refused("Queue Max");
+  }
+  return {};
+}
+
+}  // namespace
+
+Result StartFacility(int buildIndex) {
+  FacilityData* f = FacilityMgr::Instance().GetFacilityDataByID(buildIndex);
+  if (!f) return NoTarget("no facility " + std::to_string(buildIndex));
+  if (!f->StartBuild(true)) return Refused("the facility may not build now");
+  return {};
+}
+
+Result QueueFacility(int buildIndex) {
+  FacilityMgr& mgr = FacilityMgr::Instance();
+  FacilityData* f = mgr.GetFacilityDataByID(buildIndex);
+  if (!f) return NoTarget("no facility " + std::to_string(buildIndex));
+  const auto& queue = mgr.ScheduleList();
+  const bool queued = std::find(queue.begin(), queue.end(), f) != queue.end();
+  if (Result r = CheckQueue(mgr.IsBuilding(), queued, mgr.IsScheduleMax()); !r.ok()) return r;
+  // Looked up again when the advertisement pays: a reset world has other records. The build
+  // under way may have finished while the advertisement played; then nothing would ever start
+  // the paid reservation, so it starts at once when it can.
+  AdManager::Instance().ShowRewardAD(kQueueAd, [buildIndex] {
+    FacilityMgr& m = FacilityMgr::Instance();
+    FacilityData* fac = m.GetFacilityDataByID(buildIndex);
+    if (!fac) return;
+    if (m.IsBuilding() || !fac->StartBuild(true)) m.AddSchedule(fac);
+  });
+  return {Outcome::AdRequested, {}};
+}
+
+Result PressFacilityButton(int buildIndex) {
+  return FacilityMgr::Instance().IsBuilding() ? QueueFacility(buildIndex) : StartFacility(buildIndex);
+}
+
+Result StartCarPart(int partId) {
+  CarPartData* part = FindPart(partId);
+  if (!part) return NoTarget("no car part " + std::to_string(partId));
+  if (!part->StartBuild(true)) return Refused("the part may not start now");
+  Send::SendMsg(SendType::FreshLiftStep);
+  return {};
+}
+
+Result QueueCarPart(int partId) {
+  CarMgr& cars = CarMgr::Instance();
+  CarPartData* part = FindPart(partId);
+  if (!part) return NoTarget("no car part " + std::to_string(partId));
+  const auto& queue = cars.ScheduleList();
+  const bool queued = std::find(queue.begin(), queue.end(), part) != queue.end();
+  if (Result r = CheckQueue(cars.IsBuildingCar(), queued, cars.IsScheduleMax()); !r.ok()) return r;
+  AdManager::Instance().ShowRewardAD(kQueueAd, [partId] {
+    CarMgr& c = CarMgr::Instance();
+    CarPartData* p = FindPart(partId);
+    if (!p) return;
+    if (c.IsBuildingCar() || !p->StartBuild(true)) c.AddSchedule(p);
+    else Send::SendMsg(SendType::FreshLiftStep);
+  });
+  return {Outcome::AdRequested, {}};
+}
+
+Result PressCarPartButton(int partId) {
+  return CarMgr::Instance().IsBuildingCar() ? QueueCarPart(partId) : StartCarPart(partId);
+}
+
+Result LeaveShowcase() {
+  CarMgr& cars = CarMgr::Instance();
+  if (!cars.IsCarComplete()) return Refused("the car is not finished");
+  Send::SendMsg(SendType::TryMoveCarToPark, {MsgArg::Int(cars.GetRealCarLevel())});
+  return {};
+}
+
+Result WatchAd(std::string_view reward) {
+  if (!Rewards().watchAd) return Refused("no reward is offered");
+  return Rewards().watchAd(reward);
+}
+
+Result CollectOffline(bool doubled) {
+  if (!Rewards().collectOffline) return Refused("no reward is offered");
+  return Rewards().collectOffline(doubled);
+}
+
+void SetRewardOperations(const RewardOperations& operations) { Rewards() = operations; }
+
+Result TapSceneObject(std::string_view path) {
+  eng::Node* node = eng::Scene::Current().FindByPath(path);
+  if (!node) return NoTarget("no object " + std::string(path));
+  eng::BoxCollider* collider = node->GetComponent<eng::BoxCollider>();
+  if (!collider || !collider->enabled() || !node->activeInHierarchy()) return Refused(std::string(path) + " cannot be tapped");
+  eng::Camera* camera = eng::Camera::Main();
+  if (!camera) return Refused("no camera shows the scene");
+  const glm::vec3 screen = camera->WorldToScreenPoint(node->TransformPoint(collider->center));
+  if (screen.z <= 0.0f) return Refused(std::string(path) + " is behind the camera");
+  const glm::vec2 at(screen.x, screen.y);
+  eng::UiSystem::Update(false);
+  if (eng::UiSystem::Raycast(at)) return Refused(std::string(path) + " is covered by the interface");
+  if (eng::SceneTaps::ColliderAt(at) != collider) return Refused(std::string(path) + " is hidden by another object");
+  eng::PointerRouter::Tap(at);
+  return {};
+}
+
+Result PressButton(std::string_view path) {
+  eng::Node* node = eng::Scene::Current().FindByPath(path);
+  if (!node) return NoTarget("no button " + std::string(path));
+  eng::Button* button = node->GetComponent<eng::Button>();
+  eng::RectTransform* rect = node->GetComponent<eng::RectTransform>();
+  if (!button || !rect) return NoTarget(std::string(path) + " is not a button");
+  if (!node->activeInHierarchy() || !button->interactable) return Refused(std::string(path) + " is not shown");
+  eng::UiSystem::Update(false);  // the rectangles of this frame's layout
+  bool clicked = false;
+  const int probe = button->AddListener([&clicked] { clicked = true; });
+  eng::PointerRouter::Tap(rect->ScreenCenter());
+  button->RemoveListener(probe);
+  if (!clicked) return Refused(std::string(path) + " is covered");
+  return {};
+}
+
+}  // namespace cw::player

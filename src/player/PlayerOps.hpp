@@ -1,0 +1,84 @@
+#pragma once
+// The player's operations: everything a player can do to the game, each with the rule that
+// decides whether the player may do it now. The windows' buttons, the script player and the
+// simulation call these and nothing below them, so none of them can do what a player cannot and
+// no caller repeats a rule (the queue limit, the car being complete).
+//
+// Every operation returns at once; nothing waits for an advertisement. Refusals change nothing
+// and say why; the caller decides whether to log them (a disabled button simply does nothing).
+#include <string>
+#include <string_view>
+
+namespace cw::player {
+
+enum class Outcome {
+  Done,         // it happened
+  AdRequested,  // it happens once the rewarded advertisement has been watched (or never, when
+                // none is ready: the service shows "AD Is Not Ready")
+  Refused,      // not possible now (a disabled or hidden button); nothing changed
+  NoTarget,     // the facility, part or object does not exist
+};
+
+struct Result {
+  Outcome outcome = Outcome::Done;
+  std::string why;  // for Refused and NoTarget: what stood in the way, for logs
+  bool ok() const { return outcome == Outcome::Done || outcome == Outcome::AdRequested; }
+};
+
+// --- facilities (the facility window's row button) --------------------------------------------
+
+/// Starts or upgrades facility `buildIndex` (locked or built, buildable, and no other facility
+/// collecting material).
+Result StartFacility(int buildIndex);
+/// Reserves the facility behind the one collecting material, paid with the "Schedule"
+/// advertisement: refused when nothing is collecting, when it is already queued, and (with the
+/// tip "Queue Max") when the queue is full.
+Result QueueFacility(int buildIndex);
+/// The row button as the window shows it: QueueFacility while a facility collects material,
+/// else StartFacility.
+Result PressFacilityButton(int buildIndex);
+
+// --- the car (the car window's row button) -----------------------------------------------------
+
+/// Starts car part `partId` (its previous part done, its materials' facilities built, not under
+/// way or done).
+Result StartCarPart(int partId);
+/// Reserves the part behind the part under way, paid with the "Schedule" advertisement; refused
+/// as QueueFacility is.
+Result QueueCarPart(int partId);
+/// The row button: QueueCarPart while a part is under way, else StartCarPart.
+Result PressCarPartButton(int partId);
+
+/// The showcase's button: the finished car drives to parking and the next car begins. Refused
+/// unless every part of the car is done.
+Result LeaveShowcase();
+
+// --- rewards (filled in with the ad rewards) ---------------------------------------------------
+
+/// Accepts the advertisement offer of reward `reward` (an ADRewardType name: "Manager",
+/// "CarWorker", "Resources", "CompleteBuild", "CompleteAirPart", "Schedule", "Offline",
+/// "AirpartResources"), as accepting it in the ads window or the reward panel does, only while
+/// the player is offered it.
+Result WatchAd(std::string_view reward);
+/// Collects the offline earnings on offer, once; `doubled` watches the advertisement first.
+Result CollectOffline(bool doubled);
+
+/// The rewards register their own WatchAd and CollectOffline here at start-up; until they do,
+/// both are refused ("no reward is offered").
+struct RewardOperations {
+  Result (*watchAd)(std::string_view reward) = nullptr;
+  Result (*collectOffline)(bool doubled) = nullptr;
+};
+void SetRewardOperations(const RewardOperations& operations);
+
+// --- touching the screen -----------------------------------------------------------------------
+
+/// Taps the scene object at node path `path` where the main camera shows it, through the
+/// pointer like a finger: refused when it has no enabled collider, is inactive, or something
+/// (the interface, another object) is in front of it.
+Result TapSceneObject(std::string_view path);
+/// Presses the interface button at node path `path` at its centre, through the pointer: refused
+/// when it is hidden, not interactable, or covered by another control.
+Result PressButton(std::string_view path);
+
+}  // namespace cw::player

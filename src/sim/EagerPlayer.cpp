@@ -1,0 +1,25 @@
+// The eager player keeps the game open all day and takes every decision a second after it shows.
+#include "sim/SimPlayer.hpp"
+
+namespace cw {
+namespace {
+
+class EagerPlayer final : public SimPlayer {
+ public:
+  std::string_view Name() const override { return "eager"; }
+  void Update(double now, PlayerOps& ops) override {
+    if (reaction_.Due(now, ops.HasDecision())) TakeDecisions(ops);
+  }
+  double LeaveFor(double now) override { return nights_.LeaveFor(now); }
+
+ private:
+  static constexpr double kReactionSeconds = 1.0;
+  Reaction reaction_{kReactionSeconds};
+  Nights nights_;
+};
+
+}  // namespace
+
+std::unique_ptr<SimPlayer> MakeEagerPlayer() { return std::make_unique<EagerPlayer>(); }
+
+}  // namespace cw

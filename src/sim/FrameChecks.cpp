@@ -1,0 +1,145 @@
+#include "sim/FrameChecks.hpp"
+
+#include <algorithm>
+
+#include "cars/CarMgr.hpp"
+#include "cars/CarPartData.hpp"
+#include "economy/FacilityData.hpp"
+#include "economy/FacilityMgr.hpp"
+#include "economy/FacilityPointData.hpp"
+
+namespace cw {
+namespace {
+
+std::string Describe(const BuildData& r) {
+  return "cost " + std::to_string(r.CostCount()) + ", delivered " + std::to_string(r.BuildCount()) + ", promised " +
+         std::to_string(r.TaskCount()) + ", left " + std::to_string(r.TaskLeftCount());
+}
+
+std::optional<Violation> CheckRecords(const IBuildData& build, const std::string& (*name)(const IBuildData&, std::string&)) {
+  for (const auto& [type, record] : build.BuildDataDic()) {
+    const BuildData& r = *record;
+    const int expectLeft = std::max(0, r.CostCount() - r.BuildCount() - r.TaskCount());
+    const char* rule = nullptr;
+    if (r.TaskLeftCount() != expectLeft) rule = "requirement.left";
+    else if (r.BuildCount() < 0 || r.BuildCount() > r.CostCount()) rule = "requirement.delivered";
+    else if (r.TaskCount() < 0) rule = "requirement.promised";
+    if (rule) {
+      std::string who;
+      return Violation{rule, name(build, who) + " " + std::string(EnumName(type)) + ": " + Describe(r)};
+    }
+  }
+  return std::nullopt;
+}
+
+const std::string& FacilityName(const IBuildData& b, std::string& out) {
+  const auto& f = static_cast<const FacilityData&>(b);
+  out = "facility " + std::to_string(f.BuildIndex()) + " (level " + std::to_string(f.Level()) + ", " +
+        std::string(EnumName(f.State())) + ")";
+  return out;
+}
+
+const std::string& PartName(const IBuildData& b, std::string& out) {
+  const auto& p = static_cast<const CarPartData&>(b);
+  out = "car part " + std::to_string(p.CarIndex()) + " (" + std::string(EnumName(p.State())) + ")";
+  return out;
+}
+
+bool AllDelivered(const IBuildData& build) {
+  for (const auto& [type, record] : build.BuildDataDic())
+    if (!record->IsBuildComplete()) return false;
+  return true;
+}
+
+// The stock a refill sets: a resource point's unit times its level, at least two units' room.
+std::int64_t RefillAmount(const FacilityPointData& p) {
+  return p.Level() > 2 ? static_cast<std::int64_t>(p.MaxResCount()) + static_cast<std::int64_t>(p.Unit()) * (p.Level() - 2)
+                       : p.MaxResCount();
+}
+
+template <class T>
+bool HasDuplicates(const std::vector<T*>& list) {
+  for (std::size_t i = 0; i < list.size(); ++i)
+    for (std::size_t j = i + 1; j < list.size(); ++j)
+      if (list[i] == list[j]) return true;
+  return false;
+}
+
+}  // namespace
+
+void FrameChecks::Bind() {
+  facilities_.assign(FacilityMgr::Instance().FacilityDataList().size(), Tracker{});
+  parts_.assign(CarMgr::Instance().CarPartDataList().size(), Tracker{});
+  bound_ = true;
+}
+
+std::optional<Violation> FrameChecks::Check(double gameTime, double dt, std::int64_t extraStock) {
+  if (!bound_) Bind();
+  const FacilityMgr& fm = FacilityMgr::Instance();
+  const CarMgr& cm = CarMgr::Instance();
+  const double slack = kSlackFrames * dt + 1e-6;
+
+  int collecting = 0;
+  const auto& facilities = fm.FacilityDataList();
+  for (std::size_t i = 0; i < facilities.size(); ++i) {
+    const FacilityData& f = *facilities[i];
+    std::string who;
+    if (auto v = CheckRecords(f, FacilityName)) return v;
+    if (f.Level() < 0 || f.Level() > f.MaxLevel())
+      return Violation{"level.range", FacilityName(f, who) + ": max level " + std::to_string(f.MaxLevel())};
+    if (f.State() == BuildingState::Lock && f.Level() != 0) return Violation{"level.locked", FacilityName(f, who)};
+    if (f.State() == BuildingState::Building && !f.IsAllTaskComplete()) ++collecting;
+
+    if (const auto* point = dynamic_cast<const FacilityPointData*>(&f)) {
+      const std::int64_t cap = RefillAmount(*point) + extraStock;
+      if (point->ResCount() < 0 || point->ResCount() > cap)
+        return Violation{"stock.range", FacilityName(f, who) + ": stock " + std::to_string(point->ResCount()) + ", capacity " +
+                                            std::to_string(cap)};
+    }
+
+    // Progress: a build with everything delivered leaves Building at once, and its timer ends on time.
+    Tracker& t = facilities_[i];
+    const int state = static_cast<int>(f.State());
+    const bool stalledCollect = f.State() == BuildingState::Building && AllDelivered(f);
+    const int key = stalledCollect ? 100 : state;
+    if (key != t.state) {
+      t.state = key;
+      t.since = gameTime;
+    }
+    if (stalledCollect && gameTime - t.since > slack)
+      return Violation{"progress.build", FacilityName(f, who) + ": all material delivered " + std::to_string(gameTime - t.since) +
+                                             " s ago, still collecting"};
+    if (f.State() == BuildingState::WaitBuildOver && gameTime - t.since > FacilityData::CREATE_TIME + slack)
+      return Violation{"progress.timer", FacilityName(f, who) + ": construction timer running for " +
+                                             std::to_string(gameTime - t.since) + " s"};
+  }
+  if (collecting > 1)
+    return Violation{"queue.collecting", std::to_string(collecting) + " facilities hand out material at once"};
+
+  const auto& parts = cm.CarPartDataList();
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const CarPartData& p = *parts[i];
+    std::string who;
+    if (auto v = CheckRecords(p, PartName)) return v;
+    Tracker& t = parts_[i];
+    const bool stalled = p.State() == BuildingState::Building && AllDelivered(p);
+    const int key = stalled ? 100 : static_cast<int>(p.State());
+    if (key != t.state) {
+      t.state = key;
+      t.since = gameTime;
+    }
+    if (stalled && gameTime - t.since > slack)
+      return Violation{"progress.build", PartName(p, who) + ": all material delivered, still collecting"};
+  }
+  if (cm.CarLevelKey() < 1) return Violation{"level.car", "car level " + std::to_string(cm.CarLevelKey())};
+
+  const auto& fq = fm.ScheduleList();
+  if (static_cast<int>(fq.size()) > FacilityMgr::MAX_SCHEDULE || HasDuplicates(fq))
+    return Violation{"queue.facility", "facility queue holds " + std::to_string(fq.size()) + " entries"};
+  const auto& cq = cm.ScheduleList();
+  if (static_cast<int>(cq.size()) > CarMgr::MAX_SCHEDULE || HasDuplicates(cq))
+    return Violation{"queue.car", "car-part queue holds " + std::to_string(cq.size()) + " entries"};
+  return std::nullopt;
+}
+
+}  // namespace cw

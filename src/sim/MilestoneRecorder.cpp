@@ -1,0 +1,149 @@
+#include "sim/MilestoneRecorder.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "cars/CarMgr.hpp"
+#include "cars/CarPartData.hpp"
+#include "economy/FacilityData.hpp"
+#include "economy/FacilityMgr.hpp"
+#include "economy/FacilityPointData.hpp"
+#include "sim/PlayerOps.hpp"
+
+namespace cw {
+namespace {
+// Fixed columns before the facility levels.
+constexpr int kFixedColumns = 8;
+}  // namespace
+
+void MilestoneRecorder::Bind(double hours) {
+  const auto& facilities = FacilityMgr::Instance().FacilityDataList();
+  buildIndex_.clear();
+  levels_.clear();
+  for (const FacilityData* f : facilities) {
+    buildIndex_.push_back(f->BuildIndex());
+    levels_.push_back(f->Level());
+  }
+  columns_ = kFixedColumns + static_cast<int>(facilities.size());
+  row_.assign(static_cast<std::size_t>(columns_), 0);
+  // Rows come at most once a second; reserving them keeps the run's memory flat.
+  rows_.reserve(static_cast<std::size_t>(std::ceil(hours * 3600.0) + 2) * static_cast<std::size_t>(columns_) / 4);
+  milestones_.reserve(256);
+  gaps_.reserve(1024);
+}
+
+void MilestoneRecorder::Mark(std::string name, double now) {
+  for (const auto& [n, t] : milestones_)
+    if (n == name) return;
+  milestones_.emplace_back(std::move(name), std::round(now * 100.0) / 100.0);
+}
+
+void MilestoneRecorder::AfterFrame(double now, const PlayerOps& ops) {
+  const auto& facilities = FacilityMgr::Instance().FacilityDataList();
+  for (std::size_t i = 0; i < facilities.size(); ++i) {
+    const int level = facilities[i]->Level();
+    if (level == levels_[i]) continue;
+    if (level > levels_[i]) {
+      if (!anyBuilt_) Mark("first_build", now);
+      anyBuilt_ = true;
+      Mark("facility_" + std::to_string(buildIndex_[i]) + "_level_" + std::to_string(level), now);
+    }
+    levels_[i] = level;
+  }
+  const CarMgr& cars = CarMgr::Instance();
+  if (!firstPart_) {
+    for (const CarPartData* p : cars.CarPartDataList())
+      if (p->State() == BuildingState::BuildOver) {
+        firstPart_ = true;
+        Mark("first_car_part", now);
+        break;
+      }
+  }
+  if (ops.IsCarOnShow() && carShown_ != cars.CarLevelKey()) {
+    carShown_ = cars.CarLevelKey();
+    Mark("car_" + std::to_string(carShown_), now);
+  }
+
+  const bool decision = ops.HasDecision();
+  if (!decision && !gapOpen_) {
+    gapOpen_ = true;
+    gapStart_ = now;
+  } else if (decision && gapOpen_) {
+    CloseGap(now);
+  }
+  Sample(now, ops, true);
+}
+
+void MilestoneRecorder::Away(double now, double seconds) {
+  ++absences_;
+  awaySeconds_ += seconds;
+  // Time away is not time spent waiting in the game: an open stretch ends when the phone goes down.
+  CloseGap(now);
+  PlayerOps none;
+  Sample(now, none, false);
+}
+
+void MilestoneRecorder::Finish(double now) { CloseGap(now); }
+
+void MilestoneRecorder::CloseGap(double now) {
+  if (!gapOpen_) return;
+  gapOpen_ = false;
+  if (gapStart_ >= kGapWindow) return;
+  const double length = now - gapStart_;
+  gaps_.emplace_back(std::round(gapStart_ * 100.0) / 100.0, std::round(length * 100.0) / 100.0);
+  if (length > longestGap_) {
+    longestGap_ = length;
+    longestGapAt_ = gapStart_;
+  }
+}
+
+void MilestoneRecorder::Sample(double now, const PlayerOps& ops, bool inGame) {
+  const auto second = static_cast<std::int64_t>(std::floor(now));
+  if (second <= lastSecond_ && inGame == inGame_) return;
+  inGame_ = inGame;
+  lastSecond_ = second;
+  const CarMgr& cars = CarMgr::Instance();
+  const FacilityMgr& fm = FacilityMgr::Instance();
+  int done = 0;
+  for (const CarPartData* p : cars.CarPartDataList()) done += p->State() == BuildingState::BuildOver ? 1 : 0;
+  row_[0] = static_cast<std::int32_t>(second);
+  row_[1] = inGame ? 1 : 0;
+  row_[2] = inGame && ops.HasDecision() ? 1 : 0;
+  row_[3] = cars.CarLevelKey();
+  row_[4] = static_cast<std::int32_t>(std::lround(cars.GetBuildAllProgress() * 1000.0f));
+  row_[5] = done;
+  row_[6] = fm.MetalFacility() ? fm.MetalFacility()->ResCount() : 0;
+  row_[7] = fm.GlassFacility() ? fm.GlassFacility()->ResCount() : 0;
+  for (std::size_t i = 0; i < levels_.size(); ++i) row_[kFixedColumns + i] = fm.FacilityDataList()[i]->Level();
+  const std::size_t n = rows_.size();
+  const auto cols = static_cast<std::size_t>(columns_);
+  // Only rows that differ from the previous one (apart from the time) are kept.
+  if (n >= cols && std::equal(row_.begin() + 1, row_.end(), rows_.begin() + static_cast<std::ptrdiff_t>(n - cols + 1))) return;
+  rows_.insert(rows_.end(), row_.begin(), row_.end());
+}
+
+std::string MilestoneRecorder::TimelineCsv() const {
+  std::string out = "t,in_game,decision,car_level,car_progress,parts_done,metal_stock,glass_stock";
+  for (int index : buildIndex_) out += ",f" + std::to_string(index);
+  out += '\n';
+  const auto cols = static_cast<std::size_t>(columns_);
+  char buf[32];
+  for (std::size_t r = 0; cols && r + cols <= rows_.size(); r += cols) {
+    for (std::size_t c = 0; c < cols; ++c) {
+      if (c) out += ',';
+      if (c == 4) std::snprintf(buf, sizeof buf, "%.3f", rows_[r + c] / 1000.0);
+      else std::snprintf(buf, sizeof buf, "%d", rows_[r + c]);
+      out += buf;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+nlohmann::ordered_json MilestoneRecorder::MilestonesJson() const {
+  nlohmann::ordered_json m = nlohmann::ordered_json::object();
+  for (const auto& [name, t] : milestones_) m[name] = t;
+  return m;
+}
+
+}  // namespace cw

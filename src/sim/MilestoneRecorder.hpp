@@ -1,0 +1,73 @@
+#pragma once
+// Watches the game after every frame and keeps what a designer asks of a run: when each facility
+// level and each car was reached, the stretches with nothing for the player to decide, and a
+// timeline sampled once per simulated second (a row only when something changed).
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace cw {
+
+class PlayerOps;
+
+class MilestoneRecorder {
+ public:
+  /// Gaps are listed for this first stretch of the run (seconds).
+  static constexpr double kGapWindow = 3600.0;
+
+  /// Reads the facilities and parts once (after start-up) and reserves the timeline for `hours`.
+  void Bind(double hours);
+  /// After a frame in the game, at simulated time `now` (seconds since the run began).
+  void AfterFrame(double now, const PlayerOps& ops);
+  /// The player left at `now` for `seconds`; the game is not running meanwhile.
+  void Away(double now, double seconds);
+  /// Closes open stretches at the end of the run.
+  void Finish(double now);
+
+  /// Flat milestone names ("first_build", "facility_1002_level_1", "car_1") with their times.
+  const std::vector<std::pair<std::string, double>>& Milestones() const { return milestones_; }
+  /// The longest stretch without a decision that began in the first hour, and when it began.
+  double LongestGap() const { return longestGap_; }
+  double LongestGapAt() const { return longestGapAt_; }
+  /// Every stretch without a decision that began in the first hour: (start, length).
+  const std::vector<std::pair<double, double>>& Gaps() const { return gaps_; }
+  int Absences() const { return absences_; }
+  double AwaySeconds() const { return awaySeconds_; }
+
+  /// "t,in_game,decision,car_level,car_progress,parts_done,metal_stock,glass_stock,f1000,..."
+  std::string TimelineCsv() const;
+  /// The milestone part of summary.json.
+  nlohmann::ordered_json MilestonesJson() const;
+
+ private:
+  void Mark(std::string name, double now);
+  void Sample(double now, const PlayerOps& ops, bool inGame);
+  void CloseGap(double now);
+
+  std::vector<int> buildIndex_;
+  std::vector<int> levels_;
+  int carShown_ = 0;  // car level last seen on show
+  bool anyBuilt_ = false;
+  bool firstPart_ = false;
+  std::vector<std::pair<std::string, double>> milestones_;
+
+  bool gapOpen_ = false;
+  double gapStart_ = 0.0;
+  double longestGap_ = 0.0;
+  double longestGapAt_ = 0.0;
+  std::vector<std::pair<double, double>> gaps_;
+
+  int absences_ = 0;
+  double awaySeconds_ = 0.0;
+
+  int columns_ = 0;
+  std::int64_t lastSecond_ = -1;
+  std::vector<std::int32_t> row_;
+  std::vector<std::int32_t> rows_;  // flat: columns_ values per row
+  bool inGame_ = true;
+};
+
+}  // namespace cw

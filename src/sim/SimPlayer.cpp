@@ -1,0 +1,67 @@
+#include "sim/SimPlayer.hpp"
+
+#include <array>
+#include <climits>
+
+#include "cars/CarPartData.hpp"
+#include "economy/FacilityData.hpp"
+
+namespace cw {
+
+bool SimPlayer::TakeDecisions(PlayerOps& ops) {
+  bool acted = false;
+  if (ops.IsCarOnShow()) acted = ops.LeaveShowcase() || acted;
+  if (ops.HasCarPartToStart()) {
+    for (CarPartData* part : ops.CarParts()) {
+      if (part->State() == BuildingState::Building || part->State() == BuildingState::BuildOver) continue;
+      if (part->IsCanBuild() && ops.StartCarPart(*part)) {
+        acted = true;
+        break;
+      }
+    }
+  }
+  if (ops.HasFacilityToStart()) {
+    FacilityData* pick = nullptr;
+    for (FacilityData* facility : ops.Facilities()) {
+      const bool atRest = facility->State() == BuildingState::Lock || facility->State() == BuildingState::BuildOver;
+      if (!atRest || !facility->IsCanBuild()) continue;
+      if (!pick || facility->Level() < pick->Level()) pick = facility;
+    }
+    if (pick) acted = ops.StartFacility(*pick) || acted;
+  }
+  return acted;
+}
+
+bool Reaction::Due(double now, bool decisionShowing) {
+  if (!decisionShowing) {
+    since_ = -1.0;
+    return false;
+  }
+  if (since_ < 0.0) since_ = now;
+  if (now - since_ < seconds_) return false;
+  since_ = -1.0;
+  return true;
+}
+
+double Nights::LeaveFor(double now) {
+  if (now < next_) return 0.0;
+  // Wake at 07:00 whenever the night was noticed.
+  const double wake = next_ + kLength;
+  next_ += 24.0 * 3600.0;
+  return wake > now ? wake - now : 0.0;
+}
+
+namespace {
+constexpr std::array<std::string_view, 3> kNames = {"eager", "idle", "casual"};
+}
+
+std::span<const std::string_view> SimPlayerNames() { return kNames; }
+
+std::unique_ptr<SimPlayer> MakeSimPlayer(std::string_view name, std::uint64_t seed) {
+  if (name == "eager") return MakeEagerPlayer();
+  if (name == "idle") return MakeIdlePlayer();
+  if (name == "casual") return MakeCasualPlayer(seed);
+  return nullptr;
+}
+
+}  // namespace cw

@@ -1,0 +1,136 @@
+#include "sim/SimRun.hpp"
+
+#include <chrono>
+#include <cmath>
+
+#include "core/GameStateMgr.hpp"
+#include "platform/time/Time.hpp"
+#include "sim/MilestoneRecorder.hpp"
+#include "sim/PlayerOps.hpp"
+#include "sim/SimGame.hpp"
+#include "sim/ResidentMemory.hpp"
+#include "sim/SimPlayer.hpp"
+#include "sim/SimProgress.hpp"
+
+namespace cw {
+namespace {
+
+constexpr double kHour = 3600.0;
+
+// Rounds to `unit` (a power of ten below one) without the binary fraction showing in the JSON.
+double Round(double v, double unit) {
+  const double scale = std::round(1.0 / unit);
+  return std::round(v * scale) / scale;
+}
+
+}  // namespace
+
+SimResult RunSimulation(const SimOptions& o) {
+  SimResult result;
+  auto player = MakeSimPlayer(o.player, o.seed);
+  if (!player) {
+    result.error = "unknown player '" + o.player + "'";
+    return result;
+  }
+  const auto wallStart = std::chrono::steady_clock::now();
+  SimGame game;
+  if (!game.Start({o.workDir, o.dataDir, o.assets, o.seed}, &result.error)) return result;
+
+  const double end = o.hours * kHour;
+  PlayerOps ops;
+  MilestoneRecorder recorder;
+  FrameChecks checks;
+  SimProgress progress(end, o.progress);
+  std::int64_t frames = 0;
+  double startupMs = 0.0;
+  std::int64_t rssHour = 0;
+  double now = 0.0;
+  bool bound = false;
+
+  while (now < end) {
+    game.Frame();
+    ++frames;
+    now = game.Now();
+    if (!bound) {
+      startupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+      recorder.Bind(o.hours);
+      checks.Bind();
+      bound = true;
+    }
+    if (o.check) {
+      if (auto v = checks.Check(eng::Time::time, kSimFrameSeconds)) {
+        result.violation = std::move(v);
+        result.summary["violation"] = {{"frame", frames}, {"t", Round(now, 0.001)}, {"rule", result.violation->rule},
+                                       {"state", result.violation->state}};
+        break;
+      }
+    }
+    // The player sees the game once the main screen is up.
+    if (GameStateMgr::Instance().curState == GameState::Main) {
+      player->Update(now, ops);
+      recorder.AfterFrame(now, ops);
+      if (double leave = player->LeaveFor(now); leave > 0.0) {
+        leave = std::min(leave, end - now);
+        recorder.Away(now, leave);
+        game.Away(leave);
+        now = game.Now();
+      }
+    }
+    if (rssHour == 0 && now >= kHour) rssHour = ResidentBytes();
+    progress.Update(now);
+  }
+  progress.Finish();
+  recorder.Finish(now);
+  const std::int64_t rssEnd = ResidentBytes();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+  game.Stop();
+
+  // Memory: what the first hour settled on must hold to the end of a longer run.
+  if (o.check && !result.violation && rssHour > 0 && now > kHour) {
+    const double growth = static_cast<double>(rssEnd - rssHour) / static_cast<double>(rssHour);
+    if (std::abs(growth) >= kMemoryGrowthLimit)
+      result.violation = Violation{"memory.growth", "resident " + std::to_string(rssHour / 1024) + " KiB after the first hour, " +
+                                                        std::to_string(rssEnd / 1024) + " KiB at the end"};
+    if (result.violation)
+      result.summary["violation"] = {{"frame", frames}, {"t", Round(now, 0.001)}, {"rule", result.violation->rule},
+                                     {"state", result.violation->state}};
+  }
+
+  auto& s = result.summary;
+  s["player"] = o.player;
+  s["seed"] = o.seed;
+  s["hours"] = o.hours;
+  s["frames"] = frames;
+  s["checked"] = o.check;
+  s["milestones"] = recorder.MilestonesJson();
+  nlohmann::ordered_json gaps = nlohmann::ordered_json::array();
+  for (const auto& [at, length] : recorder.Gaps()) gaps.push_back({at, length});
+  s["first_hour"] = {{"longest_gap", Round(recorder.LongestGap(), 0.01)},
+                     {"longest_gap_at", Round(recorder.LongestGapAt(), 0.01)},
+                     {"gaps", gaps}};
+  s["taps"] = ops.Taps();
+  s["offline"] = {{"absences", recorder.Absences()}, {"seconds", Round(recorder.AwaySeconds(), 0.01)}};
+  // Filled in once the workers and the rewards are part of the game.
+  s["worker_utilisation"] = nullptr;
+  s["rewards_taken"] = nlohmann::ordered_json::object();
+  // Keep the violation last, after the figures that led to it.
+  if (s.contains("violation")) {
+    auto v = s["violation"];
+    s.erase("violation");
+    s["violation"] = v;
+  }
+  result.timeline = recorder.TimelineCsv();
+
+  result.perf = {{"wall_seconds", Round(wall, 0.001)},
+                 {"frames", frames},
+                 {"sim_seconds_per_wall_second", wall > 0 ? Round(now / wall, 0.1) : 0.0},
+                 {"microseconds_per_frame", frames ? Round(wall * 1e6 / static_cast<double>(frames), 0.01) : 0.0},
+                 {"startup_to_first_frame_ms", Round(startupMs, 0.01)},
+                 {"resident_after_first_hour_bytes", rssHour},
+                 {"resident_at_end_bytes", rssEnd},
+                 {"peak_resident_bytes", PeakResidentBytes()}};
+  return result;
+}
+
+}  // namespace cw

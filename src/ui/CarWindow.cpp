@@ -1,0 +1,181 @@
+#include "ui/CarWindow.hpp"
+
+#include <algorithm>
+
+#include "cars/CarMgr.hpp"
+#include "cars/CarPartData.hpp"
+#include "core/ToolMgr.hpp"
+#include "core/Util.hpp"
+#include "economy/FacilityData.hpp"
+#include "economy/FacilityMgr.hpp"
+#include "platform/ui/Button.hpp"
+#include "refdata/RefCarPart.hpp"
+#include "platform/ui/Graphic.hpp"
+#include "services/AdManager.hpp"
+#include "ui/MsgTipWindow.hpp"
+#include "ui/ScheduleAd.hpp"
+
+namespace cw {
+
+CW_REGISTER_WINDOW(CarWindow);
+
+namespace {
+bool IsQueued(const CarPartData* part) {
+  const auto& queue = CarMgr::Instance().ScheduleList();
+  return std::find(queue.begin(), queue.end(), part) != queue.end();
+}
+
+eng::Node& CopyUnderParent(const eng::Node& templ) {
+  std::unique_ptr<eng::Node> copy = templ.CloneTree();
+  copy->SetName(templ.name());
+  return templ.parent()->AddChild(std::move(copy));
+}
+}  // namespace
+
+// --- a row ------------------------------------------------------------------------------------
+
+CarPartItemView::CarPartItemView(eng::Node& row) : itemGO_(&row) {
+  txtTittle = Util::GetChildControl<eng::Text>(&row, kTitlePath);
+  imgIcon = Util::GetChildControl<eng::Image>(&row, kIconPath);
+  imgLockBtnBg = Util::GetChildControl<eng::Image>(&row, kStatusBgPath);
+  goNeedPre = row.Find(kNeedPrePath);
+  txtNeedPre = Util::GetChildControl<eng::Text>(&row, kNeedPreTextPath);
+  txtComplete = Util::GetChildControl<eng::Text>(&row, kCompletePath);
+  goNeedFacility = row.Find(kNeedFacPath);
+  needIconGO = Util::GetChildControl<eng::Image>(&row, kFacIconPath);
+  btnBuild = Util::GetChildControl<eng::Button>(&row, kBuildPath);
+  if (btnBuild) {
+    btnBuild->RemoveAllListeners();
+    btnBuild->AddListener([this] { OnBtnBuildClick(); });
+  }
+  if (needIconGO) Util::SetExpandActive(&needIconGO->GetNode(), false);
+}
+
+void CarPartItemView::SetData(CarPartData* part) {
+  CarData = part;
+  if (!part) {
+    ClearData();
+    return;
+  }
+  Util::SetText(txtTittle, "{0}", part->RefData().PartName);
+  if (part->RefData().CarPartId > CarPartData::FIRST_PART_ID)
+    if (CarPartData* pre = part->GetPrePartData()) Util::SetText(txtNeedPre, "Need:{0}", pre->RefData().PartName);
+  Util::SetSprite(imgIcon, part->GetIconName(), "UI", false);
+  Refresh();
+  RefreshFacilityIcons();
+  if (part->State() != BuildingState::BuildOver) Util::SetExpandActive(ItemGO(), true);
+}
+
+void CarPartItemView::Refresh() {
+  CarPartData* part = CarData;
+  if (!part) return;
+  if (part->State() == BuildingState::BuildOver) {
+    Util::SetExpandActive(ItemGO(), false);
+    return;
+  }
+  const bool pre = part->IsPreComplete() || part->IsPreInBuilding();
+  const bool fac = part->IsFacReady();
+  Util::SetExpandActive(goNeedPre, !pre);
+  Util::SetExpandActive(goNeedFacility, !fac);
+  eng::Node* build = btnBuild ? &btnBuild->GetNode() : nullptr;
+  if (!pre || !fac) {
+    Util::SetExpandActive(build, false);
+    return;
+  }
+  const bool done = part->IsAllComplete();
+  const bool queued = IsQueued(part);
+  const bool building = part->State() == BuildingState::Building;
+  Util::SetExpandActive(build, !done && !building && !queued);
+  const char* status = done ? "Construction completed!" : "Under Construction";
+  if (queued && !building) status = "Queuing";
+  Util::SetText(txtComplete, status);
+  const std::string color = queued && building ? kColorBuilding : kColorWaiting;
+  if (color != curBtnColorStr) {
+    curBtnColorStr = color;
+    if (imgLockBtnBg) imgLockBtnBg->SetColor(ToolMgr::Instance().HexToColor(color));
+  }
+}
+
+void CarPartItemView::RefreshFacilityIcons() {
+  if (!CarData || !needIconGO) return;
+  const auto& materials = CarData->RefData().CurrencyType;
+  for (std::size_t i = 0; i < materials.size(); ++i) {
+    if (i >= needFacilityList.size()) {
+      eng::Node& copy = CopyUnderParent(needIconGO->GetNode());
+      needFacilityList.push_back(copy.GetComponent<eng::Image>());
+    }
+    eng::Image* icon = needFacilityList[i];
+    if (!icon) continue;
+    if (const FacilityData* maker = FacilityMgr::Instance().GetFacilityDataByProduction(materials[i]))
+      Util::SetSprite(icon, maker->GetIconName(), "UI", false);
+    Util::SetExpandActive(&icon->GetNode(), true);
+  }
+  for (std::size_t i = materials.size(); i < needFacilityList.size(); ++i)
+    if (needFacilityList[i]) Util::SetExpandActive(&needFacilityList[i]->GetNode(), false);
+}
+
+void CarPartItemView::ClearData() {
+  CarData = nullptr;
+  Util::SetExpandActive(ItemGO(), false);
+}
+
+void CarPartItemView::OnBtnBuildClick() {
+  CarPartData* part = CarData;
+  if (!part) return;
+  CarMgr& mgr = CarMgr::Instance();
+  if (mgr.IsBuildingCar()) {
+    if (IsQueued(part)) return;
+    if (mgr.IsScheduleMax()) {
+      MsgTipWindow::ShowTip("Queue Max");
+      return;
+    }
+    const int id = part->RefData().CarPartId;
+    RequestScheduleAd([id] {
+      // Looked up again: the advertisement outlives this press (the car may even have changed).
+      if (CarPartData* target = CarMgr::Instance().GetCarParttDataByID(id)) CarMgr::Instance().AddSchedule(target);
+    });
+    return;
+  }
+  if (part->StartBuild(true)) {
+    WindowMgr::Instance().CloseWindow<CarWindow>();
+    Send::SendMsg(SendType::FreshLiftStep);
+  }
+}
+
+// --- the window -------------------------------------------------------------------------------
+
+void CarWindow::InitCtrl() {
+  btnClose = Util::GetChildControl<eng::Button>(&GetNode(), kClosePath);
+  itemPrefab = GetNode().Find(kItemPath);
+  Util::SetExpandActive(itemPrefab, false);
+  if (eng::Node* panel = GetNode().Find(kSchedulePath)) schedule = std::make_unique<CarPartSchedule>(*panel);
+}
+
+void CarWindow::InitMsg() {
+  if (btnClose) closeListener_ = btnClose->AddListener([this] { OnCloseClick(); });
+  Send::RegisterMsg(SendType::ScheduleChange, BroadcastCallBack::Of<&CarWindow::OnScheduleChange>(this));
+}
+
+void CarWindow::ClearMsg() {
+  if (btnClose) btnClose->RemoveListener(closeListener_);
+  Send::UnregisterMsg(SendType::ScheduleChange, BroadcastCallBack::Of<&CarWindow::OnScheduleChange>(this));
+}
+
+void CarWindow::Rebuild() {
+  if (itemPrefab && itemPrefab->parent()) {
+    const auto& parts = CarMgr::Instance().CarPartDataList();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (i >= itemProxyList.size()) itemProxyList.push_back(std::make_unique<CarPartItemView>(CopyUnderParent(*itemPrefab)));
+      itemProxyList[i]->SetData(parts[i]);
+    }
+    for (std::size_t i = parts.size(); i < itemProxyList.size(); ++i) itemProxyList[i]->ClearData();
+  }
+  if (schedule) schedule->RefreshList();
+}
+
+void CarWindow::OnCloseClick() {
+  AdManager::Instance().ShowInterstitialAD();
+  CloseWindow();
+}
+
+}  // namespace cw

@@ -1,0 +1,194 @@
+#include "ui/FacilityWindow.hpp"
+
+#include <algorithm>
+
+#include "core/ToolMgr.hpp"
+#include "core/Util.hpp"
+#include "economy/BuildData.hpp"
+#include "economy/FacilityData.hpp"
+#include "economy/FacilityMgr.hpp"
+#include "platform/log/Log.hpp"
+#include "platform/ui/Button.hpp"
+#include "refdata/RefFacilityData.hpp"
+#include "platform/ui/Graphic.hpp"
+#include "services/AdManager.hpp"
+#include "workers/WorkerMgr.hpp"
+#include "ui/MsgTipWindow.hpp"
+#include "ui/ScheduleAd.hpp"
+
+namespace cw {
+
+CW_REGISTER_WINDOW(FacilityWindow);
+
+namespace {
+int CostOf(const FacilityData& f, EnumCurrencyType type) {
+  const BuildData* record = f.BuildDataDic().Find(type);
+  return record ? record->CostCount() : 0;
+}
+
+bool IsQueued(const FacilityData* f) {
+  const auto& queue = FacilityMgr::Instance().ScheduleList();
+  return std::find(queue.begin(), queue.end(), f) != queue.end();
+}
+}  // namespace
+
+// --- a row ------------------------------------------------------------------------------------
+
+FacilityUIView::FacilityUIView(eng::Node& row) : itemGO_(&row) {
+  imgIcon = Util::GetChildControl<eng::Image>(&row, kIconPath);
+  txtTittle = Util::GetChildControl<eng::Text>(&row, kTitlePath);
+  txtLv = Util::GetChildControl<eng::Text>(&row, kLevelPath);
+  txtContent = Util::GetChildControl<eng::Text>(&row, kContentPath);
+  btnBuild = Util::GetChildControl<eng::Button>(&row, kBuildPath);
+  txtMetalCount = Util::GetChildControl<eng::Text>(&row, kMetalPath);
+  txtGlassCount = Util::GetChildControl<eng::Text>(&row, kGlassPath);
+  txtState = Util::GetChildControl<eng::Text>(&row, kStatePath);
+  goUpgrade = row.Find(kUpgradePath);
+  goLock = row.Find(kLockPath);
+  goNew = row.Find(kNewPath);
+  imgFinger = row.Find(kFingerPath);
+  if (btnBuild) {
+    btnBuild->RemoveAllListeners();
+    btnBuild->AddListener([this] { OnBtnBuildClick(); });
+  }
+}
+
+void FacilityUIView::SetData(FacilityData* facility, int index) {
+  facilityData_ = facility;
+  if (!facility) {
+    ClearData();
+    return;
+  }
+  Util::SetSprite(imgIcon, facility->GetIconName(), "UI", false);
+  Util::SetText(txtTittle, "{0}", facility->RefData().Tittle);
+  Util::SetText(txtContent, "{0}", facility->RefData().Content);
+  Util::SetExpandActive(imgFinger, index == 0 && WorkerMgr::Instance().isOnGuide());
+  RefreshData();
+  Util::SetExpandActive(ItemGO(), true);
+}
+
+void FacilityUIView::RefreshData() {
+  const FacilityData* f = facilityData_;
+  if (!f) return;
+  const int level = f->Level();
+  const bool canBuild = f->IsCanBuild();
+  Util::SetText(txtLv, "Lv{0}", level);
+  Util::SetExpandActive(txtLv ? &txtLv->GetNode() : nullptr, level > 0);
+  Util::SetExpandActive(goNew, level == 0 && canBuild);
+  Util::SetExpandActive(goLock, !canBuild);
+  Util::SetText(txtState, level > 0 ? "Upgrade" : "Build");
+  Util::SetText(txtGlassCount, "{0}", CostOf(*f, EnumCurrencyType::Glass));
+  Util::SetText(txtMetalCount, "{0}", CostOf(*f, EnumCurrencyType::Metal));
+  if (IsQueued(f)) {
+    const bool building = f->State() == BuildingState::Building;
+    if (btnBuild) btnBuild->interactable = false;
+    Util::SetExpandActive(goUpgrade, building);
+    Util::SetText(txtState, building ? "Under Construction" : "Queuing");
+    btnColorStr = kColorUpgrade;
+  } else {
+    Util::SetExpandActive(goUpgrade, false);
+    if (btnBuild) btnBuild->interactable = true;
+    btnColorStr = level > 0 ? kColorUpgrade : kColorBuild;
+  }
+  if (btnColorStr != curBtnColorStr) {
+    curBtnColorStr = btnColorStr;
+    if (auto* image = btnBuild ? btnBuild->GetNode().GetComponent<eng::Image>() : nullptr)
+      image->SetColor(ToolMgr::Instance().HexToColor(curBtnColorStr));
+  }
+}
+
+void FacilityUIView::ClearData() {
+  facilityData_ = nullptr;
+  Util::SetExpandActive(ItemGO(), false);
+}
+
+void FacilityUIView::OnBtnBuildClick() {
+  FacilityData* f = facilityData_;
+  if (!f) return;
+  if (WorkerMgr::Instance().isOnGuide()) WorkerMgr::Instance().SetIsOnGuide(false);
+  FacilityMgr& mgr = FacilityMgr::Instance();
+  if (mgr.IsBuilding()) {
+    if (IsQueued(f)) return;
+    if (mgr.IsScheduleMax()) {
+      MsgTipWindow::ShowTip("Queue Max");
+      return;
+    }
+    const int buildIndex = f->BuildIndex();
+    RequestScheduleAd([buildIndex] {
+      // Looked up again: the advertisement outlives this press.
+      if (FacilityData* target = FacilityMgr::Instance().GetFacilityDataByID(buildIndex)) FacilityMgr::Instance().AddSchedule(target);
+    });
+    return;
+  }
+  const BuildingState state = f->State();
+  if ((state == BuildingState::Lock || state == BuildingState::BuildOver) && f->StartBuild(true))
+    WindowMgr::Instance().CloseWindow<FacilityWindow>();
+}
+
+// --- the window -------------------------------------------------------------------------------
+
+void FacilityWindow::InitCtrl() {
+  btnClose = Util::GetChildControl<eng::Button>(&GetNode(), kClosePath);
+  itemPrefab = GetNode().Find(kItemPath);
+  Util::SetExpandActive(itemPrefab, false);
+  if (eng::Node* panel = GetNode().Find(kSchedulePath)) schedule = std::make_unique<FacilitySchedule>(*panel);
+}
+
+void FacilityWindow::OnPreOpen() {
+  RefreshList();
+  Refresh();
+  if (schedule) schedule->RefreshList();
+}
+
+void FacilityWindow::InitMsg() {
+  if (btnClose) closeListener_ = btnClose->AddListener([this] { OnCloseClick(); });
+  Send::RegisterMsg(SendType::ScheduleChange, BroadcastCallBack::Of<&FacilityWindow::OnScheduleChange>(this));
+}
+
+void FacilityWindow::ClearMsg() {
+  if (btnClose) btnClose->RemoveListener(closeListener_);
+  Send::UnregisterMsg(SendType::ScheduleChange, BroadcastCallBack::Of<&FacilityWindow::OnScheduleChange>(this));
+}
+
+void FacilityWindow::RefreshList() {
+  if (!itemPrefab || !itemPrefab->parent()) return;
+  const auto& facilities = FacilityMgr::Instance().FacilityDataList();
+  for (std::size_t i = 0; i < facilities.size(); ++i) {
+    if (i >= itemProxyList.size()) {
+      std::unique_ptr<eng::Node> copy = itemPrefab->CloneTree();
+      copy->SetName(itemPrefab->name());
+      eng::Node& row = itemPrefab->parent()->AddChild(std::move(copy));
+      itemProxyList.push_back(std::make_unique<FacilityUIView>(row));
+    }
+    itemProxyList[i]->SetData(facilities[i], static_cast<int>(i));
+  }
+  for (std::size_t i = facilities.size(); i < itemProxyList.size(); ++i) itemProxyList[i]->ClearData();
+}
+
+void FacilityWindow::Refresh() {
+  std::stable_sort(itemProxyList.begin(), itemProxyList.end(), [](const auto& a, const auto& b) {
+    const FacilityData* x = a->facilityData();
+    const FacilityData* y = b->facilityData();
+    if (!x || !y) return x && !y;  // unbound rows last
+    if (x->IsCanBuild() != y->IsCanBuild()) return x->IsCanBuild();
+    if ((x->Level() == 0) != (y->Level() == 0)) return x->Level() == 0;
+    return x->BuildIndex() < y->BuildIndex();
+  });
+  for (std::size_t i = 0; i < itemProxyList.size(); ++i) {
+    if (eng::Node* row = itemProxyList[i]->ItemGO()) row->SetSiblingIndex(static_cast<int>(i));
+    itemProxyList[i]->RefreshData();
+  }
+}
+
+void FacilityWindow::OnCloseClick() {
+  AdManager::Instance().ShowInterstitialAD();
+  CloseWindow();
+  Send::SendMsg(SendType::FreshGuide);
+}
+
+void FacilityWindow::OnScheduleChange(Payload) {
+  Refresh();
+  if (schedule) schedule->RefreshList();
+}
+
+}  // namespace cw

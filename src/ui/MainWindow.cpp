@@ -1,0 +1,105 @@
+#include "ui/MainWindow.hpp"
+
+#include "cars/CarMgr.hpp"
+#include "core/Util.hpp"
+#include "economy/FacilityMgr.hpp"
+#include "platform/log/Log.hpp"
+#include "ui/CarWindow.hpp"
+#include "ui/FacilityWindow.hpp"
+#include "workers/WorkerMgr.hpp"
+
+namespace cw {
+
+CW_REGISTER_WINDOW(MainWindow);
+
+namespace {
+RewardPanelMakers& Makers() {
+  static RewardPanelMakers makers;
+  return makers;
+}
+}  // namespace
+
+void SetRewardPanelMakers(RewardPanelMakers makers) { Makers() = std::move(makers); }
+
+void MainWindow::InitCtrl() {
+  eng::Node& root = GetNode();
+  if (eng::Node* n = root.Find(kBtnFacPath)) btnFac.emplace(*n, [this] { OnBtnFacClick(); });
+  if (eng::Node* n = root.Find(kBtnCarPath)) btnCar.emplace(*n, [this] { OnBtnCarClick(); });
+  if (eng::Node* n = root.Find(kRewardTimePath); n && Makers().timePanel) rewardTimeProxy = Makers().timePanel(*n);
+  if (eng::Node* n = root.Find(kFlyRewardPath); n && Makers().flyReward) flyRewardProxy = Makers().flyReward(*n);
+  imgFinger = root.Find(kFingerPath);
+}
+
+void MainWindow::OnPreOpen() {
+  if (rewardTimeProxy) {
+    rewardTimeProxy->Refresh();
+    rewardTimeProxy->InitMsg();
+  }
+  if (flyRewardProxy) flyRewardProxy->SetData();
+  Refresh();
+  RefreshBtn();
+}
+
+void MainWindow::OnClose() {
+  BaseWindow::OnClose();
+  if (rewardTimeProxy) rewardTimeProxy->ClearMsg();
+  if (flyRewardProxy) flyRewardProxy->ClearData();
+}
+
+void MainWindow::InitMsg() {
+  Send::RegisterMsg(SendType::ADRewardShow, BroadcastCallBack::Of<&MainWindow::OnADRewardShow>(this));
+  Send::RegisterMsg(SendType::BuildCarTargetChange, BroadcastCallBack::Of<&MainWindow::OnRefresh>(this));
+  Send::RegisterMsg(SendType::FacilityBuildOver, BroadcastCallBack::Of<&MainWindow::OnRefreshBtn>(this));
+  Send::RegisterMsg(SendType::BuildFacilityTargetChange, BroadcastCallBack::Of<&MainWindow::OnRefresh>(this));
+  Send::RegisterMsg(SendType::FreshGuide, BroadcastCallBack::Of<&MainWindow::OnFreshGuide>(this));
+}
+
+void MainWindow::ClearMsg() {
+  Send::UnregisterMsg(SendType::ADRewardShow, BroadcastCallBack::Of<&MainWindow::OnADRewardShow>(this));
+  Send::UnregisterMsg(SendType::BuildCarTargetChange, BroadcastCallBack::Of<&MainWindow::OnRefresh>(this));
+  Send::UnregisterMsg(SendType::FacilityBuildOver, BroadcastCallBack::Of<&MainWindow::OnRefreshBtn>(this));
+  Send::UnregisterMsg(SendType::BuildFacilityTargetChange, BroadcastCallBack::Of<&MainWindow::OnRefresh>(this));
+  Send::UnregisterMsg(SendType::FreshGuide, BroadcastCallBack::Of<&MainWindow::OnFreshGuide>(this));
+}
+
+void MainWindow::Update() {
+  if (rewardTimeProxy) rewardTimeProxy->Update();
+}
+
+void MainWindow::Refresh() {
+  const bool facilities = FacilityMgr::Instance().HasCanBuild();
+  if (btnFac) {
+    btnFac->ShowNew(facilities);
+    btnFac->ShowAnim(WorkerMgr::Instance().isOnGuide() ? false : facilities);
+  }
+  const bool car = CarMgr::Instance().HasCanBuild();
+  if (btnCar) {
+    btnCar->ShowNew(car);
+    btnCar->ShowAnim(car);
+  }
+  FreshGuide();
+}
+
+void MainWindow::RefreshBtn() {
+  if (btnCar) Util::SetExpandActive(btnCar->ItemGO(), FacilityMgr::Instance().IsCanBuildCar());
+}
+
+void MainWindow::FreshGuide() { Util::SetExpandActive(imgFinger, WorkerMgr::Instance().isOnGuide()); }
+
+void MainWindow::OnBtnFacClick() {
+  WindowMgr::Instance().OpenWindow<FacilityWindow>();
+  Util::SetExpandActive(imgFinger, false);
+}
+
+void MainWindow::OnBtnCarClick() { WindowMgr::Instance().OpenWindow<CarWindow>(); }
+
+void MainWindow::OnADRewardShow(Payload objs) {
+  // Whatever the offer flag says, the reward's button is told to show.
+  if (objs.empty()) {
+    eng::log::Warning("ADRewardShow without a reward type");
+    return;
+  }
+  Send::SendMsg(SendType::ADRewardShowBtn, {objs[0]});
+}
+
+}  // namespace cw

@@ -1,0 +1,80 @@
+#pragma once
+// The main screen: the facility and car buttons with their badges, the reward panel and flying
+// reward roots, and the guide finger that points a first-time player at the facility button.
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/Send.hpp"
+#include "ui/BaseWindow.hpp"
+#include "ui/MainBtnView.hpp"
+
+namespace cw {
+
+/// The reward panel on "Root/ADRewardTime" and the flying reward display on "FlyReward" belong to
+/// the rewards module, which registers their makers at start-up; without them the roots stay as
+/// the template has them.
+class IRewardTimePanel {
+ public:
+  virtual ~IRewardTimePanel() = default;
+  virtual void Refresh() = 0;
+  virtual void InitMsg() = 0;
+  virtual void Update() = 0;
+  virtual void ClearMsg() = 0;
+};
+class IFlyReward {
+ public:
+  virtual ~IFlyReward() = default;
+  virtual void SetData() = 0;
+  virtual void ClearData() = 0;
+};
+struct RewardPanelMakers {
+  std::function<std::unique_ptr<IRewardTimePanel>(eng::Node& root)> timePanel;
+  std::function<std::unique_ptr<IFlyReward>(eng::Node& root)> flyReward;
+};
+/// Registered before the main window is created (its controls are found once).
+void SetRewardPanelMakers(RewardPanelMakers makers);
+
+class MainWindow : public BaseWindowWrapper<MainWindow> {
+ public:
+  // Control paths below the window root (the template's contract).
+  static constexpr const char* kBtnFacPath = "Root/Button/BtnFac";
+  static constexpr const char* kBtnCarPath = "Root/Button/BtnCar";
+  static constexpr const char* kRewardTimePath = "Root/ADRewardTime";
+  static constexpr const char* kFlyRewardPath = "FlyReward";
+  static constexpr const char* kFingerPath = "Root/Button/BtnFac/imgFinger";
+
+  std::optional<MainBtnView> btnFac;
+  std::optional<MainBtnView> btnCar;
+  std::unique_ptr<IRewardTimePanel> rewardTimeProxy;
+  std::unique_ptr<IFlyReward> flyRewardProxy;
+  eng::Node* imgFinger = nullptr;
+
+  MainWindow() = default;
+  /// A template copy starts without controls; InitCtrl finds its own.
+  MainWindow(const MainWindow& other) : BaseWindowWrapper<MainWindow>(other) {}
+
+  void InitCtrl() override;
+  void OnPreOpen() override;
+  void OnClose() override;
+  void InitMsg() override;
+  void ClearMsg() override;
+  void Update() override;
+
+  /// Badges and animations of both buttons, then the guide finger.
+  void Refresh();
+  /// The car button is shown exactly when the facilities allow building the car.
+  void RefreshBtn();
+  /// The guide finger is shown exactly while the guide is on.
+  void FreshGuide();
+
+ private:
+  void OnBtnFacClick();
+  void OnBtnCarClick();
+  void OnRefresh(Payload) { Refresh(); }
+  void OnRefreshBtn(Payload) { RefreshBtn(); }
+  void OnFreshGuide(Payload) { FreshGuide(); }
+  void OnADRewardShow(Payload objs);
+};
+
+}  // namespace cw

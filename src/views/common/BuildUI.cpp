@@ -1,0 +1,124 @@
+#include "views/common/BuildUI.hpp"
+
+#include "economy/IBuildData.hpp"
+#include "platform/scene/Node.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Graphic.hpp"
+#include "views/common/BuildBoost.hpp"
+#include "views/common/IBuild.hpp"
+#include "views/common/ViewNodes.hpp"
+
+namespace cw {
+namespace {
+
+eng::Tween TweenFill(eng::Image* image, float to) {
+  return eng::Tweens::Float(eng::Weak<eng::Image>(image), image->fillAmount(), to, BuildUI::kFillSeconds,
+                            [](eng::Image& i, float v) { i.SetFillAmount(v); });
+}
+
+eng::Node* ButtonNode(eng::Button* b) { return b ? b->NodePtr() : nullptr; }
+
+}  // namespace
+
+BuildUI::BuildUI(eng::Node* itemGO) : ItemGO(itemGO), Trans(itemGO) {
+  contentGO = FindViewNode(ItemGO, kContentPath);
+  imgFill = FindViewComponent<eng::Image>(ItemGO, kFillPath);
+  itemPrefab = FindViewNode(ItemGO, kRowPath);
+  btnBoost = FindViewComponent<eng::Button>(ItemGO, kBoostPath);
+  scheduleGO = FindViewNode(ItemGO, kSchedulePath);
+  imgBuildFill = FindViewComponent<eng::Image>(ItemGO, kScheduleFillPath);
+  boostRef = btnBoost;
+  if (btnBoost) btnBoost->AddListener([this] { OnBtnBoostClick(); });
+  SetNodeActive(itemPrefab, false);
+}
+
+BuildUI::~BuildUI() {
+  StopBoostRoutine();
+  if (eng::Button* b = boostRef.Get()) b->RemoveAllListeners();
+}
+
+void BuildUI::SetData(IBuild* site) {
+  BuildView = site;
+  BuildData = site ? site->BuildData : nullptr;
+  if (BuildData && BuildData->State() == BuildingState::Building) ShowUI();
+  else HideUI();
+}
+
+void BuildUI::ClearData() {
+  BuildView = nullptr;
+  BuildData = nullptr;
+  StopBoostRoutine();
+  SetNodeActive(ItemGO, false);
+}
+
+void BuildUI::ShowUI() {
+  if (!BuildData || BuildData->State() != BuildingState::Building) return;
+  RebuildRows();
+  fillTW.Kill();
+  if (imgFill) imgFill->SetFillAmount(BuildData->GetProgress());
+  SetNodeActive(contentGO, true);
+  SetNodeActive(scheduleGO, false);
+  if (Trans && BuildView) Trans->SetPosition(BuildView->GetBuildUIPos());
+  SetNodeActive(ItemGO, true);
+  StopBoostRoutine();
+  boostRoutine = CoDelegator::Coroutine(ShowBoostNextFrame());
+}
+
+Routine BuildUI::ShowBoostNextFrame() {
+  co_await NextFrame();
+  boostRoutine = {};
+  SetNodeActive(ButtonNode(btnBoost), true);
+}
+
+void BuildUI::StopBoostRoutine() {
+  if (boostRoutine) CoDelegator::StopCoroutineEx(boostRoutine);
+  boostRoutine = {};
+}
+
+void BuildUI::HideUI() {
+  StopBoostRoutine();
+  SetNodeActive(ButtonNode(btnBoost), false);
+  SetNodeActive(ItemGO, false);
+}
+
+void BuildUI::ShowBuildUI() {
+  if (!BuildData) return;
+  buildFillTW.Kill();
+  if (imgBuildFill) imgBuildFill->SetFillAmount(BuildData->GetBuildProgress());
+  SetNodeActive(contentGO, false);
+  SetNodeActive(scheduleGO, true);
+  if (Trans && BuildView) Trans->SetPosition(BuildView->GetSchedulePos());
+}
+
+void BuildUI::RefreshCurrency() {
+  if (!BuildData) return;
+  if (imgFill) fillTW = TweenFill(imgFill, BuildData->GetProgress());
+  for (ResItem& row : itemProxyList) row.Refresh();
+}
+
+void BuildUI::RefreshBuildTime() {
+  if (!BuildData || !imgBuildFill) return;
+  buildFillTW = TweenFill(imgBuildFill, BuildData->GetBuildProgress()).SetEase(eng::Ease::Linear);
+}
+
+void BuildUI::OnBtnBoostClick() {
+  if (!BuildData) return;
+  BuildBoost::Instance().Open(BuildData->GetTaskType() == WorkerTaskType::BuildCar ? "CompleteAirPart" : "CompleteBuild");
+}
+
+void BuildUI::RebuildRows() {
+  const std::vector<EnumCurrencyType>& types = BuildData->BuildCurrencyTypeList();
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    if (i == itemProxyList.size()) {
+      if (!itemPrefab || !itemPrefab->parent()) return;
+      eng::Node& copy = itemPrefab->parent()->AddChild(itemPrefab->CloneTree());
+      itemProxyList.emplace_back(&copy);
+    }
+    ResItem& row = itemProxyList[i];
+    if (row.Trans) row.Trans->SetSiblingIndex(static_cast<int>(i));
+    row.SetData(BuildData, types[i]);
+  }
+  for (std::size_t i = types.size(); i < itemProxyList.size(); ++i) itemProxyList[i].ClearData();
+}
+
+}  // namespace cw

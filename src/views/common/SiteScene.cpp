@@ -1,0 +1,30 @@
+#include "views/common/SiteScene.hpp"
+
+#include "core/ObjectPool.hpp"
+#include "platform/nav/Navigation.hpp"
+#include "platform/prefab/Prefab.hpp"
+#include "platform/scene/Node.hpp"
+
+namespace cw {
+
+eng::Node* SiteScene::Load() {
+  if (loaded_) return root_.Get();
+  loaded_ = true;
+  eng::RegisterBuiltinComponents();
+  root_ = ObjectPool::Instance().Get(kPoolGroup, kTemplate, false);
+  return root_.Get();
+}
+
+void SiteScene::HideLot(std::string_view facilityTemplate) {
+  eng::Node* root = root_.Get();
+  eng::Node* lots = root ? root->Find(kLotsPath) : nullptr;
+  if (!lots) return;
+  for (std::size_t i = 0; i < lots->childCount(); ++i)
+    if (lots->GetChild(i)->name() == facilityTemplate) lots->GetChild(i)->SetActive(false);
+}
+
+void SiteScene::RefreshNavigation() {
+  if (eng::Navigation::IsBuilt()) eng::Navigation::Build(eng::Navigation::Settings());
+}
+
+}  // namespace cw

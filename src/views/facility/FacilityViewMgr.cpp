@@ -1,0 +1,142 @@
+#include "views/facility/FacilityViewMgr.hpp"
+
+#include "core/ObjectPool.hpp"
+#include "economy/FacilityData.hpp"
+#include "economy/FacilityMgr.hpp"
+#include "platform/log/Log.hpp"
+#include "views/common/SiteScene.hpp"
+#include "views/facility/FacilityNormalView.hpp"
+#include "views/facility/FacilityPointlView.hpp"
+#include "views/facility/FacilityResearchersView.hpp"
+
+namespace cw {
+namespace {
+
+std::unique_ptr<FacilityView> MakeView(FacilityType type, eng::Node* go) {
+  switch (type) {
+    case FacilityType::MetalPoint: return std::make_unique<FacilityMetalPointView>(go);
+    case FacilityType::GlassPoint: return std::make_unique<FacilityGlassPointView>(go);
+    case FacilityType::Researchers: return std::make_unique<FacilityView>(go);
+    case FacilityType::ResearchUnits: return std::make_unique<FacilityResearchersView>(go);
+    case FacilityType::MetalPieceDevice:
+    case FacilityType::MetalStripDevice:
+    case FacilityType::MetalCurvedDevice:
+    case FacilityType::Glass3Device:
+    case FacilityType::Glass4Device:
+    case FacilityType::Paint: return std::make_unique<FacilityNormalView>(go);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+FacilityViewMgr::FacilityViewMgr() = default;
+FacilityViewMgr::~FacilityViewMgr() = default;
+
+void FacilityViewMgr::Init() {
+  InitData();
+  InitMsg();
+}
+
+void FacilityViewMgr::InitData() {
+  SiteScene::Instance().Load();
+  for (FacilityData* f : FacilityMgr::Instance().FacilityDataList())
+    if (f->State() != BuildingState::Lock) CreateView(f);
+}
+
+FacilityView* FacilityViewMgr::CreateView(FacilityData* facility) {
+  if (!facility) return nullptr;
+  const FacilityType type = facility->Type();
+  if (auto it = views_.find(type); it != views_.end()) return it->second.get();
+  eng::Node* go = ObjectPool::Instance().Get(FacilityView::kPoolGroup, facility->GetIconName(), false);
+  std::unique_ptr<FacilityView> view = MakeView(type, go);
+  if (!view) {
+    eng::log::Error("FacilityView is null!");
+    return nullptr;
+  }
+  view->Init();
+  view->SetData(facility);
+  SiteScene::Instance().HideLot(facility->GetIconName());
+  SiteScene::Instance().RefreshNavigation();
+  FacilityView* raw = view.get();
+  views_.emplace(type, std::move(view));
+  return raw;
+}
+
+FacilityView* FacilityViewMgr::GetFacilityView(FacilityType type) const {
+  auto it = views_.find(type);
+  return it == views_.end() ? nullptr : it->second.get();
+}
+
+FacilityView* FacilityViewMgr::GetFacilityViewFormID(int buildIndex) const {
+  for (const auto& [type, view] : views_)
+    if (view->FacilityData && view->FacilityData->BuildIndex() == buildIndex) return view.get();
+  return nullptr;
+}
+
+FacilityView* FacilityViewMgr::GetResearchUnitView() const {
+  for (const auto& [type, view] : views_)
+    if (view->FacilityData && view->FacilityData->Type() == FacilityType::ResearchUnits) return view.get();
+  return nullptr;
+}
+
+void FacilityViewMgr::Update() {
+  for (auto& [type, view] : views_) view->Update();
+}
+
+FacilityView* FacilityViewMgr::ViewOf(Payload p) const { return GetFacilityView(p[0].AsRef<FacilityData>().Type()); }
+
+void FacilityViewMgr::OnTargetChange(Payload p) {
+  if (FacilityView* v = CreateView(&p[0].AsRef<FacilityData>())) v->RefreshLevel();
+}
+
+void FacilityViewMgr::OnShowBuildUI(Payload p) {
+  if (FacilityView* v = CreateView(&p[0].AsRef<FacilityData>())) v->BuildUI->ShowUI();
+}
+
+void FacilityViewMgr::OnBuildStart(Payload p) {
+  if (FacilityView* v = ViewOf(p)) v->StartBuild();
+}
+
+void FacilityViewMgr::OnWaitBuildTime(Payload p) {
+  if (FacilityView* v = ViewOf(p)) v->BuildUI->RefreshBuildTime();
+}
+
+void FacilityViewMgr::OnBuildOver(Payload p) {
+  if (FacilityView* v = ViewOf(p)) v->EndBuild();
+}
+
+void FacilityViewMgr::OnCurrencyChange(Payload p) {
+  if (FacilityView* v = GetFacilityViewFormID(p[0].AsInt())) {
+    v->BuildUI->RefreshCurrency();
+    v->PlayCurrencyEffect();
+  }
+}
+
+void FacilityViewMgr::OnRefreshResources(Payload) {
+  for (FacilityType t : {FacilityType::MetalPoint, FacilityType::GlassPoint})
+    if (FacilityView* v = GetFacilityView(t)) v->RefreshCount();
+}
+
+#define CW_FACILITY_VIEW_HANDLERS(X)                                  \
+  X(BuildFacilityTargetChange, &FacilityViewMgr::OnTargetChange)      \
+  X(ShowBuildUI, &FacilityViewMgr::OnShowBuildUI)                     \
+  X(FacilityBuildStart, &FacilityViewMgr::OnBuildStart)               \
+  X(WaitBuildTimeChange, &FacilityViewMgr::OnWaitBuildTime)           \
+  X(FacilityBuildOver, &FacilityViewMgr::OnBuildOver)                 \
+  X(FacilityCurrencyChange, &FacilityViewMgr::OnCurrencyChange)       \
+  X(RefreshResourcesCount, &FacilityViewMgr::OnRefreshResources)
+
+void FacilityViewMgr::InitMsg() {
+#define X(code, fn) Send::RegisterMsg(SendType::code, BroadcastCallBack::Of<fn>(this));
+  CW_FACILITY_VIEW_HANDLERS(X)
+#undef X
+}
+
+void FacilityViewMgr::ClearMsg() {
+#define X(code, fn) Send::UnregisterMsg(SendType::code, BroadcastCallBack::Of<fn>(this));
+  CW_FACILITY_VIEW_HANDLERS(X)
+#undef X
+}
+
+}  // namespace cw

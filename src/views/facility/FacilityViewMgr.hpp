@@ -1,0 +1,55 @@
+#pragma once
+// Creates one scene view per facility, routes the facility messages to it and drives the views
+// every frame.
+#include <map>
+#include <memory>
+
+#include "core/Send.hpp"
+#include "core/Singleton.hpp"
+#include "refdata/FacilityType.hpp"
+
+namespace cw {
+
+class FacilityData;
+class FacilityView;
+
+class FacilityViewMgr : public Singleton<FacilityViewMgr> {
+ public:
+  FacilityViewMgr();
+  ~FacilityViewMgr() override;
+
+  /// Start-up, right after the facility manager: views of every facility that is not locked,
+  /// in table order.
+  void InitData();
+  void InitMsg();
+  void ClearMsg();
+  void Init();
+  void Clear() { ClearMsg(); }
+  /// Every frame: each view's Update, in type order.
+  void Update();
+
+  /// The facility type's view, created and bound on first call; null for a type without a view
+  /// class ("FacilityView is null!").
+  FacilityView* CreateView(FacilityData* facility);
+  FacilityView* GetFacilityView(FacilityType type) const;
+  /// The first view bound to the facility with `buildIndex`.
+  FacilityView* GetFacilityViewFormID(int buildIndex) const;
+  /// The first view bound to the research units.
+  FacilityView* GetResearchUnitView() const;
+
+  const std::map<FacilityType, std::unique_ptr<FacilityView>>& FacilityViewDic() const { return views_; }
+
+ private:
+  void OnTargetChange(Payload p);
+  void OnShowBuildUI(Payload p);
+  void OnBuildStart(Payload p);
+  void OnWaitBuildTime(Payload p);
+  void OnBuildOver(Payload p);
+  void OnCurrencyChange(Payload p);
+  void OnRefreshResources(Payload p);
+  FacilityView* ViewOf(Payload p) const;
+
+  std::map<FacilityType, std::unique_ptr<FacilityView>> views_;
+};
+
+}  // namespace cw

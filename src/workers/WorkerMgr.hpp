@@ -1,0 +1,113 @@
+#pragma once
+// Owns every worker and every errand: sizes the crew from the research units' level, hands out
+// delivery tasks (facility builds before car parts), drives the workers every frame and relays
+// the facility and reward messages to them.
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/Send.hpp"
+#include "core/Singleton.hpp"
+#include "workers/WorkerTask.hpp"
+
+namespace cw {
+
+class WorkerView;
+class IBuildData;
+
+/// What the reward layer tells the workers: whether the manager reward (double walking speed)
+/// is in use. Registered at start-up; without one the manager never counts as in use.
+class IManagerReward {
+ public:
+  virtual ~IManagerReward() = default;
+  virtual bool IsManagerInUse() const = 0;
+};
+
+class WorkerMgr : public Singleton<WorkerMgr> {
+ public:
+  /// Preference key of the first-time guide flag.
+  static constexpr const char* kGuideKey = "Guide";
+  /// Template of the ordinary workers.
+  static constexpr const char* kWorkerTemplate = "worker1";
+  /// Home of the first worker; the next ones stand kHomeSpacing further along x. Units.
+  static constexpr glm::vec3 kFirstHome{-11.0f, 0.0f, -6.0f};
+  static constexpr float kHomeSpacing = 1.5f;
+  /// Avoidance priorities handed to ordinary workers cycle through [kFirstPriority, kPriorityWrap).
+  static constexpr int kFirstPriority = 10;
+  static constexpr int kPriorityWrap = 90;
+  /// Where the reward characters appear and leave; where the extra worker stands when offered.
+  static constexpr glm::vec3 rewardSpawnPos{-21.8f, 0.0f, -31.8f};
+  static constexpr glm::vec3 showPos{-16.6f, 0.0f, -2.5f};
+
+  WorkerMgr();
+  ~WorkerMgr() override;
+
+  bool isOnGuide() const { return m_isOnGuide; }
+  void SetIsOnGuide(bool value);
+
+  /// Loads the guide flag, creates the crew (no spawn effect), registers the handlers.
+  void Init();
+  void Clear() { ClearMsg(); }
+  void InitMsg();
+  void ClearMsg();
+  /// Every frame: each ordinary worker in creation order, then the reward worker and manager.
+  void Update();
+
+  /// Picks and reserves a task for `worker`: the first facility build with unassigned material
+  /// (unless the worker is car-only), else the first car part. {None, null} when nothing needs
+  /// material, and for a material no facility produces (logged once per build and material).
+  WorkerTaskData TryGetTask(WorkerView* worker);
+  void RecyclePersonTask(WorkerTask* task);
+  /// True when the extra worker is not in the scene.
+  bool IsRewardWorkerHide() const;
+
+  // --- the reward layer's hooks ------------------------------------------------------------
+  /// Adopts the hired extra worker / the manager character (created by the reward layer; driven
+  /// and relayed to from here). Replaces any earlier one.
+  void SetRewardWorker(std::unique_ptr<WorkerView> worker);
+  void SetRewardManager(std::unique_ptr<WorkerView> manager);
+  WorkerView* RewardWorker() const { return rewardWorker.get(); }
+  WorkerView* RewardManager() const { return rewardManager.get(); }
+  /// The next avoidance priority for a reward character (no wrap, as for ordinary workers).
+  int TakeRewardPriority() { return index++; }
+  void SetManagerReward(const IManagerReward* reward) { managerReward_ = reward; }
+  bool IsManagerInUse() const { return managerReward_ && managerReward_->IsManagerInUse(); }
+
+  const std::vector<std::unique_ptr<WorkerView>>& Workers() const { return itemViewList; }
+  /// Task objects handed out and not yet finished; a worker's old task returns to the spare list
+  /// when it asks for the next one, so this stays as long as the crew.
+  const std::vector<WorkerTask*>& UsePersonTaskList() const { return UsePersonTaskList_; }
+  std::size_t TaskObjectCount() const { return ownedTasks_.size(); }
+  int NextPriority() const { return index; }
+
+ private:
+  void InitWorker(bool showAnim);
+  void CreateWorker(std::string_view workerName, bool isOnlyBuildCar, const glm::vec3& spawnPos, bool showAnim);
+  WorkerTask* CreatePersonTask(const BuildTaskData& taskData, WorkerView* worker);
+  /// False (with a one-time error) when no facility produces the material `build` would hand out next.
+  bool HasProducerForNext(const IBuildData& build, int buildId);
+
+  void OnFacilityBuildOver(Payload p);
+  void OnFacilityLevelChange(Payload p);
+  void OnRefreshWorkerCarry(Payload p);
+  void OnRewardComplete(Payload p);
+  void OnADRewardStateChange(Payload p);
+  void RefreshAllSpeeds();
+
+  std::vector<WorkerTask*> WaitUseTaskList;
+  std::vector<WorkerTask*> UsePersonTaskList_;
+  std::vector<std::unique_ptr<WorkerTask>> ownedTasks_;
+  std::vector<std::unique_ptr<WorkerView>> itemViewList;
+  std::unique_ptr<WorkerView> rewardWorker;
+  std::unique_ptr<WorkerView> rewardManager;
+  int index = kFirstPriority;
+  bool m_isOnGuide = true;
+  const IManagerReward* managerReward_ = nullptr;
+  std::set<std::pair<int, int>> reportedNoProducer_;
+};
+
+}  // namespace cw

@@ -1,0 +1,166 @@
+// The game session: the start-up order it hands Launch, and sessions run one after another in
+// one process ending exactly as a fresh process would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Script.hpp"
+#include "core/Launch.hpp"
+#include "core/LocalSave.hpp"
+#include "core/SaveTransfer.hpp"
+#include "game/GameSession.hpp"
+#include "game/LaunchOrder.hpp"
+#include "platform/log/Log.hpp"
+
+namespace cw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string_view> Names(std::span<const LaunchStep> steps) {
+  std::vector<std::string_view> names;
+  for (const LaunchStep& s : steps) names.push_back(s.name);
+  return names;
+}
+
+// True when `steps` appears in `order` in the same relative order, each at most once: managers
+// that have not landed yet may be missing, none may move or repeat.
+bool FollowsOrder(const std::vector<std::string_view>& steps, const std::vector<std::string_view>& order) {
+  auto at = order.begin();
+  for (std::string_view s : steps) {
+    at = std::find(at, order.end(), s);
+    if (at == order.end()) return false;
+    ++at;
+  }
+  return true;
+}
+
+TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
+  // The game's manager start-up and per-frame order, as designed.
+  const std::vector<std::string_view> init = {
+      "ObjectPool.Init",   "BattleMgr.Init",           "CurrencyMgr.Init",          "FacilityMgr.Init",
+      "CarMgr.Init",       "ADRewardMgr.Init",         "CameraMgr.Init",            "CarViewMgr.Init",
+      "FacilityViewMgr.InitData", "FacilityViewMgr.InitMsg", "WorkerMgr.Init", "ParkViewMgr.Init"};
+  const std::vector<std::string_view> frame = {"FacilityMgr.Update", "WorkerMgr.Update", "FacilityViewMgr.Update",
+                                               "ADRewardMgr.Update"};
+  EXPECT_TRUE(FollowsOrder(Names(InitOrder()), init)) << ::testing::PrintToString(Names(InitOrder()));
+  EXPECT_TRUE(FollowsOrder(Names(FrameOrder()), frame)) << ::testing::PrintToString(Names(FrameOrder()));
+  // The managers that exist today are all there.
+  for (std::string_view m : {"ObjectPool.Init", "BattleMgr.Init", "CurrencyMgr.Init", "FacilityMgr.Init", "CarMgr.Init"}) {
+    EXPECT_NE(std::find(init.begin(), init.end(), m), init.end());
+    const auto names = Names(InitOrder());
+    EXPECT_NE(std::find(names.begin(), names.end(), m), names.end()) << m;
+  }
+  const LaunchPlan plan = StartUpPlan();
+  EXPECT_EQ(plan.init.data(), InitOrder().data());
+  EXPECT_EQ(plan.frame.data(), FrameOrder().data());
+  EXPECT_FALSE(InitManagers({"CurrencyMgr", "NoSuchMgr"}));
+}
+
+class GameSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("cw_session_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static std::string Export(const fs::path& dataDir) {
+    EXPECT_TRUE(LocalSave::Open(dataDir / LocalSave::kFileName));
+    std::string text = ExportSaveJson();
+    LocalSave::Close();
+    return text;
+  }
+  // One scripted headless run in this process, as `carworks --headless` plays it.
+  static void PlayInProcess(const fs::path& dataDir, std::uint64_t seed, double clock, std::int64_t frames) {
+    SessionConfig c;
+    c.dataDir = dataDir;
+    c.assets = CW_ASSETS_DIR;
+    c.seed = seed;
+    c.clockStart = clock;
+    c.hostName = "headless";
+    GameSession session(c);
+    std::string error;
+    auto script = LoadScript(kScript, &error);
+    ASSERT_TRUE(script) << error;
+    ScriptPlayer player(std::move(*script), session);
+    player.Attach(session);
+    ASSERT_TRUE(session.Start());
+    session.RunFrames(1.0f / 60.0f, frames);
+    session.Quit();
+    session.Shutdown();
+    EXPECT_FALSE(session.running());
+  }
+  int RunCarworks(const std::string& args) {
+    const std::string cmd = std::string(CW_CARWORKS_EXE) + " " + args + " >" + (dir_ / "out.txt").string() + " 2>" +
+                            (dir_ / "err.txt").string();
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static constexpr const char* kScript = CW_TEST_DATA_DIR "/scripts/session.jsonl";
+  fs::path dir_;
+};
+
+TEST_F(GameSessionTest, ASecondSessionEndsAsInAFreshProcess) {
+  eng::log::SetStderrEnabled(false);
+  // The first session leaves everything behind that a careless reset would carry over: built
+  // facilities, a queue, routines, analytics, another seed and clock.
+  PlayInProcess(dir_ / "first", 11, 1700000000.0, 1800);
+  PlayInProcess(dir_ / "second", 23, 1800000000.0, 1800);
+  eng::log::SetStderrEnabled(true);
+
+  ASSERT_EQ(RunCarworks("--headless --frames 1800 --seed 23 --clock 1800000000 --script " + std::string(kScript) +
+                        " --data-dir " + (dir_ / "fresh").string()),
+            0)
+      << Read(dir_ / "err.txt");
+  const std::string fresh = Export(dir_ / "fresh");
+  const std::string second = Export(dir_ / "second");
+  EXPECT_EQ(second, fresh);
+  EXPECT_NE(fresh.find("\"FACILITY_LEVEL_1003\": 1"), std::string::npos) << fresh;  // the script really played
+  EXPECT_EQ(Read(dir_ / "second" / "analytics.jsonl"), Read(dir_ / "fresh" / "analytics.jsonl"));
+  EXPECT_FALSE(Read(dir_ / "fresh" / "analytics.jsonl").empty());
+  // The first session's store was closed and kept its own progress.
+  EXPECT_NE(Export(dir_ / "first").find("\"FACILITY_LEVEL_1003\": 1"), std::string::npos);
+}
+
+TEST_F(GameSessionTest, QuitGoesOutOnceAndFrameEndHooksRunInOrder) {
+  SessionConfig c;
+  c.save = SaveBackend::Memory;
+  c.analytics = AnalyticsSink::None;
+  c.logFile = false;
+  c.assets = CW_ASSETS_DIR;
+  GameSession session(c);
+  std::vector<std::string> calls;
+  session.AddFrameEndHook([&](GameSession& s) { calls.push_back("a" + std::to_string(s.frames())); });
+  session.AddFrameEndHook([&](GameSession& s) { calls.push_back("b" + std::to_string(s.frames())); });
+  ASSERT_TRUE(session.Start());
+  EXPECT_EQ(session.RunFrames(0.25f, 3), 3);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "a2", "b2", "a3", "b3"}));
+  EXPECT_TRUE(Launch::Instance().isInit);
+  EXPECT_DOUBLE_EQ(session.gameSeconds(), 0.75);
+  session.Quit();
+  session.Quit();
+  EXPECT_TRUE(session.quitSent());
+  EXPECT_EQ(session.RunFrames(0.25f, 3), 0);  // nothing runs after the app has quit
+  session.Shutdown();
+}
+
+}  // namespace
+}  // namespace cw

@@ -1,0 +1,105 @@
+// carworks sim end to end: the CI runs of every player under the checks, repeatable files, a
+// broken save caught at its first frame, and several runs with their spread.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SimCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("cw_sim_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  // Runs carworks with `args`; sim runs get the shipped assets.
+  int Run(const std::string& args) {
+    const std::string assets = args.rfind("sim", 0) == 0 ? std::string(" --assets ") + CW_ASSETS_DIR : "";
+    const std::string cmd = std::string(CW_CARWORKS_EXE) + " " + args + assets + " >" +
+                            (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string Err() const { return Read(dir_ / "err.txt"); }
+  fs::path dir_;
+};
+
+// The CI share of the 24-hour campaign: two simulated hours of each player, every frame checked.
+TEST_F(SimCommandTest, TwoCheckedHoursOfEachPlayerPass) {
+  for (const char* player : {"eager", "idle", "casual"}) {
+    const fs::path out = dir_ / player;
+    ASSERT_EQ(Run(std::string("sim --hours 2 --check --player ") + player + " --report " + out.string()), 0) << player << ": " << Err();
+    const auto summary = nlohmann::json::parse(Read(out / "summary.json"));
+    EXPECT_EQ(summary["player"], player);
+    EXPECT_EQ(summary["frames"].get<long long>() > 0, true);
+    EXPECT_FALSE(summary.contains("violation"));
+    EXPECT_TRUE(fs::exists(out / "timeline.csv"));
+  }
+}
+
+TEST_F(SimCommandTest, TheSameSeedWritesTheSameFilesAndAnotherSeedDoesNot) {
+  for (const char* run : {"a", "b"})
+    ASSERT_EQ(Run(std::string("sim --hours 1 --player casual --seed 7 --report ") + (dir_ / run).string()), 0) << Err();
+  ASSERT_EQ(Run("sim --hours 1 --player casual --seed 8 --report " + (dir_ / "c").string()), 0) << Err();
+  for (const char* file : {"summary.json", "timeline.csv"}) {
+    EXPECT_EQ(Read(dir_ / "a" / file), Read(dir_ / "b" / file)) << file;
+    EXPECT_FALSE(Read(dir_ / "a" / file).empty()) << file;
+  }
+  // The casual player's seeded check-ins are part of what the seed decides.
+  EXPECT_NE(Read(dir_ / "a" / "timeline.csv"), Read(dir_ / "c" / "timeline.csv"));
+}
+
+TEST_F(SimCommandTest, ABrokenSaveStopsTheCheckedRunAtItsFirstFrameAndStaysUntouched) {
+  const fs::path save = dir_ / "save";
+  std::ofstream(dir_ / "store.json") << R"({"FACILITY_RES_POINT_COUNT_1000": 5000})";
+  ASSERT_EQ(Run("save import " + (dir_ / "store.json").string() + " --data-dir " + save.string()), 0) << Err();
+  const std::string before = Read(save / "save.db");
+
+  EXPECT_EQ(Run("sim --hours 1 --check --data-dir " + save.string() + " --report " + (dir_ / "r").string()), 1);
+  EXPECT_NE(Err().find("check failed at frame 1 "), std::string::npos) << Err();
+  EXPECT_NE(Err().find("stock.range"), std::string::npos) << Err();
+  EXPECT_NE(Err().find("stock 5000"), std::string::npos) << Err();
+  const auto summary = nlohmann::json::parse(Read(dir_ / "r" / "summary.json"));
+  EXPECT_EQ(summary["violation"]["rule"], "stock.range");
+  EXPECT_EQ(Read(save / "save.db"), before);
+
+  // Without --check the same save plays on.
+  EXPECT_EQ(Run("sim --hours 0.05 --data-dir " + save.string()), 0) << Err();
+}
+
+TEST_F(SimCommandTest, SeveralRunsReportTheirSpreadInSeedOrder) {
+  const fs::path out = dir_ / "many";
+  ASSERT_EQ(Run("sim --hours 0.2 --player casual --seed 3 --runs 3 --jobs 2 --check --report " + out.string()), 0) << Err();
+  const auto summary = nlohmann::json::parse(Read(out / "summary.json"));
+  ASSERT_EQ(summary["per_run"].size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(summary["per_run"][i]["seed"], 3 + i);
+  EXPECT_EQ(summary["failed"], 0);
+  EXPECT_EQ(summary["spread"]["first_hour_longest_gap"]["runs"], 3);
+  EXPECT_NE(Read(dir_ / "out.txt").find("spread over 3 runs"), std::string::npos);
+}
+
+TEST_F(SimCommandTest, BadInputIsRefusedWithStatusTwo) {
+  for (const char* args : {"sim --player nobody", "sim --hours 0", "sim --runs 0", "sim --hours nan"})
+    EXPECT_EQ(Run(args), 2) << args;
+}
+
+}  // namespace

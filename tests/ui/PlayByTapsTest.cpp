@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "ShippedGame.hpp"
+
+#include <string>
+
+#include "cars/CarMgr.hpp"
+#include "core/GameStateMgr.hpp"
+#include "core/Launch.hpp"
+#include "core/LocalSave.hpp"
+#include "economy/FacilityData.hpp"
+#include "economy/FacilityMgr.hpp"
+#include "game/World.hpp"
+#include "platform/assets/AssetRoot.hpp"
+#include "platform/host/FrameDriver.hpp"
+#include "platform/log/Log.hpp"
+#include "platform/scene/Node.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/ui/Graphic.hpp"
+#include "ui/FacilityWindow.hpp"
+#include "ui/Finger.hpp"
+#include "workers/WorkerMgr.hpp"
+#include "ui/MainWindow.hpp"
+#include "ui/MsgTipWindow.hpp"
+#include "ui/WindowMgr.hpp"
+
+namespace cw {
+namespace {
+
+constexpr const char* kFacButton = "Win_MainWindow/Root/Button/BtnFac";
+constexpr const char* kCloseFacilities = "Win_FacilityWindow/Root/Facility/Top/btnClose";
+
+std::string RowButton(int n) {
+  return "Win_FacilityWindow/Root/Scroll View/Viewport/Content/FacilityItem[" + std::to_string(n) + "]/build button";
+}
+
+class PlayByTapsTest : public ShippedGame {
+ protected:
+  static finger::TapOutcome Tap(const std::string& path) {
+    finger::TapOutcome out = finger::TapUi(path);
+    Frames(12);  // window animations end
+    return out;
+  }
+  static FacilityData* RowFacility(int n) {
+    std::string error;
+    eng::Node* row = finger::FindUiPath(RowButton(n), &error);
+    if (!row) return nullptr;
+    for (const auto& v : FacilityWindow::Instance()->itemProxyList)
+      if (v->ItemGO() == row->parent()) return v->facilityData();
+    return nullptr;
+  }
+  static std::string Caption(int n) {
+    std::string error;
+    eng::Node* b = finger::FindUiPath(RowButton(n) + "/state", &error);
+    return b ? b->GetComponent<eng::Text>()->text() : error;
+  }
+};
+
+TEST_F(PlayByTapsTest, BuildThenQueueThenQueueMaxAllByTaps) {
+  EXPECT_TRUE(WorkerMgr::Instance().isOnGuide());
+  EXPECT_TRUE(MainWindow::Instance()->imgFinger->activeSelf());
+  ASSERT_TRUE(Tap(kFacButton).tapped);
+  ASSERT_TRUE(WindowMgr::Instance().IsOpen("FacilityWindow"));
+  EXPECT_FALSE(MainWindow::Instance()->imgFinger->activeSelf());
+
+  // A new game lists the buildable, unbuilt facilities first, under a green "Build".
+  FacilityData* first = RowFacility(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Level(), 0);
+  EXPECT_TRUE(first->IsCanBuild());
+  EXPECT_EQ(Caption(0), "Build");
+
+  ASSERT_TRUE(Tap(RowButton(0)).tapped);
+  EXPECT_EQ(first->State(), BuildingState::Building);
+  EXPECT_FALSE(WindowMgr::Instance().IsOpen("FacilityWindow"));  // a direct start closes it
+  EXPECT_FALSE(WorkerMgr::Instance().isOnGuide());
+  EXPECT_FALSE(LocalSave::GetBool("Guide", true));
+
+  // Behind a running build, a press buys a queue slot with a rewarded advertisement.
+  ASSERT_TRUE(Tap(kFacButton).tapped);
+  int other = -1;
+  for (int n = 0; n < 10 && other < 0; ++n)
+    if (RowFacility(n) && RowFacility(n) != first) other = n;
+  ASSERT_GE(other, 0);
+  FacilityData* second = RowFacility(other);
+  ASSERT_TRUE(Tap(RowButton(other)).tapped);
+  Frames(90);  // the stand-in advertisement plays for two seconds
+  ASSERT_EQ(FacilityMgr::Instance().ScheduleList().size(), 2u);
+  EXPECT_EQ(FacilityMgr::Instance().ScheduleList()[1], second);
+  EXPECT_TRUE(WindowMgr::Instance().IsOpen("FacilityWindow"));  // queuing keeps it open
+
+  // The queued rows stop taking presses; a third facility is refused with the tip.
+  int third = -1;
+  for (int n = 0; n < 10 && third < 0; ++n)
+    if (RowFacility(n) && RowFacility(n) != first && RowFacility(n) != second) third = n;
+  ASSERT_GE(third, 0);
+  for (int n = 0; n < 10; ++n) {
+    if (RowFacility(n) == first) {
+      EXPECT_EQ(Caption(n), "Under Construction");
+    }
+    if (RowFacility(n) == second) {
+      EXPECT_EQ(Caption(n), "Queuing");
+      EXPECT_EQ(Tap(RowButton(n)).refusal, "disabled");
+    }
+  }
+  ASSERT_TRUE(Tap(RowButton(third)).tapped);
+  EXPECT_TRUE(WindowMgr::Instance().IsOpen("MsgTipWindow"));
+  EXPECT_EQ(MsgTipWindow::Instance()->txtTitle->text(), "Queue Max");
+  EXPECT_EQ(FacilityMgr::Instance().ScheduleList().size(), 2u);
+
+  // The main screen lies under the modal window's mask: a finger cannot reach it.
+  const finger::TapOutcome covered = Tap(kFacButton);
+  EXPECT_FALSE(covered.tapped);
+  EXPECT_NE(covered.refusal.find("covered by"), std::string::npos) << covered.refusal;
+
+  ASSERT_TRUE(Tap(kCloseFacilities).tapped);
+  EXPECT_FALSE(WindowMgr::Instance().IsOpen("FacilityWindow"));
+  Frames(90);
+  EXPECT_FALSE(WindowMgr::Instance().IsOpen("MsgTipWindow"));  // closed itself
+}
+
+TEST_F(PlayByTapsTest, ControlsThatAreHiddenOrMissingAreRefusedAndNamed) {
+  WindowMgr::Instance().OpenWindow<FacilityWindow>();
+  WindowMgr::Instance().CloseWindow<FacilityWindow>();
+  Frames(12);
+  struct Case {
+    std::string path, refusal;
+  };
+  const Case cases[] = {
+      {"Win_MainWindow/Root/Button/BtnCar", "hidden"},  // no car before the facilities allow it
+      {RowButton(0), "hidden"},                          // the facility window has closed
+      {"Win_MainWindow/Root/Button/Nothing", "no \"Nothing\" in Win_MainWindow/Root/Button/Nothing"},
+      {"Win_MainWindow/Root/Button[x]", "bad segment \"Button[x]\" in Win_MainWindow/Root/Button[x]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(finger::TapUi(c.path).refusal, c.refusal) << c.path;
+}
+
+}  // namespace
+}  // namespace cw

@@ -1,0 +1,332 @@
+#!/usr/bin/env python3
+"""Writes the window templates of the game's interface into assets/ui as prefab JSON.
+
+Layouts are in reference pixels of the 1080 x 1920 portrait screen (y up, positions from the
+anchor). The node names and paths are the windows' contract with their code: keep them as the
+classes in src/ui/ look them up. Type sizes keep every text at least the size of the top bar's
+figures (kMinText) and every button at least a thumb wide (kThumb). Run from anywhere:
+    python3 tools/make_ui_windows.py [output-folder]
+The output is committed; re-run after changing a layout.
+"""
+import json
+import os
+import sys
+
+INK = "#2B2D42"
+CREAM = "#FFF8EC"
+WHITE = "#FFFFFF"
+GREEN = "#14C819"
+BLUE = "#457BFF"
+YELLOW = "#FFBF4C"
+GREY = "#898989"
+PAINT = "#E63946"
+
+MIN_TEXT = 52  # reference pixels; the top bar's figures, the smallest text anywhere
+THUMB = 150  # reference pixels; the narrowest button
+
+# Window settings (WindowType, OpenAnimType as integers).
+NORMAL, MODAL, TIPS, SYSTEM = 0, 1, 2, 3
+ANIM_NONE, ANIM_POSITION, ANIM_SCALE, ANIM_ALPHA, ANIM_SCALE_ALPHA = 0, 1, 2, 3, 4
+
+
+def node(name, comps=None, children=None, pos=None, active=True, scale=None, rotation=None):
+    n = {"name": name}
+    if not active:
+        n["active"] = False
+    if pos is not None:
+        n["position"] = [pos[0], pos[1], 0]
+    if rotation is not None:
+        n["rotation"] = [0, 0, rotation]
+    if scale is not None:
+        n["scale"] = scale
+    n["components"] = comps or []
+    if children:
+        n["children"] = children
+    return n
+
+
+def rect(size=(0, 0), anchor=None, amin=None, amax=None, pivot=None):
+    r = {"type": "RectTransform", "size": list(size)}
+    if anchor is not None:
+        r["anchor"] = list(anchor)
+    if amin is not None:
+        r["anchorMin"] = list(amin)
+        r["anchorMax"] = list(amax)
+    if pivot is not None:
+        r["pivot"] = list(pivot)
+    return r
+
+
+def stretch(margin=(0, 0, 0, 0)):
+    """Fills the parent, inset by (left, bottom, right, top)."""
+    left, bottom, right, top = margin
+    return rect((-(left + right), -(bottom + top)), amin=(0, 0), amax=(1, 1))
+
+
+def image(sprite=None, color=None, sliced=None, raycast=True, preserve=False):
+    i = {"type": "Image"}
+    if sprite:
+        i["sprite"] = "UI/" + sprite
+    if color:
+        i["color"] = color
+    if sliced:
+        i["imageType"] = "sliced"
+        i["border"] = sliced
+    if not raycast:
+        i["raycastTarget"] = False
+    if preserve:
+        i["preserveAspect"] = True
+    return i
+
+
+def text(value, size=MIN_TEXT, color=INK, bold=False, align=None, wrap=True, fit=False):
+    """fit: shrink to the rectangle, never below MIN_TEXT (names and captions that vary)."""
+    assert size >= MIN_TEXT, value
+    t = {"type": "Text", "text": value, "fontSize": size, "color": color}
+    if fit:
+        t["minFontSize"] = MIN_TEXT
+    if bold:
+        t["fontStyle"] = "bold"
+    if align:
+        t["alignment"] = align
+    if not wrap:
+        t["wrap"] = False
+    return t
+
+
+def button(**kw):
+    b = {"type": "Button"}
+    b.update(kw)
+    return b
+
+
+def window(cls, settings, children, comps=None):
+    behaviour = {"type": cls}
+    behaviour.update(settings)
+    return node("Win_" + cls, [stretch(), behaviour] + (comps or []), children)
+
+
+def pulse(amount=1.08, seconds=0.9):
+    """A gentle grow-and-shrink, the main buttons' call for attention."""
+    return {"type": "Animator", "defaultState": "Pulse",
+            "clips": [{"name": "pulse", "length": seconds, "loop": True, "tracks": [
+                {"path": "", "property": "localScale",
+                 "keys": [[0, [1, 1, 1]], [seconds / 2, [amount, amount, 1]], [seconds, [1, 1, 1]]]}]}],
+            "states": [{"name": "Pulse", "clip": "pulse"}]}
+
+
+def bob(path, dy=-26, seconds=0.8):
+    """The guide finger's tapping motion."""
+    return {"type": "Animator", "defaultState": "Tap",
+            "clips": [{"name": "tap", "length": seconds, "loop": True, "tracks": [
+                {"path": path, "property": "localPosition",
+                 "keys": [[0, [0, 0, 0]], [seconds / 2, [0, dy, 0]], [seconds, [0, 0, 0]]]}]}],
+            "states": [{"name": "Tap", "clip": "tap"}]}
+
+
+def finger(name, pos, size=150, anchor=(0.5, 0.5)):
+    """A finger that points down at what lies below it; it never catches a press."""
+    return node(name, [rect((size, size), anchor=anchor), bob("Hand")], [
+        node("Hand", [rect((size, size)), image("Finger", raycast=False, preserve=True)], rotation=180)], pos=pos)
+
+
+def close_button(pos):
+    return node("btnClose", [rect((THUMB, THUMB), anchor=(1, 1), pivot=(1, 1)), image("Close", preserve=True), button()],
+                pos=pos)
+
+
+# --- the windows ------------------------------------------------------------------------------
+
+def loading_window():
+    return window("LoadingWindow", {"windowType": SYSTEM, "closeAnimType": ANIM_ALPHA, "animTime": 0.25}, [
+        node("Root", [stretch(), image(color="#8EC9EC")], [
+            node("Logo", [rect((600, 600)), image("BtnFacility", raycast=False, preserve=True)], pos=(0, 260)),
+            node("Title", [rect((1000, 160)), text("Carworks", 110, INK, bold=True)], pos=(0, -120)),
+            node("Hint", [rect((1000, 100)), text("Loading...", 56, INK)], pos=(0, -260)),
+        ])])
+
+
+def main_button(name, label, sprite, color, pos, extra=None):
+    return node(name, [rect((440, 300)), image("ButtonWhite", color, sliced=52), button(pressedScale=0.95), pulse()], [
+        node("Icon", [rect((190, 150)), image(sprite, raycast=False, preserve=True)], pos=(0, 50)),
+        node("Label", [rect((420, 90)), text(label, 64, WHITE, bold=True, wrap=False)], pos=(0, -88)),
+        node("New", [rect((150, 150), anchor=(1, 1)), image("New", raycast=False, preserve=True)], pos=(-20, -20)),
+    ] + (extra or []), pos=pos)
+
+
+def main_window():
+    fac = main_button("BtnFac", "Facilities", "BtnFacility", GREEN, (-250, 230),
+                      [finger("imgFinger", (60, 260), 170)])
+    car = main_button("BtnCar", "Car", "BtnCar", BLUE, (250, 230))
+    return window("MainWindow", {"windowType": NORMAL}, [
+        node("Root", [stretch()], [
+            node("Button", [rect((1080, 460), amin=(0, 0), amax=(1, 0), pivot=(0.5, 0))], [fac, car]),
+            # The reward panel's root (filled by the rewards module): a column down the left edge.
+            node("ADRewardTime", [rect((230, 900), anchor=(0, 0.5), pivot=(0, 0.5))], pos=(16, 120)),
+        ]),
+        node("FlyReward", [stretch()]),
+    ])
+
+
+def stock(name, sprite, x):
+    return node(name, [rect((440, 130)), image("PanelDark", sliced=44, raycast=False)], [
+        node("Icon", [rect((110, 110), anchor=(0, 0.5), pivot=(0, 0.5)), image(sprite, raycast=False, preserve=True)],
+             pos=(14, 0)),
+        node("Text", [rect((290, 120), anchor=(1, 0.5), pivot=(1, 0.5)),
+                      text("0", MIN_TEXT, WHITE, bold=True, align="middleRight", wrap=False, fit=True)], pos=(-28, 0)),
+    ], pos=(x, 0))
+
+
+def top_window():
+    return window("TopWindow", {"windowType": NORMAL}, [
+        node("Root", [stretch()], [
+            node("Resource", [rect((1000, 140), anchor=(0.5, 1), pivot=(0.5, 1))], [
+                stock("Glass", "Glass", -240), stock("Iron", "Metal", 240)], pos=(0, -40)),
+        ])])
+
+
+def msg_tip_window():
+    fade = {"type": "Animator", "defaultState": "Show",
+            "clips": [{"name": "show", "length": 0.2, "tracks": [
+                {"path": "", "property": "localScale", "keys": [[0, [0.8, 0.8, 1]], [0.2, [1, 1, 1]]]}]},
+                      {"name": "close", "length": 0.5, "tracks": [
+                          {"path": "", "property": "localScale", "keys": [[0, [1, 1, 1]], [0.5, [0.2, 0.2, 1]]]}]}],
+            "states": [{"name": "Show", "clip": "show"}, {"name": "Close", "clip": "close"}],
+            "transitions": [{"from": "Any", "to": "Close", "trigger": "Close"}]}
+    return window("MsgTipWindow", {"windowType": TIPS}, [
+        node("imgBG", [rect((860, 200)), image("PanelDark", sliced=44, raycast=False), fade], [
+            node("txtTitle", [rect((800, 180)), text("", 64, WHITE, bold=True, fit=True)]),
+        ], pos=(0, 260)),
+        # The whole tip is its close button: a tap anywhere on it cuts the wait short.
+        node("btnClose", [rect((860, 200)), image(color="#00000000"), button(pressedScale=1)], pos=(0, 260)),
+    ])
+
+
+def rate_window():
+    def choice(name, label, color, x):
+        return node(name, [rect((360, 160)), image("ButtonWhite", color, sliced=52), button()], [
+            node("Text", [rect((340, 140)), text(label, 60, WHITE, bold=True, wrap=False)])], pos=(x, -190))
+    return window("RateWindow", {"windowType": MODAL, "mask": True, "openAnimType": ANIM_SCALE_ALPHA,
+                                 "closeAnimType": ANIM_ALPHA, "animTime": 0.2}, [
+        node("Root", [rect((940, 760)), image("Panel", sliced=44)], [
+            node("Title", [rect((860, 110), anchor=(0.5, 1), pivot=(0.5, 1)), text("Enjoying Carworks?", 72, INK, bold=True)],
+                 pos=(0, -50)),
+            node("Body", [rect((820, 240)), text("Your rating helps the factory grow. Rate us now?", 56, INK)],
+                 pos=(0, 70)),
+            node("Manager", [rect((900, 200))], [
+                choice("btnNo", "Later", GREY, -200), choice("btnYes", "Rate", GREEN, 200)], pos=(0, 0)),
+        ])])
+
+
+def schedule_panel(caption):
+    slots = [node("Slot%d" % i, [rect((150, 150)), image("Circle", "#2B2D4233", raycast=False)], [
+        node("standby", [rect((150, 150)), image("Standby", raycast=False)], active=False),
+        node("imgIcon", [rect((124, 124)), image(raycast=False, preserve=True)], active=False),
+    ]) for i in range(2)]
+    return node("Schedule", [rect((940, 190), anchor=(0.5, 1), pivot=(0.5, 1)), image("PanelDark", sliced=44, raycast=False)], [
+        node("Caption", [rect((420, 120), anchor=(0, 0.5), pivot=(0, 0.5)),
+                         text(caption, 56, WHITE, bold=True, align="middleLeft")], pos=(40, 0)),
+        node("Layout", [rect((400, 170), anchor=(1, 0.5), pivot=(1, 0.5)),
+                        {"type": "LayoutGroup", "direction": "horizontal", "spacing": 30, "mainAlign": 1}],
+             slots, pos=(-30, 0)),
+    ], pos=(0, -170))
+
+
+def list_window(cls, frame, title, caption, row):
+    """The facility and car windows share one frame: title and close button, the queue, a list."""
+    return window(cls, {"windowType": MODAL, "mask": True, "group": 1, "openAnimType": ANIM_SCALE_ALPHA,
+                        "closeAnimType": ANIM_SCALE_ALPHA, "animTime": 0.2}, [
+        node("Root", [rect((1020, 1640)), image("Panel", sliced=44)], [
+            node(frame, [stretch()], [
+                node("Top", [rect((0, 160), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1))], [
+                    node("Title", [rect((700, 140)), text(title, 76, INK, bold=True, wrap=False)]),
+                    close_button((-12, -10)),
+                ]),
+                schedule_panel(caption),
+            ]),
+            node("Scroll View", [stretch((24, 24, 24, 390)), image(color="#00000000"), {"type": "ScrollRect"}], [
+                node("Viewport", [stretch(), {"type": "RectMask"}], [
+                    node("Content", [rect((0, 0), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1)),
+                                     {"type": "LayoutGroup", "direction": "vertical", "spacing": 20,
+                                      "padding": [0, 16, 0, 8], "fitContent": True}], [row]),
+                ]),
+            ]),
+        ], pos=(0, -60)),
+    ])
+
+
+def facility_row():
+    build = node("build button", [rect((320, 250), anchor=(1, 0.5), pivot=(1, 0.5)), image("ButtonWhite", GREEN, sliced=52),
+                                  button()], [
+        node("state", [rect((300, 120)), text("Build", 56, WHITE, bold=True, fit=True)], pos=(0, 52)),
+        # Each cost figure sits right of its material's icon.
+        node("glassIcon", [rect((60, 60)), image("Glass", raycast=False, preserve=True)], pos=(-118, -58)),
+        node("metalIcon", [rect((60, 60)), image("Metal", raycast=False, preserve=True)], pos=(34, -58)),
+        node("glassCount", [rect((90, 80)), text("0", MIN_TEXT, WHITE, bold=True, align="middleLeft", wrap=False)], pos=(-42, -58)),
+        node("metalCoount", [rect((90, 80)), text("0", MIN_TEXT, WHITE, bold=True, align="middleLeft", wrap=False)], pos=(110, -58)),
+        node("upgrade", [rect((96, 96), anchor=(0, 1)), image("Clock", raycast=False, preserve=True)], pos=(6, -6),
+             active=False),
+        node("Lock", [rect((100, 100), anchor=(1, 1)), image("Lock", raycast=False, preserve=True)], pos=(-8, -8),
+             active=False),
+    ], pos=(-20, 0))
+    return node("FacilityItem", [rect((960, 300)), image("White", WHITE, raycast=False)], [
+        node("Icon", [rect((180, 180), anchor=(0, 0.5), pivot=(0, 0.5)), image(raycast=False, preserve=True)], pos=(34, 30)),
+        node("LV", [rect((200, 70), anchor=(0, 0), pivot=(0, 0)), text("Lv1", MIN_TEXT, BLUE, bold=True, wrap=False, fit=True)], pos=(24, 8)),
+        node("title", [rect((370, 90), anchor=(0, 1), pivot=(0, 1)),
+                       text("", 58, INK, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(236, -16)),
+        node("Content", [rect((370, 186), anchor=(0, 1), pivot=(0, 1)),
+                         text("", MIN_TEXT, "#5A5C70", align="upperLeft", fit=True)], pos=(236, -104)),
+        build,
+        node("NEW", [rect((130, 130), anchor=(0, 1)), image("New", raycast=False, preserve=True)], pos=(30, -40),
+             active=False),
+        finger("imgFinger", (-200, 100), 150, anchor=(1, 0.5)),
+    ], active=True)
+
+
+def facility_window():
+    return list_window("FacilityWindow", "Facility", "Facilities", "Queue", facility_row())
+
+
+def car_row():
+    status = node("condition button", [rect((420, 220), anchor=(1, 0.5), pivot=(1, 0.5)), image("ButtonWhite", GREY, sliced=52,
+                                                                                                  raycast=False)], [
+        node("Complete", [stretch()], [
+            node("txtNeed", [rect((390, 200)), text("Under Construction", 54, WHITE, bold=True, fit=True)])]),
+        node("NeddPre", [stretch(), image("ButtonWhite", GREY, sliced=52, raycast=False)], [
+            node("txtNeed", [rect((390, 200)), text("Need:", 54, WHITE, bold=True, fit=True)])], active=False),
+        node("NeedFac", [stretch(), image("ButtonWhite", GREY, sliced=52, raycast=False)], [
+            node("Caption", [rect((400, 80), anchor=(0.5, 1), pivot=(0.5, 1)), text("Needs", MIN_TEXT, WHITE, bold=True)],
+                 pos=(0, -10)),
+            node("fac", [rect((400, 110), anchor=(0.5, 0), pivot=(0.5, 0)),
+                         {"type": "LayoutGroup", "direction": "horizontal", "spacing": 8, "mainAlign": 0.5}], [
+                node("img", [rect((96, 96)), image(raycast=False, preserve=True)], active=False)], pos=(0, 14)),
+        ], active=False),
+    ], pos=(-20, 0))
+    build = node("build button", [rect((420, 220), anchor=(1, 0.5), pivot=(1, 0.5)), image("ButtonWhite", GREEN, sliced=52),
+                                  button()], [
+        node("Text", [rect((400, 200)), text("Build", 60, WHITE, bold=True)])], pos=(-20, 0))
+    return node("CarItem", [rect((960, 270)), image("White", WHITE, raycast=False)], [
+        node("Icons", [rect((200, 200), anchor=(0, 0.5), pivot=(0, 0.5))], [
+            node("imgPart", [rect((190, 190)), image(raycast=False, preserve=True)])], pos=(24, 0)),
+        node("title", [rect((290, 200), anchor=(0, 0.5), pivot=(0, 0.5)),
+                       text("", 58, INK, bold=True, align="middleLeft", fit=True)], pos=(236, 0)),
+        status, build,
+    ])
+
+
+def car_window():
+    return list_window("CarWindow", "Airplane", "Car Parts", "Queue", car_row())
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui")
+    os.makedirs(out, exist_ok=True)
+    for build in (loading_window, main_window, top_window, msg_tip_window, rate_window, facility_window, car_window):
+        tree = build()
+        with open(os.path.join(out, tree["name"] + ".json"), "w", encoding="utf-8") as f:
+            json.dump(tree, f, ensure_ascii=False, indent=1)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()

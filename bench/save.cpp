@@ -1,5 +1,6 @@
 // Cost of one committed key write to the save store on disk (WAL journal): the median and the
-// 99th percentile of single writes, target median <= 50 us.
+// 99th percentile of single writes, target median <= 50 us; and of a busy frame's writes, each
+// committed on its own against all of them in the frame's one transaction.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -58,6 +59,23 @@ void BM_SetList(benchmark::State& state) {
   MeasureWrites(state, [&](int) { cw::LocalSave::SetList<int>("CAR_RECORD_LIST", queue); });
 }
 BENCHMARK(BM_SetList);
+
+// A busy frame: a delivery to a facility and one to a car part (count, then clamp-free), a
+// state change and the queue written again unchanged. Arg 0: every write its own transaction (the
+// store outside frames); 1: the frame's writes grouped and committed once at its end (the game).
+void BM_BusyFrame(benchmark::State& state) {
+  const bool grouped = state.range(0) != 0;
+  MeasureWrites(state, [&](int i) {
+    if (grouped) cw::LocalSave::SetFrameGrouping(true);
+    cw::LocalSave::SetInt("BuildData_Facility_1003_Glass", i);
+    cw::LocalSave::SetInt("BuildData_Facility_1003_Metal", i / 2);
+    cw::LocalSave::SetInt("Car_BuildData_CarPart_1004_Glass3", i);
+    cw::LocalSave::SetInt("CAR_PART_STATE_1004", 1 + i % 2);
+    cw::LocalSave::SetList<int>("CAR_RECORD_LIST", {1004, 1005});
+    if (grouped) cw::LocalSave::CommitFrame();
+  });
+}
+BENCHMARK(BM_BusyFrame)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The simulation as the game's speed budget: the whole headless game on the shipped tables with
-// the eager player, as `carworks sim` plays it. Frames are measured once the first half hour of
-// play has settled, reporting simulated seconds per wall second and heap allocations per frame
-// (target: 0). Start-up to the first frame and peak memory come from `carworks sim` (perf.json).
+// the eager player, as `carworks sim` plays it. Frames are measured once two hours of play have
+// grown the crew to its full size (9 workers), reporting simulated seconds per wall second and
+// heap allocations per frame (target: 0). Start-up to the first frame and peak memory come from
+// `carworks sim` (perf.json).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,7 +16,14 @@
 
 namespace {
 
-constexpr int kWarmUpFrames = 30 * 60 * 60;
+constexpr int kWarmUpFrames = 2 * 60 * 60 * 60;
+
+// One measured frame, kept out of line so a profiler can count exactly these:
+//   valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*' bench_sim --benchmark_min_time=0.05
+[[gnu::noinline]] void MeasuredFrame(cw::SimGame& game, cw::SimPlayer& player, cw::PlayerOps& ops) {
+  game.Frame();
+  player.Update(game.Now(), ops);
+}
 
 void BM_SimSteadyFrame(benchmark::State& state) {
   cw::SimGame game;
@@ -34,7 +42,7 @@ void BM_SimSteadyFrame(benchmark::State& state) {
   const std::uint64_t allocBefore = benchsupport::AllocationCount();
   std::int64_t frames = 0;
   for (auto _ : state) {
-    step();
+    MeasuredFrame(game, *player, ops);
     ++frames;
   }
   const auto allocs = static_cast<double>(benchsupport::AllocationCount() - allocBefore);

@@ -227,24 +227,46 @@ def character(name, overall, hat, extra_triggers=()):
                 [root, show], scale=1.25)
 
 
+def reward_character(name, overall, hat, sign):
+    """A reward character: tappable (a collider round the body) and carrying its offer sign."""
+    c = character(name, overall, hat, ["Hire", "Talk"])
+    c["components"].append({"type": "BoxCollider", "center": [0, 1.1, 0], "size": [1.4, 2.6, 1.4]})
+    c["children"].append(sign)
+    return c
+
+
 def workers():
     write("Worker/worker1", character("worker1", BLUE, YELLOW))
-    write("Worker/worker2", character("worker2", GREEN, YELLOW, ["Hire", "Talk"]))
-    write("Worker/manager", character("manager", INK, PAINT, ["Hire", "Talk"]))
+    # The extra worker's speech bubble ("speak") says it wants the job.
+    # A round bubble with a red "!" through it (seen on its front and back).
+    speak = shapes("speak", [
+        part("sphere", (0, 0, 0), (1.3, 1.0, 1.0), "#FFFFFF"),
+        part("box", (-0.35, -0.5, 0), (0.3, 0.35, 0.3), "#FFFFFF", rot=(0, 0, 30)),
+        part("box", (0, 0.12, 0), (0.2, 0.5, 1.06), PAINT),
+        part("box", (0, -0.28, 0), (0.2, 0.18, 1.06), PAINT),
+    ], position=[0.8, 3.1, 0])
+    write("Worker/worker2", reward_character("worker2", GREEN, YELLOW, speak))
+    # The offered manager stands in a light ("Effect").
+    light = node("Effect", children=[
+        shapes("ring", [part("cylinder", (0, 0.02, 0), (1.6, 0.04, 1.6), "#FFE08A")]),
+        effect("sparkle", "#FFE08A", count=0, size=0.25, speed=1.2, lifetime=1.2, loop=True, rate=14, radius=0.7, gravity=-1.5,
+               position=[0, 0.2, 0]),
+    ])
+    write("Worker/manager", reward_character("manager", INK, PAINT, light))
 
 
 # --- the site layout: the contract with docs/site-layout.md ----------------------------------
 # World positions of the facility templates (x right on screen, z away from the camera).
 FACILITIES = {
-    "MetalPoint": (-14.5, 2), "ResearchUnits": (-8, 2), "GlassPoint": (-1.5, 2),
-    "MetalPieceDevice": (-14.5, 10), "Researchers": (-8, 10), "Glass3Device": (-1.5, 10),
-    "MetalStripDevice": (-14.5, 18), "Paint": (-8, 18), "Glass4Device": (-1.5, 18),
-    "MetalCurvedDevice": (-14.5, 26),
+    "MetalPoint": (-14.5, 1), "ResearchUnits": (-8, 1), "GlassPoint": (-1.5, 1),
+    "MetalPieceDevice": (-14.5, 7.5), "Researchers": (-8, 7.5), "Glass3Device": (-1.5, 7.5),
+    "MetalStripDevice": (-14.5, 14), "Paint": (-8, 14), "Glass4Device": (-1.5, 14),
+    "MetalCurvedDevice": (-14.5, 20.5),
 }
 # Kept free for the car presentation: the lift and the parking row (see docs/site-layout.md).
-LIFT_AREA = ((-9.5, 23.0), (0.5, 31.0))
-PARKING_AREA = ((-19.0, 33.0), (3.0, 40.0))
-GROUND = ((-28.0, -36.0), (12.0, 46.0))
+LIFT_AREA = ((-10.0, 17.8), (1.0, 25.5))
+PARKING_AREA = ((-19.0, 28.0), (3.0, 35.0))
+GROUND = ((-28.0, -36.0), (12.0, 40.0))
 
 
 def construction_site(size):
@@ -413,34 +435,41 @@ def lot(kind):
     return shapes("M" + kind, [part("box", (0, 0.04, 0), (3.4, 0.08, 3.4), "#BDB6A8")] + fence + lock, position=[x, 0, z])
 
 
+TREES = [(-19.6, -9), (-19.8, 1), (-19.5, 11), (-19.7, 20), (-19.6, 29), (3.6, -8), (3.8, 4), (3.5, 13), (3.7, 22), (3.6, 31),
+         (-14, 38), (-6, 39), (1, 38), (-17, -13), (-10.5, -14), (-3, -12.5), (1.5, -15)]
+
+
 def site():
     (x0, z0), (x1, z1) = GROUND
     cx, cz, w, d = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
-    # Camera: looks along +z, pitched 50°, framing x -18.8..2.8 and z -9..40 on a 9:16 screen.
-    focus = (-8.0, 0.0, 15.5)
-    pitch, dist = 50.0, 40.0
+    # Camera: looks along +z, pitched 40°. On a 9:16 screen the workers' home row sits just above
+    # the main screen's buttons (y ~ 0.65) and the lift just below the top bar (y ~ 0.11).
+    focus = (-8.0, 0.0, 2.5)
+    pitch, dist = 40.0, 40.0
     import math
     cam_pos = [focus[0], focus[1] + dist * math.sin(math.radians(pitch)), focus[2] - dist * math.cos(math.radians(pitch))]
     paths = [part("plane", (-8, 0.01, -6), (24, 1, 2.2), "#E9E4D8"),   # the workers' home row
-             part("plane", (-8, 0.01, 14), (2.4, 1, 34), "#E9E4D8"),   # the main walk
-             part("plane", (-8, 0.01, 6), (17, 1, 1.6), "#E9E4D8"),
-             part("plane", (-8, 0.01, 14), (17, 1, 1.6), "#E9E4D8"),
-             part("plane", (-8, 0.01, 22), (17, 1, 1.6), "#E9E4D8")]
+             part("plane", (-8, 0.01, 6), (2.4, 1, 24), "#E9E4D8"),    # the main walk
+             part("plane", (-8, 0.01, 4.25), (17, 1, 1.4), "#E9E4D8"),
+             part("plane", (-8, 0.01, 10.75), (17, 1, 1.4), "#E9E4D8"),
+             part("plane", (-8, 0.01, 17.25), (17, 1, 1.4), "#E9E4D8")]
     homes = [part("cylinder", (-11 + 1.5 * i, 0.02, -6), (1.0, 0.03, 1.0), "#CFC8B8") for i in range(9)]
     lift = [part("plane", ((LIFT_AREA[0][0] + LIFT_AREA[1][0]) / 2, 0.012, (LIFT_AREA[0][1] + LIFT_AREA[1][1]) / 2),
                  (LIFT_AREA[1][0] - LIFT_AREA[0][0], 1, LIFT_AREA[1][1] - LIFT_AREA[0][1]), "#CDC6B6")]
-    parking = [part("plane", (-19 + 2.75 * i + 1.375, 0.013, 36.5), (0.15, 1, 6), "#FFFFFF") for i in range(9)]
+    parking = [part("plane", (-19 + 2.75 * i + 1.375, 0.013, 31.5), (0.15, 1, 6), "#FFFFFF") for i in range(9)]
     trees = [part("cone", (x, 1.6, z), (1.6, 2.6, 1.6), "#3E8E41") for x, z in
-             [(-23, -4), (-24, 8), (-22.5, 20), (-23.5, 31), (7, 0), (8, 12), (6.5, 24), (7.5, 36), (-20, 43), (2, 44)]] + \
+             TREES] + \
             [part("cylinder", (x, 0.3, z), (0.35, 0.6, 0.35), BRICK) for x, z in
-             [(-23, -4), (-24, 8), (-22.5, 20), (-23.5, 31), (7, 0), (8, 12), (6.5, 24), (7.5, 36), (-20, 43), (2, 44)]]
+             TREES]
     return node("Site", [{"type": "NavMeshSurface", "cellSize": 0.25, "agentRadius": 0.4, "maxAgents": 64}], [
-        node("Main Camera", [{"type": "Camera", "orthographicSize": 19.3, "near": 1, "far": 120, "background": "#8EC9EC", "main": True}],
+        node("Main Camera", [{"type": "Camera", "orthographicSize": 18.75, "near": 1, "far": 120, "background": "#8EC9EC", "main": True}],
              position=[round(v, 2) for v in cam_pos], rotation=[pitch, 0, 0]),
         node("Sun", [{"type": "Light", "intensity": 0.72, "ambient": "#7A7F8C"}], rotation=[55, 30, 0]),
         node("Grass", [{"type": "MeshRenderer", "mesh": "plane", "color": "#9BC96B"}], position=[cx, -0.02, cz], scale=[w + 60, 1, d + 60]),
         node("Ground", [{"type": "NavArea", "area": "Ground", "center": [0, -0.1, 0], "size": [w, 0.2, d]}],
-             [node("Floor", [{"type": "MeshRenderer", "mesh": "plane", "color": CONCRETE}], scale=[w, 1, d])], position=[cx, 0, cz]),
+             position=[cx, 0, cz]),
+        # The paved yard is narrower than the walkable ground: grass frames it on screen.
+        node("Floor", [{"type": "MeshRenderer", "mesh": "plane", "color": CONCRETE}], position=[-8, 0, 13], scale=[21, 1, 46]),
         shapes("Paths", paths + homes),
         shapes("CarArea", lift + parking),
         shapes("Trees", trees),

@@ -27,7 +27,7 @@ DPI = 110
 def clock(seconds):
     if seconds is None:
         return "not reached"
-    s = int(round(seconds))
+    s = int(seconds + 0.5)  # half up, as carworks prints it
     return f"{s // 3600}:{s // 60 % 60:02d}:{s % 60:02d}"
 
 
@@ -209,9 +209,13 @@ def main(argv):
     if "violation" in first:
         v = first["violation"]
         parts.append(f"<p class='miss'>Check failed at frame {v['frame']}: {html.escape(v['rule'])}: {html.escape(v['state'])}</p>")
+    util = first.get("worker_utilisation") or {}
+    util_text = (f"{util['run'] * 100:.1f} % over the run, {util['first_hour'] * 100:.1f} % in the first hour"
+                 if "run" in util else "no workers in this build")
+    material = first.get("material", {})
     parts.append(f"<p>Taps: {first.get('taps', 0)}; times away: {first['offline']['absences']} "
-                 f"({clock(first['offline']['seconds'])}); worker utilisation: "
-                 f"{first['worker_utilisation'] if first['worker_utilisation'] is not None else 'no workers in this build'}.</p>")
+                 f"({clock(first['offline']['seconds'])}); workers busy: {util_text}; units taken from the "
+                 f"resource points: {material.get('taken_from_points', 0)}, delivered: {material.get('delivered', 0)}.</p>")
     if perf:
         parts.append(f"<p>Speed: {perf['sim_seconds_per_wall_second']:g} simulated seconds per second "
                      f"({perf['microseconds_per_frame']:g} µs per frame); start-up {perf['startup_to_first_frame_ms']:g} ms; "

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <utility>
 
+#include "core/InputFile.hpp"
 #include "game/GameSession.hpp"
 #include "platform/log/Log.hpp"
 #include "player/DebugOps.hpp"
@@ -161,14 +162,9 @@ std::optional<Script> ParseScript(std::string_view text, std::string_view source
 }
 
 std::optional<Script> LoadScript(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot read";
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), path, error);
+  const auto text = ReadInputFile(path, error);
+  if (!text) return std::nullopt;
+  return ParseScript(*text, path, error);
 }
 
 void ScriptPlayer::Attach(GameSession& session) {

@@ -72,12 +72,13 @@ bool IsScriptName(const std::string& name) {
 eng::WebHost g_host;
 std::optional<cw::GameSession> g_session;
 std::optional<cw::ScriptPlayer> g_player;
-std::uint64_t g_syncedCommits = 0;
+std::int64_t g_syncedCommits = 0;
 
-// After each frame, and after the pause and quit notifications: one sync when anything committed
-// since the last (the store commits each change at once; the sync merges what piled up).
+// After each frame, and after the pause and quit notifications: one sync when the store committed
+// since the last (it commits a frame's changes at the frame's end and at once on those
+// notifications; the sync merges what piled up).
 void SyncPoint() {
-  const std::uint64_t commits = cw::LocalSave::CommitCount();
+  const std::int64_t commits = cw::LocalSave::CommittedTransactions();
   if (commits != g_syncedCommits) {
     g_syncedCommits = commits;
     eng::WebStorage::RequestSync();
@@ -170,7 +171,7 @@ int main() {
     g_player->Attach(*g_session);
   }
   g_session->Start();
-  g_syncedCommits = cw::LocalSave::CommitCount();
+  g_syncedCommits = cw::LocalSave::CommittedTransactions();
   eng::WebRunLimits limits;
   limits.frames = std::max(0LL, std::strtoll(QueryParam("frames").c_str(), nullptr, 10));
   const float dt = std::strtof(QueryParam("dt").c_str(), nullptr);

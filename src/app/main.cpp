@@ -21,10 +21,14 @@
 #include <string>
 #include <thread>
 
+#include "app/NoticeOverlay.hpp"
 #include "app/Script.hpp"
 #include "app/SimCommand.hpp"
 #include "app/ViewCommand.hpp"
+#include "core/InputFile.hpp"
+#include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
+#include "core/Notices.hpp"
 #include "core/SaveTransfer.hpp"
 #include "game/GameSession.hpp"
 #include "platform/assets/AssetRoot.hpp"
@@ -109,6 +113,10 @@ int RunHeadless(const RunOptions& o) {
     player.emplace(std::move(*script), session);
     player->Attach(session);
   }
+  // Without design tables there is no game: the first frame finds out, and the run ends there.
+  session.AddFrameEndHook([](cw::GameSession& s) {
+    if (cw::Launch::HasInstance() && cw::Launch::Instance().cannotPlay) s.Quit();
+  });
   session.Start();
   eng::HeadlessHost host(o.dt, session);
   std::optional<std::int64_t> limit = o.frames;
@@ -124,14 +132,19 @@ int RunHeadless(const RunOptions& o) {
     std::signal(SIGTERM, OnStopSignal);
     auto next = std::chrono::steady_clock::now();
     const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.dt));
-    while (!g_stop) {
+    while (!g_stop && !session.quitSent()) {
       host.RunFrames(1);
       next += frame;
       std::this_thread::sleep_until(next);
     }
   }
   host.Quit();  // the session delivers it once: a script's Quit has already gone out
+  const bool cannotPlay = cw::Launch::HasInstance() && cw::Launch::Instance().cannotPlay;
   session.Shutdown();
+  if (cannotPlay) {
+    std::cerr << "carworks: the design tables are missing or empty; the game cannot start\n";
+    return 1;
+  }
   return 0;
 }
 
@@ -141,9 +154,13 @@ int RunWindow(const RunOptions& o) {
     std::cerr << "carworks: " << host.error() << "\n";
     return 1;
   }
+  // Notices the store or the start-up post (a broken save moved aside, progress not kept, no
+  // design tables) are drawn over everything.
+  static cw::NoticeOverlay notices;
   // In a window the wall clock is the real one unless a start is given; it then follows play.
   cw::GameSession session(SessionFor(o, "window"));
   session.Start();
+  cw::notices::SetBoard(&notices);  // after Start: it shows what opening the store posted
   host.SetFrameSink(session);
   eng::RunLimits limits;
   limits.frames = o.frames;
@@ -160,15 +177,23 @@ fs::path StoreFile(const std::string& dataDir) {
 
 int SaveExport(const std::string& dataDir, const std::string& file) {
   const fs::path db = StoreFile(dataDir);
-  // An absent store exports as empty without creating anything.
-  if (fs::exists(db) && !cw::LocalSave::Open(db)) {
-    std::cerr << "carworks: cannot open the save store " << db << "\n";
+  // An absent store exports as empty without creating anything; one that cannot be read is an
+  // error, never an empty export.
+  std::string error;
+  if (fs::exists(db) && cw::LocalSave::OpenChecked(db, &error) != cw::LocalSave::OpenResult::Ok) {
+    std::cerr << "carworks: cannot open the save store " << db << ": " << error << "\n";
     return 1;
   }
   if (!fs::exists(db)) cw::LocalSave::OpenInMemory();
+  std::vector<std::pair<std::string, cw::LocalSave::Value>> entries;
+  if (!cw::LocalSave::ReadEntries(&entries, &error)) {
+    cw::LocalSave::Close();
+    std::cerr << "carworks: cannot read the save store " << db << ": " << error << "\n";
+    return 1;
+  }
   std::string text;
   try {
-    text = cw::ExportSaveJson();
+    text = cw::ExportSaveJson(entries);
   } catch (const nlohmann::json::exception& e) {
     // A text that is not UTF-8 has no JSON form; say so rather than abort.
     cw::LocalSave::Close();
@@ -193,22 +218,20 @@ int SaveExport(const std::string& dataDir, const std::string& file) {
 }
 
 int SaveImport(const std::string& dataDir, const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::cerr << "carworks: cannot read " << file << "\n";
+  std::string error;
+  const auto text = cw::ReadInputFile(file, &error);
+  if (!text) {
+    std::cerr << "carworks: " << error << "\n";
     return 1;
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
   // Checked before the store is opened, so a bad file does not even create an empty store.
-  std::string error;
-  const auto entries = cw::ParseSaveJson(buf.str(), &error);
+  const auto entries = cw::ParseSaveJson(*text, &error);
   if (!entries) {
     std::cerr << "carworks: " << file << " was not imported (" << error << "); the save store is unchanged\n";
     return 1;
   }
-  if (!cw::LocalSave::Open(StoreFile(dataDir))) {
-    std::cerr << "carworks: cannot open the save store " << StoreFile(dataDir) << "\n";
+  if (cw::LocalSave::OpenChecked(StoreFile(dataDir), &error) != cw::LocalSave::OpenResult::Ok) {
+    std::cerr << "carworks: cannot open the save store " << StoreFile(dataDir) << ": " << error << "\n";
     return 1;
   }
   const bool ok = cw::LocalSave::ReplaceAll(*entries, &error);
@@ -221,12 +244,17 @@ int SaveImport(const std::string& dataDir, const std::string& file) {
 }
 
 int SaveReset(const std::string& dataDir) {
-  if (!cw::LocalSave::Open(StoreFile(dataDir))) {
-    std::cerr << "carworks: cannot open the save store " << StoreFile(dataDir) << "\n";
+  std::string error;
+  if (cw::LocalSave::OpenChecked(StoreFile(dataDir), &error) != cw::LocalSave::OpenResult::Ok) {
+    std::cerr << "carworks: cannot open the save store " << StoreFile(dataDir) << ": " << error << "\n";
     return 1;
   }
-  cw::LocalSave::DeleteAll();
+  const bool ok = cw::LocalSave::DeleteAll(&error);
   cw::LocalSave::Close();
+  if (!ok) {
+    std::cerr << "carworks: cannot reset the save store " << StoreFile(dataDir) << ": " << error << "\n";
+    return 1;
+  }
   return 0;
 }
 

@@ -25,9 +25,11 @@ void CarMgr::Init() {
   // Start-up runs once; a second call must not duplicate the parts.
   if (!owned_.empty()) return;
   int level = LocalSave::GetInt(CAR_LEVEL_KEY, 1);
-  if (level < 1) {
-    eng::log::Error(std::string(CAR_LEVEL_KEY) + ": saved car level " + std::to_string(level) + " is below 1, using 1");
-    level = 1;
+  if (level < 1 || level > MAX_CAR_LEVEL) {
+    const int fixed = std::clamp(level, 1, MAX_CAR_LEVEL);
+    eng::log::Error(std::string(CAR_LEVEL_KEY) + ": saved car level " + std::to_string(level) + " is outside 1.." +
+                    std::to_string(MAX_CAR_LEVEL) + ", using " + std::to_string(fixed));
+    level = fixed;
   }
   carLevelKey_ = level;
 
@@ -40,12 +42,7 @@ void CarMgr::Init() {
     owned_.push_back(std::move(part));
   }
 
-  for (const int id : LocalSave::GetList<int>(CAR_RECORD_LIST)) {
-    CarPartData* part = GetCarParttDataByID(id);
-    if (part && part->State() != BuildingState::BuildOver &&
-        std::find(scheduleList_.begin(), scheduleList_.end(), part) == scheduleList_.end())
-      scheduleList_.push_back(part);
-  }
+  LoadSchedule();
 
   if (!registered_) {
     Send::RegisterMsg(SendType::AirPartComplete, BroadcastCallBack::Of<&CarMgr::OnAirPartComplete>(this));
@@ -57,9 +54,34 @@ void CarMgr::Init() {
   }
 
   // A part whose last delivery was saved but not its completion (the app died in between)
-  // would never finish: nothing is left to hand out.
+  // would never finish: nothing is left to hand out. A car it completes is shown when play
+  // begins, not during loading (where the showcase would open twice).
+  loading_ = true;
   for (CarPartData* part : carPartDataList_)
     if (part->State() == BuildingState::Building && !part->BuildDataDic().empty() && part->IsAllComplete()) part->CheckComplete();
+  loading_ = false;
+}
+
+void CarMgr::LoadSchedule() {
+  // The saved list comes from outside the process: keep at most what the queue's rule allows and
+  // say once per cause what was dropped, however long the list.
+  const std::vector<int> saved = LocalSave::GetList<int>(CAR_RECORD_LIST);
+  std::size_t unknown = 0, done = 0, repeated = 0, beyond = 0;
+  for (const int id : saved) {
+    const auto it = std::find_if(carPartDataList_.begin(), carPartDataList_.end(), [&](const CarPartData* p) { return p->CarIndex() == id; });
+    if (it == carPartDataList_.end()) ++unknown;
+    else if ((*it)->State() == BuildingState::BuildOver) ++done;
+    else if (std::find(scheduleList_.begin(), scheduleList_.end(), *it) != scheduleList_.end()) ++repeated;
+    else if (IsScheduleMax()) ++beyond;
+    else scheduleList_.push_back(*it);
+  }
+  const auto report = [](std::size_t n, const char* what) {
+    if (n > 0) eng::log::Error(std::string(CAR_RECORD_LIST) + ": " + std::to_string(n) + " saved " + what + " dropped");
+  };
+  report(unknown, "ids of no car part");
+  report(done, "parts already built");
+  report(repeated, "repeated ids");
+  report(beyond, "entries beyond the queue's places");
 }
 
 void CarMgr::Clear() {
@@ -156,8 +178,11 @@ bool CarMgr::IsCarComplete() const {
 }
 
 void CarMgr::CheckComplete() {
-  if (!IsCarComplete()) return;
-  ReportCarComplete(carLevelKey_);
+  if (loading_ || !IsCarComplete()) return;
+  if (LocalSave::GetInt(CAR_COMPLETE_REPORTED, 0) != carLevelKey_) {
+    LocalSave::SetInt(CAR_COMPLETE_REPORTED, carLevelKey_);
+    ReportCarComplete(carLevelKey_);
+  }
   OpenShowcaseWindow(GetRealCarLevel());
 }
 
@@ -193,7 +218,8 @@ void CarMgr::OnTrySaveData(Payload) { SaveData(); }
 
 void CarMgr::OnTryMoveCarToPark(Payload) {
   Send::SendMsg(SendType::MoveCarToParking, {MsgArg::Int(carLevelKey_), MsgArg::Int(GetRealCarLevel())});
-  SetCarLevelKey(carLevelKey_ + 1);
+  // The last level repeats rather than wrapping round to a negative one.
+  if (carLevelKey_ < MAX_CAR_LEVEL) SetCarLevelKey(carLevelKey_ + 1);
   ClearCompleteCar();
 }
 

@@ -14,8 +14,13 @@ class CarPartData;
 class CarMgr : public Singleton<CarMgr> {
  public:
   static constexpr int MAX_SCHEDULE = 2;
+  /// Highest car level: the level after it stays at it (its costs saturate long before).
+  static constexpr int MAX_CAR_LEVEL = 2147483647;
   static constexpr const char* CAR_LEVEL_KEY = "CAR_LEVEL_KEY";
   static constexpr const char* CAR_RECORD_LIST = "CAR_RECORD_LIST";
+  /// The car level whose completion analytics has already counted, so a restart with the finished
+  /// car still in the showcase does not count it again.
+  static constexpr const char* CAR_COMPLETE_REPORTED = "CAR_COMPLETE_REPORTED";
 
   ~CarMgr() override;
 
@@ -44,7 +49,8 @@ class CarMgr : public Singleton<CarMgr> {
   /// Removes; the new head is asked to start and FreshLiftStep sent; saves; ScheduleChange last.
   void RemoveSchedule(CarPartData* part);
   bool HasCanBuild() const;
-  /// With every part BuildOver: analytics "CompleteZadazi" and the showcase window.
+  /// With every part BuildOver: analytics "CompleteZadazi" (once per car level, also across
+  /// restarts) and the showcase window. During Init it does nothing: play begins with this check.
   void CheckComplete();
   /// Every part of the current car is BuildOver (the car is shown off until it leaves).
   bool IsCarComplete() const;
@@ -59,6 +65,7 @@ class CarMgr : public Singleton<CarMgr> {
   const std::vector<CarPartData*>& ScheduleList() const { return scheduleList_; }
 
  private:
+  void LoadSchedule();
   friend class Singleton<CarMgr>;
   CarMgr();  // out of line: the records are incomplete types here
 
@@ -73,6 +80,7 @@ class CarMgr : public Singleton<CarMgr> {
   std::vector<CarPartData*> scheduleList_;
   int carLevelKey_ = 1;
   bool registered_ = false;
+  bool loading_ = false;
 };
 
 }  // namespace cw

@@ -106,6 +106,8 @@ bool CarPartData::StartBuild(bool isAddSchedule) {
   SetState(BuildingState::Building);
   Send::SendMsg(SendType::BuildCarTargetChange, {MsgArg::Ref<CarPartData>(this)});
   if (isAddSchedule) CarMgr::Instance().AddSchedule(this);
+  // Material delivered before the build began (a cost of 0, an imported save) finishes it now.
+  if (!buildDataDic.empty()) CheckComplete();
   return true;
 }
 

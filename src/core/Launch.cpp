@@ -1,11 +1,15 @@
 #include "core/Launch.hpp"
 
+#include "platform/prefab/Prefab.hpp"
+
 #include <clocale>
 #include <locale>
 
 #include "core/CoDelegator.hpp"
 #include "core/GameStateMgr.hpp"
 #include "core/LaunchPlan.hpp"
+#include "core/LocalSave.hpp"
+#include "core/Notices.hpp"
 #include "core/Send.hpp"
 #include "platform/host/DisplaySettings.hpp"
 #include "platform/log/Log.hpp"
@@ -34,6 +38,8 @@ void Launch::Awake() {
   if (!GetNode().GetComponent<CoDelegator>() && !CoDelegator::HasInstance()) GetNode().AddComponent<CoDelegator>();
   GetNode().MarkDontDestroyOnLoad();
   eng::DisplaySettings::targetFrameRate = 0;
+  // Scene templates name the engine's components (meshes, animators, effects, interface).
+  eng::RegisterBuiltinComponents();
 }
 
 void Launch::Start() { InitClient(); }
@@ -41,6 +47,15 @@ void Launch::Start() { InitClient(); }
 void Launch::InitClient() {
   GameStateMgr::Instance().SwitchState(GameState::Loading);
   if (Plan().loadTables) Plan().loadTables();
+  if (Plan().tablesProblem) {
+    if (const std::string problem = Plan().tablesProblem(); !problem.empty()) {
+      // Managers built on no rows would overwrite the player's saved queues with empty ones.
+      cannotPlay = true;
+      eng::log::Error("Launch: " + problem + "; the game cannot start");
+      notices::Post("设计表缺失，游戏无法开始 (" + problem + "; the game cannot start. Reinstall the game.)");
+      return;
+    }
+  }
   InitLogic();
 }
 
@@ -51,21 +66,30 @@ void Launch::InitLogic() {
 }
 
 void Launch::Update() {
+  if (cannotPlay) return;
   for (const LaunchStep& step : Plan().frame) step.run();
 }
 
+// The app may be killed any time after these notifications: what they save is committed now,
+// not at the end of a frame that may never come.
 void Launch::OnApplicationPause(bool paused) {
+  if (cannotPlay) return;
   if (paused) Send::SendMsg(SendType::TrySaveData);
+  LocalSave::CommitFrame();
 }
 
 void Launch::OnApplicationFocus(bool focused) {
+  if (cannotPlay) return;
   if (!focused) Send::SendMsg(SendType::TrySaveData);
   if (Plan().offlinePause) Plan().offlinePause(!focused);
+  LocalSave::CommitFrame();
 }
 
 void Launch::OnApplicationQuit() {
+  if (cannotPlay) return;
   Send::SendMsg(SendType::TrySaveData);
   if (Plan().offlinePause) Plan().offlinePause(true);
+  LocalSave::CommitFrame();
 }
 
 }  // namespace cw

@@ -3,6 +3,7 @@
 // Core cannot name the managers above it, so the order is data: the session registers the plan
 // before the first frame, Launch walks it.
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace cw {
@@ -15,6 +16,9 @@ struct LaunchStep {
 struct LaunchPlan {
   /// Loads the design tables; every manager's Init may read them. Null: nothing to load.
   void (*loadTables)() = nullptr;
+  /// After loadTables: "" when the tables make a game, else which are missing or empty. A game
+  /// without them never starts (nothing initialised, nothing saved). Null: not checked.
+  std::string (*tablesProblem)() = nullptr;
   /// Manager initialisation, strictly in this order.
   std::span<const LaunchStep> init;
   /// Per-frame manager updates, strictly in this order.

@@ -1,7 +1,11 @@
 #pragma once
 // The game's only door to its preference store: typed values under text keys, lists as JSON text.
-// Backed by one SQLite database in the data directory (WAL journal). Every set is its own
-// committed transaction, so a process killed at any moment keeps everything set before the kill.
+// Backed by one SQLite database in the data directory (WAL journal), marked as ours by its
+// application id. While the game runs its frames, every set of one frame joins one transaction
+// that CommitFrame() commits, so a killed process loses at most the frame it died in and the file
+// always holds the state at the end of some frame. Outside frames each set commits on its own.
+// Values are also kept in memory: reads cost no statement, and a set of the value a key already
+// holds costs nothing.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -36,13 +40,46 @@ class LocalSave {
     bool operator==(const Value&) const = default;
   };
 
-  /// How the database file keeps a commit atomic. Wal suits a real file system; Rollback keeps
-  /// everything in the one file (a browser's storage copies whole changed files on every sync, and
-  /// a write-ahead log would make each sync copy it too).
-  enum class Journal { Wal, Rollback };
+  /// What opening a store file found.
+  enum class OpenResult {
+    Ok,       ///< ours (or new): open for reading and writing
+    Broken,   ///< a file SQLite cannot read as a sound database (corrupt, truncated, not SQLite)
+    Foreign,  ///< a sound SQLite database that is not a Carworks store: left untouched
+    Failed,   ///< cannot be opened or written at all (missing rights, read-only folder, full disk)
+  };
   /// Opens (creating when needed) the store at `file`. Closes any store open before. Returns false
   /// and logs when the database cannot be opened; the game then runs on a memory store.
-  static bool Open(const std::filesystem::path& file, Journal journal = Journal::Wal);
+  static bool Open(const std::filesystem::path& file);
+  /// As Open, but on anything other than Ok no store is left open (reads give defaults, sets go
+  /// to a memory store) and `error` holds SQLite's reason. A Foreign or Broken file is never
+  /// written to.
+  /// How the database file keeps a commit atomic. Wal suits a real file system; Rollback keeps
+  /// everything in the one file between commits (a browser's storage copies whole changed files
+  /// on every sync, and a write-ahead log would make each sync copy it too).
+  enum class Journal { Wal, Rollback };
+  static OpenResult OpenChecked(const std::filesystem::path& file, std::string* error, Journal journal = Journal::Wal);
+  /// The game's start: a Broken file is moved aside to "<file>.broken-<unix seconds>" (with its
+  /// journal files) and a fresh store is started; a Foreign or Failed one leaves the game on a
+  /// memory store. Every case but Ok posts a notice for the screen (core/Notices.hpp).
+  static OpenResult OpenForGame(const std::filesystem::path& file, Journal journal = Journal::Wal);
+  /// The application id written into every store ("CWK1").
+  static constexpr std::int32_t kApplicationId = 0x43574B31;
+  /// Environment variable read by Open: when set to k > 0 the process kills itself (SIGKILL)
+  /// right after its k-th committed transaction. Crash tests only; unset changes nothing.
+  static constexpr const char* kCrashAfterCommitsEnv = "CARWORKS_SAVE_KILL_AFTER_COMMITS";
+
+  /// From now on sets wait for CommitFrame() (the game's frame loop turns this on before its
+  /// first frame). Off: every set commits at once.
+  static void SetFrameGrouping(bool on);
+  /// Commits every set since the last commit as one transaction. Called at the end of each frame
+  /// and on the pause, focus-loss and quit notifications; Close commits too. False when the commit
+  /// failed (the frame's changes are then lost and a notice says progress is not kept).
+  static bool CommitFrame();
+  /// Number of transactions this process has committed to the open store (diagnostics, tests).
+  static std::int64_t CommittedTransactions();
+  /// True while every write since opening has reached the store (false after a failed write or
+  /// commit, or on a memory fallback).
+  static bool Keeping();
   /// A fresh, empty store in memory (tests; the fallback when no file can be opened).
   static void OpenInMemory();
   static void Close();
@@ -59,7 +96,8 @@ class LocalSave {
   static bool GetBool(std::string_view key, bool defaultValue);
   static void SetBool(std::string_view key, bool value);
   static bool HasKey(std::string_view key);
-  static void DeleteAll();
+  /// Removes every key; false (and `error`, when given, says why) when the delete failed.
+  static bool DeleteAll(std::string* error = nullptr);
 
   /// The same, with the key taken as the text form of an object (an enumeration gives its name
   /// through an ADL-visible `ToString(value)`).
@@ -108,9 +146,8 @@ class LocalSave {
   /// Replaces the whole store with `entries` in one transaction. On failure nothing changes and
   /// `error` says why.
   static bool ReplaceAll(const std::vector<std::pair<std::string, Value>>& entries, std::string* error);
-  /// Number of changes committed since the process started (every set, DeleteAll, ReplaceAll).
-  /// A host that must copy the store elsewhere after a commit (the browser) compares it per frame.
-  static std::uint64_t CommitCount();
+  /// Every entry, as Entries(); false and `error` on a read error (a corrupt store).
+  static bool ReadEntries(std::vector<std::pair<std::string, Value>>* out, std::string* error);
   /// Runs "PRAGMA integrity_check"; true when the database reports "ok".
   static bool IntegrityOk();
 

@@ -8,9 +8,38 @@
 
 namespace cw {
 
-std::string ExportSaveJson() {
+namespace {
+// Finds integers too large for any integer type: the DOM parser would turn them into floats
+// silently, and only the raw token tells them apart from a true number with a fraction.
+struct BigIntegerFinder : nlohmann::json_sax<nlohmann::json> {
+  std::string found;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t& raw) override {
+    if (raw.find_first_of(".eE") == string_t::npos) {
+      found = raw;
+      return false;
+    }
+    return true;
+  }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+}  // namespace
+
+std::string ExportSaveJson() { return ExportSaveJson(LocalSave::Entries()); }
+
+std::string ExportSaveJson(const std::vector<std::pair<std::string, LocalSave::Value>>& entries) {
   nlohmann::json doc = nlohmann::json::object();  // std::map inside: sorted keys
-  for (const auto& [key, v] : LocalSave::Entries()) {
+  for (const auto& [key, v] : entries) {
     switch (v.kind) {
       case LocalSave::Kind::Int: doc[key] = v.i; break;
       case LocalSave::Kind::Float: doc[key] = v.f; break;  // the serialiser always writes a fraction or exponent
@@ -27,6 +56,9 @@ std::optional<std::vector<std::pair<std::string, LocalSave::Value>>> ParseSaveJs
   };
   const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) return fail("not valid JSON");
+  BigIntegerFinder big;
+  nlohmann::json::sax_parse(text.begin(), text.end(), &big);
+  if (!big.found.empty()) return fail("integer " + big.found.substr(0, 40) + " out of range");
   if (!doc.is_object()) return fail("the top level must be an object of key -> value");
   std::vector<std::pair<std::string, LocalSave::Value>> entries;
   for (const auto& [key, value] : doc.items()) {

@@ -77,8 +77,15 @@ void BuildData::AddTaskCount(int count) {
 void BuildData::ApplyDelivery(int count) {
   taskCount_ = std::max(0, taskCount_ - count);
   const long long sum = static_cast<long long>(buildCount_) + count;
-  SetBuildCount(static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
-  if (buildCount_ > costCount_) SetBuildCount(costCount_);
+  const int delivered = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  if (delivered > costCount_) {
+    // Announced as delivered, then as clamped; only the clamped count is ever stored.
+    buildCount_ = delivered;
+    Send::SendMsg(sendType_, {MsgArg::Int(buildID_), MsgArg::Enum(currencyType_), MsgArg::Int(delivered)});
+    SetBuildCount(costCount_);
+  } else {
+    SetBuildCount(delivered);
+  }
   RecomputeLeft();
 }
 

@@ -18,11 +18,17 @@ FacilityData::FacilityData(const RefFacilityData& row) : refData_(&row) {
   levelKey_ = GetSaveKey(LEVEL_KEY);
 
   const bool defUnlock = row.DefUnlock;
+  // A facility the game starts with is built: its last level is 1 at least, even on a row whose
+  // MaxLevel says less (level 0 there would block every later build).
+  const int highest = std::max(defUnlock ? 1 : 0, row.MaxLevel);
+  if (defUnlock && row.MaxLevel < 1)
+    eng::log::Error(levelKey_ + ": row " + std::to_string(row.BuildIndex) + " starts built but its MaxLevel is " +
+                    std::to_string(row.MaxLevel) + ", using 1");
   int level = LocalSave::GetInt(levelKey_, defUnlock ? 1 : 0);
-  if (level < 0 || level > std::max(0, row.MaxLevel)) {
-    const int fixed = std::clamp(level, 0, std::max(0, row.MaxLevel));
-    eng::log::Error(levelKey_ + ": saved level " + std::to_string(level) + " is outside 0.." + std::to_string(row.MaxLevel) +
-                    ", using " + std::to_string(fixed));
+  if (level < 0 || level > highest) {
+    const int fixed = std::clamp(level, 0, highest);
+    eng::log::Error(levelKey_ + ": saved level " + std::to_string(level) + " is outside 0.." +
+                    std::to_string(highest) + ", using " + std::to_string(fixed));
     level = fixed;
   }
   m_Level = level;
@@ -33,6 +39,12 @@ FacilityData::FacilityData(const RefFacilityData& row) : refData_(&row) {
     state = m_Level > 0 ? BuildingState::BuildOver : BuildingState::Lock;
     eng::log::Error(GetSaveKey(STATE_KEY) + ": saved state " + std::to_string(rawState) + " is not a build state, using " +
                     std::string(EnumName(state)));
+  }
+  // A facility at its last level has nothing left to build.
+  if (m_Level >= highest && (state == BuildingState::Building || state == BuildingState::WaitBuildOver)) {
+    eng::log::Error(GetSaveKey(STATE_KEY) + ": saved state " + std::string(EnumName(state)) + " at the last level " +
+                    std::to_string(m_Level) + ", using BuildOver");
+    state = BuildingState::BuildOver;
   }
   LoadState(state);
 
@@ -48,7 +60,7 @@ FacilityData::FacilityData(const RefFacilityData& row) : refData_(&row) {
 
 int FacilityData::BuildIndex() const { return refData_->BuildIndex; }
 cw::FacilityType FacilityData::Type() const { return refData_->FacilityType; }
-int FacilityData::MaxLevel() const { return refData_->MaxLevel; }
+int FacilityData::MaxLevel() const { return std::max(refData_->MaxLevel, refData_->DefUnlock ? 1 : 0); }
 
 std::string FacilityData::GetSaveKey(const std::string& key) const { return key + "_" + std::to_string(refData_->BuildIndex); }
 
@@ -72,7 +84,7 @@ bool FacilityData::IsLevelCanBuild() const {
 }
 
 bool FacilityData::IsCanBuild() const {
-  if (m_Level >= refData_->MaxLevel) return false;
+  if (m_Level >= MaxLevel()) return false;
   if (m_Level > 0) return FacilityMgr::Instance().IsResearchUnlock() && IsLevelCanBuild();
   if (refData_->BuildIndex == 1000) return true;
   const FacilityData* previous = FacilityMgr::Instance().GetFacilityDataByID(refData_->BuildIndex - 1);
@@ -88,6 +100,8 @@ bool FacilityData::StartBuild(bool isAddSchedule) {
   Send::SendMsg(SendType::BuildFacilityTargetChange, {MsgArg::Ref<FacilityData>(this)});
   Send::SendMsg(SendType::ShowBuildUI, {MsgArg::Ref<FacilityData>(this)});
   if (isAddSchedule) mgr.AddSchedule(this);
+  // Material delivered before the build began (a cost of 0, an imported save) finishes it now.
+  CheckBuildComplete();
   return true;
 }
 
@@ -110,6 +124,12 @@ void FacilityData::CheckBuildComplete() {
 }
 
 void FacilityData::BuildComplete() {
+  if (m_Level >= MaxLevel()) {
+    eng::log::Error(levelKey_ + ": a build finished at the last level " + std::to_string(m_Level) + "; no level gained");
+    SetState(BuildingState::BuildOver);
+    FacilityMgr::Instance().RemoveSchedule(this);
+    return;
+  }
   SetState(BuildingState::BuildOver);
   SetLevel(m_Level + 1);
   ReportFacilityComplete(refData_->FacilityType, m_Level);

@@ -43,11 +43,22 @@ void FacilityMgr::Init() {
   metalFacility_ = static_cast<FacilityPointData*>(GetFacilityData(FacilityType::MetalPoint));
   glassFacility_ = static_cast<FacilityPointData*>(GetFacilityData(FacilityType::GlassPoint));
 
+  // The saved list comes from outside the process: keep at most what the queue's rule allows and
+  // say once per cause what was dropped, however long the list.
+  std::size_t unknown = 0, repeated = 0, beyond = 0;
   for (const int index : LocalSave::GetList<int>(FACILITY_RECORD_LIST)) {
     FacilityData* facility = GetFacilityDataByID(index);
-    if (facility && std::find(scheduleList_.begin(), scheduleList_.end(), facility) == scheduleList_.end())
-      scheduleList_.push_back(facility);
+    if (!facility) ++unknown;
+    else if (std::find(scheduleList_.begin(), scheduleList_.end(), facility) != scheduleList_.end()) ++repeated;
+    else if (IsScheduleMax()) ++beyond;
+    else scheduleList_.push_back(facility);
   }
+  const auto report = [](std::size_t n, const char* what) {
+    if (n > 0) eng::log::Error(std::string(FACILITY_RECORD_LIST) + ": " + std::to_string(n) + " saved " + what + " dropped");
+  };
+  report(unknown, "ids of no facility");
+  report(repeated, "repeated ids");
+  report(beyond, "entries beyond the queue's places");
 
   // A build killed between its last delivery and the state change would never finish otherwise.
   for (FacilityData* facility : facilityDataList_) facility->CheckBuildComplete();

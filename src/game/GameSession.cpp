@@ -31,12 +31,11 @@ bool GameSession::Start() {
   if (c.save == SaveBackend::File || c.save == SaveBackend::Browser) {
     std::error_code ec;
     if (!c.dataDir.empty()) std::filesystem::create_directories(c.dataDir, ec);
-    stored = LocalSave::Open(c.dataDir / LocalSave::kFileName,
-                             c.save == SaveBackend::Browser ? LocalSave::Journal::Rollback : LocalSave::Journal::Wal);
-    if (!stored) {
-      eng::log::Error("carworks: the save store in " + c.dataDir.string() + " cannot be opened; progress will not be kept");
-      LocalSave::OpenInMemory();
-    }
+    // A broken store is moved aside and a fresh one started; a foreign or unwritable one leaves
+    // the game on a memory store. Either way a notice tells the player.
+    const auto journal = c.save == SaveBackend::Browser ? LocalSave::Journal::Rollback : LocalSave::Journal::Wal;
+    stored = LocalSave::OpenForGame(c.dataDir / LocalSave::kFileName, journal) == LocalSave::OpenResult::Ok;
+    if (!stored) eng::log::Error("carworks: the save store in " + c.dataDir.string() + " could not be used as it was");
   } else {
     LocalSave::OpenInMemory();
   }
@@ -47,6 +46,8 @@ bool GameSession::Start() {
   if (c.clockStart) eng::WallClock::FollowGameTime(*c.clockStart);
   else eng::WallClock::SetSource({});
   eng::Scene::Current().CreateNode("Launch").AddComponent<Launch>();
+  // From the first frame on, a frame's writes are committed together at its end.
+  LocalSave::SetFrameGrouping(true);
   return stored;
 }
 
@@ -54,6 +55,8 @@ void GameSession::Step(float dt) {
   eng::FrameDriver::Step(dt);
   ++frames_;
   for (FrameEndHook& hook : frameEnd_) hook(*this);
+  // Last, so what the hooks wrote (a script's actions) is part of this frame's transaction.
+  LocalSave::CommitFrame();
 }
 
 std::int64_t GameSession::RunFrames(float dt, std::int64_t frames) {

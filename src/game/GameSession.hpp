@@ -21,10 +21,10 @@
 namespace cw {
 
 enum class SaveBackend {
-  File,     // save.db (SQLite) in the data directory, every change committed
+  File,     // save.db (SQLite) in the data directory, each frame's changes committed together
   Memory,   // an in-memory store, gone at Shutdown
   Browser,  // save.db in a browser's synced folder: as File, with a rollback journal so the
-            // page's storage sync copies one file (the host syncs after commits)
+            // page's storage sync copies one file (the host syncs after each commit)
 };
 
 struct SessionConfig {
@@ -61,7 +61,8 @@ class GameSession final : public eng::FrameSink {
   /// and creates the start-up behaviour in the first scene (its first frame is the next Step).
   /// False when the save store cannot be opened: the game still runs, keeping nothing.
   bool Start();
-  /// One frame of `dt` seconds, then every frame-end hook in the order added.
+  /// One frame of `dt` seconds, then every frame-end hook in the order added, then the commit of
+  /// the frame's save writes (LocalSave::CommitFrame).
   void Step(float dt) override;
   /// Steps up to `frames` frames of `dt` seconds, stopping once the quit notification has gone
   /// out (a script's Quit). Returns the frames stepped.

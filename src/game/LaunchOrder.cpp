@@ -6,9 +6,15 @@
 #include "core/ObjectPool.hpp"
 #include "economy/CurrencyMgr.hpp"
 #include "economy/FacilityMgr.hpp"
+#include "refdata/RefCarPart.hpp"
 #include "refdata/RefDataMgr.hpp"
+#include "refdata/RefFacilityData.hpp"
+#include "rewards/ADRewardMgr.hpp"
 #include "rewards/OfflineMgr.hpp"
 #include "views/car/BattleMgr.hpp"
+#include "views/car/CameraMgr.hpp"
+#include "views/car/CarViewMgr.hpp"
+#include "views/car/ParkViewMgr.hpp"
 #include "views/facility/FacilityViewMgr.hpp"
 #include "workers/WorkerMgr.hpp"
 
@@ -22,22 +28,22 @@ constexpr std::array kInit = {
     LaunchStep{"CurrencyMgr.Init", [] { CurrencyMgr::Instance().Init(); }},
     LaunchStep{"FacilityMgr.Init", [] { FacilityMgr::Instance().Init(); }},
     LaunchStep{"CarMgr.Init", [] { CarMgr::Instance().Init(); }},
-    // Slot: LaunchStep{"ADRewardMgr.Init", [] { ADRewardMgr::Instance().Init(); }},
-    // Slot: LaunchStep{"CameraMgr.Init", [] { CameraMgr::Instance().Init(); }},
-    // Slot: LaunchStep{"CarViewMgr.Init", [] { CarViewMgr::Instance().Init(); }},
+    LaunchStep{"ADRewardMgr.Init", [] { ADRewardMgr::Instance().Init(); }},
+    LaunchStep{"CameraMgr.Init", [] { CameraMgr::Instance().Init(); }},
+    LaunchStep{"CarViewMgr.Init", [] { CarViewMgr::Instance().Init(); }},
     LaunchStep{"FacilityViewMgr.InitData", [] { FacilityViewMgr::Instance().InitData(); }},
     LaunchStep{"FacilityViewMgr.InitMsg", [] { FacilityViewMgr::Instance().InitMsg(); }},
     LaunchStep{"WorkerMgr.Init", [] { WorkerMgr::Instance().Init(); }},
-    // Slot: LaunchStep{"ParkViewMgr.Init", [] { ParkViewMgr::Instance().Init(); }},
+    LaunchStep{"ParkViewMgr.Init", [] { ParkViewMgr::Instance().Init(); }},
 };
 
-// In this order: FacilityMgr.Update, then the slots WorkerMgr.Update, FacilityViewMgr.Update,
-// ADRewardMgr.Update as those managers land.
+// In this order: FacilityMgr.Update, WorkerMgr.Update, FacilityViewMgr.Update, ADRewardMgr.Update;
+// the commented slots fill in as those managers land.
 constexpr std::array kFrame = {
     LaunchStep{"FacilityMgr.Update", [] { FacilityMgr::Instance().Update(); }},
     LaunchStep{"WorkerMgr.Update", [] { WorkerMgr::Instance().Update(); }},
     LaunchStep{"FacilityViewMgr.Update", [] { FacilityViewMgr::Instance().Update(); }},
-    // Slot: LaunchStep{"ADRewardMgr.Update", [] { ADRewardMgr::Instance().Update(); }},
+    LaunchStep{"ADRewardMgr.Update", [] { ADRewardMgr::Instance().Update(); }},
 };
 }  // namespace
 
@@ -62,6 +68,12 @@ bool InitManagers(std::initializer_list<std::string_view> managers) {
 LaunchPlan StartUpPlan() {
   LaunchPlan plan;
   plan.loadTables = [] { RefDataMgr::Instance().InitBasic(); };
+  plan.tablesProblem = []() -> std::string {
+    std::string missing;
+    if (RefFacilityData::cacheMap.empty()) missing = "facilitydata";
+    if (RefCarPart::cacheMap.empty()) missing += std::string(missing.empty() ? "" : ", ") + "carpart";
+    return missing.empty() ? missing : "design table " + missing + " missing or without a row";
+  };
   plan.init = kInit;
   plan.frame = kFrame;
   plan.offlinePause = [](bool pause) { OfflineMgr::Instance().OnPause(pause); };

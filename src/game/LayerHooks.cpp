@@ -8,10 +8,14 @@
 #include "economy/GameServices.hpp"
 #include "game/LaunchOrder.hpp"
 #include "rewards/OfflineMgr.hpp"
+#include "ui/AdsWindow.hpp"
+#include "ui/GameOverWindow.hpp"
 #include "ui/LoadingWindow.hpp"
 #include "ui/MsgTipWindow.hpp"
+#include "ui/RateWindow.hpp"
 #include "ui/WindowMgr.hpp"
 #include "views/car/BattleMgr.hpp"
+#include "views/facility/FacilityView.hpp"
 
 namespace cw {
 
@@ -29,9 +33,10 @@ void RegisterLayerHooks() {
   GameStateMgr::SetPresenter(states);
 
   SetPlayerTipPresenter([](std::string_view text) { MsgTipWindow::ShowTip(text); });
-  // The window reads the model itself (CarMgr::GetRealCarLevel) until it takes it through SetData.
-  SetShowcaseOpener([](int) { WindowMgr::Instance().OpenWindow("GameOverWindow"); });
+  SetShowcaseOpener(&GameOverWindow::Show);
   BattleMgr::SetOfflineTrackerInit([] { OfflineMgr::Instance().Init(); });
+  InstallRewardWindows();
+  FacilityView::SetRatePromptOpener([] { WindowMgr::Instance().OpenWindow<RateWindow>(); });
 }
 
 }  // namespace cw

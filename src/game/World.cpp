@@ -1,6 +1,7 @@
 #include "game/World.hpp"
 
 #include "core/LocalSave.hpp"
+#include "core/Notices.hpp"
 #include "core/Singleton.hpp"
 #include "game/LayerHooks.hpp"
 #include "platform/host/EngineReset.hpp"
@@ -15,6 +16,8 @@ void ResetWorld() {
   RefDataMgr::ClearTables();
   eng::ResetEngine();
   LocalSave::OpenInMemory();
+  notices::Clear();
+  notices::SetBoard(nullptr);
   SDKBundle::Reset();
   RegisterLayerHooks();
 }

@@ -83,6 +83,9 @@ Result PressFacilityButton(int buildIndex) {
 Result StartCarPart(int partId) {
   CarPartData* part = FindPart(partId);
   if (!part) return NoTarget("no car part " + std::to_string(partId));
+  // The window starts a part only while none is being built (else it offers a reservation): a
+  // start beside a building part would queue a third part, past the queue's rule.
+  if (CarMgr::Instance().IsBuildingCar()) return Refused("a part is being built");
   if (!part->StartBuild(true)) return Refused("the part may not start now");
   Send::SendMsg(SendType::FreshLiftStep);
   return {};

@@ -26,6 +26,10 @@ constexpr int kMaxChain = 11;
 constexpr int kLastPartIndex = 7;
 // The facility check walks at most this many levels per row.
 constexpr int kMaxCheckedLevels = 10000;
+// Largest cost the game's 32-bit counts hold.
+constexpr std::int64_t kMaxCost = 2147483647;
+// The first car part's id; the rest follow it one by one (a part finds the one before it by id).
+constexpr int kFirstPartId = 1001;
 
 struct Report {
   std::string table;
@@ -42,13 +46,33 @@ struct Loaded {
   TableInfo info;
   std::set<int> failedIndex;  // line indexes (3, 4, ...) of rows that did not convert
   RefMap<int, T> map;
+  std::vector<int> fileLines;  // loader line number -> line of the file (blank lines count there)
 
+  /// The file's line for a loader line number (the loader skips empty lines when counting).
+  int FileLine(int loaderLine) const {
+    return loaderLine > 0 && static_cast<std::size_t>(loaderLine) < fileLines.size() ? fileLines[static_cast<std::size_t>(loaderLine)] : loaderLine;
+  }
   /// File line of the row with line index `index`, or 0.
   int LineOf(int index) const {
     const int pos = index - 3;
-    return pos >= 0 && static_cast<std::size_t>(pos) < info.size() ? info.at_index(static_cast<std::size_t>(pos)).second.SourceLine() : 0;
+    return pos >= 0 && static_cast<std::size_t>(pos) < info.size() ? FileLine(info.at_index(static_cast<std::size_t>(pos)).second.SourceLine()) : 0;
   }
 };
+
+// The loader's numbering: pieces between line feeds, empty pieces skipped (see D2TableMgr.hpp).
+std::vector<int> FileLinesOf(std::string_view text) {
+  std::vector<int> out{0};
+  int fileLine = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t lf = text.find('\n', pos);
+    if (lf == std::string_view::npos) lf = text.size();
+    ++fileLine;
+    if (lf > pos) out.push_back(fileLine);
+    pos = lf + 1;
+  }
+  return out;
+}
 
 class Checker {
  public:
@@ -62,10 +86,11 @@ class Checker {
       eng::log::LogCapture parse;
       LocalAssetMgr::Instance().Load_RefData(t.name, [&](const TextAsset* asset) {
         t.found = asset != nullptr;
+        if (asset) t.fileLines = FileLinesOf(asset->text);
         t.info = D2TableMgr::LoadTable(asset, 2, 3);
       });
       for (const auto& e : parse.Entries())
-        if (e.level != eng::log::Level::Info) AddParseReport(t.name, e.message);
+        if (e.level != eng::log::Level::Info) AddParseReport(t, e.message);
     }
     eng::log::LogCapture convert;
     D2TableMgr::LoadByTable<int, T>(t.map, t.info);
@@ -88,9 +113,9 @@ class Checker {
       if (!t.failedIndex.count(index)) {
         const std::string_view* cellText = row.Find(keyColumn);
         const int key = cell::ParseInt(cell::Trim(cellText ? *cellText : std::string_view())).value_or(0);
-        const auto [it, added] = firstLine.try_emplace(key, row.SourceLine());
+        const auto [it, added] = firstLine.try_emplace(key, t.FileLine(row.SourceLine()));
         if (!added)
-          Add(t.name, row.SourceLine(), keyColumn,
+          Add(t.name, t.FileLine(row.SourceLine()), keyColumn,
               keyColumn + " " + std::to_string(key) + " repeats line " + std::to_string(it->second) + "; this row replaces it");
       }
       ++index;
@@ -100,7 +125,8 @@ class Checker {
  private:
   // The loader's texts are matched by hand rather than with std::regex: cell texts inside them
   // can be arbitrarily long, and a backtracking matcher would recurse through every byte.
-  void AddParseReport(const std::string& table, const std::string& msg) {
+  template <class T>
+  void AddParseReport(const Loaded<T>& t, const std::string& msg) {
     const std::string_view m = msg;
     int line = 0;
     if (StartsWith(m, "这是一个空行,表:")) {
@@ -113,7 +139,7 @@ class Checker {
     } else if (StartsWith(m, "ParseTable fieldCnt <= 0")) {
       line = 2;
     }
-    Add(table, line, "", msg);
+    Add(t.name, t.FileLine(line), "", msg);
   }
 
   template <class T>
@@ -164,6 +190,9 @@ std::string Name(EnumCurrencyType t) { return std::string(EnumName(t)); }
 
 bool IsResourcePoint(FacilityType t) { return t == FacilityType::MetalPoint || t == FacilityType::GlassPoint; }
 
+/// A facility that exists on the site at some point: built from the start or buildable once.
+bool CanEverStand(const RefFacilityData& f) { return f.DefUnlock || f.MaxLevel >= 1; }
+
 /// The first facility in row order that produces `m` (the game's own look-up rule).
 const RefFacilityData* ProducerOf(const RefMap<int, RefFacilityData>& facilities, EnumCurrencyType m) {
   if (m == EnumCurrencyType::None) return nullptr;
@@ -178,6 +207,9 @@ std::string ChainProblem(const RefMap<int, RefFacilityData>& facilities, EnumCur
   const RefFacilityData* f = ProducerOf(facilities, m);
   if (!f) return "no facility produces " + Name(m);
   for (int steps = 1; steps <= kMaxChain; ++steps) {
+    if (!CanEverStand(*f))
+      return "the chain for " + Name(m) + " needs " + Name(f->FacilityType) + ", whose MaxLevel " + std::to_string(f->MaxLevel) +
+             " means it can never be built";
     if (f->CurrencyType == EnumCurrencyType::None) {
       if (IsResourcePoint(f->FacilityType)) return {};
       return "the chain for " + Name(m) + " ends at " + Name(f->FacilityType) + ", which takes no input and is not a resource point";
@@ -204,15 +236,22 @@ void CheckFacilities(Checker& c, const Loaded<RefFacilityData>& fac) {
       c.Add(t, line, "BuildIndex", "BuildIndex " + std::to_string(key) + " has no row " + std::to_string(key - 1) + " before it and can never be unlocked");
     if (IsResourcePoint(r.FacilityType) && !r.DefUnlock) c.Add(t, line, "DefUnlock", "resource point " + Name(r.FacilityType) + " is not unlocked by default");
     if (r.Tittle.empty()) c.Add(t, line, "Tittle", "empty title");
+    if (r.DefUnlock && r.MaxLevel < 1)
+      c.Add(t, line, "MaxLevel", "MaxLevel " + std::to_string(r.MaxLevel) + " of a facility built from the start is below 1");
 
     // Every build from the starting level up to MaxLevel must cost something and nothing negative.
     const int first = r.DefUnlock ? 1 : 0;
     const int last = std::min(r.MaxLevel - 1, first + kMaxCheckedLevels);
     bool negative = false;
     bool free = false;
-    for (int level = first; level <= last && !(negative && free); ++level) {
+    bool overflow = false;
+    for (int level = first; level <= last && !(negative && free && overflow); ++level) {
       const std::int64_t glass = std::int64_t{r.BaseGrass} + std::int64_t{level} * r.GrassAdd;
       const std::int64_t metal = std::int64_t{r.BaseIron} + std::int64_t{level} * r.IronAdd;
+      if ((glass > kMaxCost || metal > kMaxCost) && !overflow) {
+        overflow = true;
+        c.Add(t, line, glass > kMaxCost ? "GrassAdd" : "IronAdd", "the cost at level " + std::to_string(level) + " does not fit 32 bits");
+      }
       if ((glass < 0 || metal < 0) && !negative) {
         negative = true;
         c.Add(t, line, glass < 0 ? "BaseGrass" : "BaseIron", "negative cost at level " + std::to_string(level));
@@ -239,10 +278,17 @@ void CheckCarParts(Checker& c, const Loaded<RefCarPart>& parts, const Loaded<Ref
   const std::string& t = parts.name;
   int position = 0;
   int lastIndex = -1;
+  int previousId = 0;
   for (const auto& [key, row] : parts.map) {
     const RefCarPart& p = *row;
     const int line = parts.LineOf(p.line);
     if (p.Index != position) c.Add(t, line, "Index", "Index " + std::to_string(p.Index) + " is not the row position " + std::to_string(position));
+    // Measured from the row before, so one gap is one report.
+    const std::int64_t wantedId = position == 0 ? kFirstPartId : std::int64_t{previousId} + 1;
+    if (key != wantedId)
+      c.Add(t, line, "CarPartId", "CarPartId " + std::to_string(key) + " is not " + std::to_string(wantedId) +
+                                      ": part ids run on from " + std::to_string(kFirstPartId) + " in row order");
+    previousId = key;
     lastIndex = p.Index;
     ++position;
     if (p.PartName.empty()) c.Add(t, line, "PartName", "empty part name");

@@ -1,7 +1,10 @@
 #pragma once
-// Measures the time spent away from the game and offers it as earnings. The measuring arrives
-// with the offline reward; start-up and the focus hooks already call into it.
-#include <vector>
+// Measures the time spent away from the game with the wall clock and a stored timestamp, and
+// offers it as earnings when the player comes back. The offer itself is shown by the ads window,
+// which registers itself here at start-up (the window lives in a layer above this one).
+#include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "core/Singleton.hpp"
 
@@ -9,20 +12,40 @@ namespace cw {
 
 class OfflineMgr : public Singleton<OfflineMgr> {
  public:
-  /// Once, when the main state begins.
-  void Init() { hasInit = true; }
-  /// true: the app lost focus or quits; false: it regained focus (or the loading screen finished).
-  void OnPause(bool pause) { pauseCalls_.push_back(pause); }
+  static constexpr std::string_view OFFLINE_DATE_KEY = "OfflineDate";
+  static constexpr int kMaxOffTime = 1800;     // seconds: longest absence that is paid
+  static constexpr int kShowWindowTime = 60;  // seconds: shortest absence that is offered
+
+  /// When the player last left or came back, seconds since 1970-01-01 UTC; 0 = never stored.
+  std::int64_t OfflineDate() const { return m_offlineDate; }
+  /// Stores the value and writes it under "OfflineDate" as decimal text.
+  void SetOfflineDate(std::int64_t seconds);
+
+  /// Once, when the main state begins: reads the stored second and pays the time since. A stored
+  /// text that is not a decimal integer counts as nothing stored (logged as an error).
+  void Init();
+  /// true: the app lost focus or quits (the current second is stored); false: it regained focus
+  /// (the time away since the stored second is offered when at least 60 s, capped at 1800 s, and
+  /// the current second is stored). Ignored before Init.
+  void OnPause(bool pause);
+  /// The capped time away as OnPause(false) would compute it, storing nothing.
+  std::int64_t CountOffTime() const;
   void Clear() {}
   void InitMsg() {}
   void ClearMsg() {}
 
+  /// Where a paid absence goes (seconds away); the ads window sets it at start-up. Without it the
+  /// absence is only logged.
+  void SetOfferWindow(std::function<void(std::int64_t)> open) { openOfflineWindow_ = std::move(open); }
+
+  std::int64_t m_offlineDate = 0;
   bool hasInit = false;
-  /// The OnPause arguments so far (start-up and focus order checks).
-  const std::vector<bool>& pauseCallsForTests() const { return pauseCalls_; }
+  int maxOffTime = kMaxOffTime;
+  int showWindowTime = kShowWindowTime;
 
  private:
-  std::vector<bool> pauseCalls_;
+  std::int64_t AwayAt(std::int64_t now) const;
+  std::function<void(std::int64_t)> openOfflineWindow_;
 };
 
 }  // namespace cw

@@ -15,6 +15,8 @@ struct BundleState {
   std::filesystem::path dataDir;
   std::vector<AnalyticsEvent> events;
   bool playing = false;  // one advertisement at a time
+  bool writeFailed = false;  // the analytics file refused a write (told once per sink)
+  IStandInAdScreen* screen = nullptr;
 };
 
 BundleState& State() {
@@ -26,6 +28,7 @@ Routine PlayRewarded(float seconds, bool fail, std::function<void()> earned, std
                      std::function<void()> closed) {
   co_await WaitSeconds(seconds);
   State().playing = false;
+  if (IStandInAdScreen* screen = State().screen) screen->EndAd();
   if (fail) {
     if (failed) failed();
   } else if (earned) {
@@ -37,6 +40,7 @@ Routine PlayRewarded(float seconds, bool fail, std::function<void()> earned, std
 Routine PlayInterstitial(float seconds, std::function<void()> closed) {
   co_await WaitSeconds(seconds);
   State().playing = false;
+  if (IStandInAdScreen* screen = State().screen) screen->EndAd();
   if (closed) closed();
 }
 
@@ -50,9 +54,12 @@ void AdSettings::Reset() {
   failNextShow = false;
 }
 
+void SDKBundle::SetAdScreen(IStandInAdScreen* screen) { State().screen = screen; }
+
 void SDKBundle::SetAnalyticsSink(AnalyticsSink sink, std::filesystem::path dataDir) {
   if (sink == AnalyticsSink::File && dataDir.empty()) sink = AnalyticsSink::Memory;
   State().sink = sink;
+  State().writeFailed = false;
   State().dataDir = sink == AnalyticsSink::File ? std::move(dataDir) : std::filesystem::path();
 }
 
@@ -63,8 +70,12 @@ void SDKBundle::Record(std::string_view kind, std::string_view name) {
   if (s.sink == AnalyticsSink::File) {
     const nlohmann::json line = {{"kind", e.kind}, {"name", e.name}, {"gameTime", e.gameTime}, {"wallTime", e.wallTime}};
     std::ofstream out(s.dataDir / "analytics.jsonl", std::ios::app | std::ios::binary);
-    if (out) out << line.dump() << '\n';
-    else eng::log::Warning("analytics: cannot append to " + (s.dataDir / "analytics.jsonl").string());
+    if (out) out << line.dump() << '\n' << std::flush;
+    // A full disk fails every event: say so once, not once per event.
+    if (!out && !s.writeFailed) {
+      s.writeFailed = true;
+      eng::log::Warning("analytics: cannot append to " + (s.dataDir / "analytics.jsonl").string() + "; events are dropped");
+    }
   }
   // Only the most recent events are kept in memory; the file has them all.
   if (s.events.size() >= SDKBundle::kRecentEvents) s.events.erase(s.events.begin());
@@ -87,12 +98,14 @@ bool SDKBundle::IsInterstitialReady() { return AdSettings::available && !State()
 void SDKBundle::ShowRewarded(std::function<void()> earned, std::function<void()> failed, std::function<void()> closed) {
   State().playing = true;
   const bool fail = std::exchange(AdSettings::failNextShow, false);
+  if (IStandInAdScreen* screen = State().screen) screen->BeginAd(StandInAdKind::Rewarded, AdSettings::rewardedSeconds);
   CoDelegator::Coroutine(PlayRewarded(AdSettings::rewardedSeconds, fail, std::move(earned), std::move(failed), std::move(closed)),
                          "StandInRewardedAd");
 }
 
 void SDKBundle::ShowInterstitial(std::function<void()> closed) {
   State().playing = true;
+  if (IStandInAdScreen* screen = State().screen) screen->BeginAd(StandInAdKind::Interstitial, AdSettings::interstitialSeconds);
   CoDelegator::Coroutine(PlayInterstitial(AdSettings::interstitialSeconds, std::move(closed)), "StandInInterstitialAd");
 }
 
@@ -104,6 +117,7 @@ void SDKBundle::Reset() {
   s.events.clear();
   s.playing = false;
   s.dataDir.clear();
+  s.screen = nullptr;
   AdSettings::Reset();
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/IStandInAdScreen.hpp"
+
 namespace cw {
 
 /// Settings of the stand-in bundle (command line: --ads available|unavailable).
@@ -61,6 +63,9 @@ class SDKBundle {
   /// show, closed follows at once). Notices arrive on the main thread from the routine runner.
   static void ShowRewarded(std::function<void()> earned, std::function<void()> failed, std::function<void()> closed);
   static void ShowInterstitial(std::function<void()> closed);
+  /// The screen the stand-in advertisements are drawn on (null: none). Not owned; it must outlive
+  /// its registration.
+  static void SetAdScreen(IStandInAdScreen* screen);
 
   /// Events kept in memory: the most recent ones, at most this many.
   static constexpr std::size_t kRecentEvents = 256;

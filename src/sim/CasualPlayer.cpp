@@ -1,5 +1,7 @@
 // The casual player opens the game for a minute or a few, does what there is to do, and puts the
-// phone away for five to thirty minutes; nights away too. Its timing is seeded, so a run repeats.
+// phone away for five to thirty minutes; nights away too. It takes the rewards on offer (offline
+// earnings doubled) but does not pay advertisements to finish builds. Its timing is seeded, so a
+// run repeats.
 #include <random>
 
 #include "sim/SimPlayer.hpp"
@@ -14,7 +16,10 @@ class CasualPlayer final : public SimPlayer {
 
   void Update(double now, PlayerOps& ops) override {
     if (sessionEnd_ < 0.0) sessionEnd_ = now + Uniform(kSessionMin, kSessionMax);
-    if (reaction_.Due(now, ops.HasDecision())) TakeDecisions(ops);
+    if (reaction_.Due(now, ops.HasDecision())) {
+      TakeDecisions(ops);
+      TakeOfferedRewards(ops, true);
+    }
   }
 
   double LeaveFor(double now) override {

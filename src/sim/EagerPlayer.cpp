@@ -1,4 +1,6 @@
-// The eager player keeps the game open all day and takes every decision a second after it shows.
+// The eager player keeps the game open all day and takes every decision a second after it shows:
+// every build, the showcase button, every offered reward (offline earnings doubled), and the
+// advertisement that finishes a build at once whenever it is offered.
 #include "sim/SimPlayer.hpp"
 
 namespace cw {
@@ -8,7 +10,15 @@ class EagerPlayer final : public SimPlayer {
  public:
   std::string_view Name() const override { return "eager"; }
   void Update(double now, PlayerOps& ops) override {
-    if (reaction_.Due(now, ops.HasDecision())) TakeDecisions(ops);
+    if (reaction_.Due(now, ops.HasDecision())) {
+      TakeDecisions(ops);
+      TakeOfferedRewards(ops, true);
+    }
+    // Instant completion is on offer during every build; look once a reaction time.
+    if (now >= nextCompleteLook_) {
+      nextCompleteLook_ = now + kReactionSeconds;
+      CompleteBuildsByAd(ops);
+    }
   }
   double LeaveFor(double now) override { return nights_.LeaveFor(now); }
 
@@ -16,6 +26,7 @@ class EagerPlayer final : public SimPlayer {
   static constexpr double kReactionSeconds = 1.0;
   Reaction reaction_{kReactionSeconds};
   Nights nights_;
+  double nextCompleteLook_ = 0.0;
 };
 
 }  // namespace

@@ -1,15 +1,37 @@
 #include "sim/FrameChecks.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "economy/FacilityPointData.hpp"
+#include "platform/scene/Node.hpp"
+#include "sim/MaterialLedger.hpp"
+#include "workers/WorkerMgr.hpp"
+#include "workers/WorkerView.hpp"
 
 namespace cw {
 namespace {
+
+std::string Point(const glm::vec3& p) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z));
+  return buf;
+}
+
+// The facilities under construction, for reports about material.
+std::string Building() {
+  std::string out;
+  for (const FacilityData* f : FacilityMgr::Instance().FacilityDataList())
+    if (f->State() != BuildingState::Lock && f->State() != BuildingState::BuildOver)
+      out += (out.empty() ? "" : ", ") + std::to_string(f->BuildIndex()) + " " + std::string(EnumName(f->Type())) + " to level " +
+             std::to_string(f->Level() + 1) + " (" + std::string(EnumName(f->State())) + ")";
+  return out.empty() ? "no facility under construction" : "under construction: " + out;
+}
 
 std::string Describe(const BuildData& r) {
   return "cost " + std::to_string(r.CostCount()) + ", delivered " + std::to_string(r.BuildCount()) + ", promised " +
@@ -70,10 +92,13 @@ bool HasDuplicates(const std::vector<T*>& list) {
 void FrameChecks::Bind() {
   facilities_.assign(FacilityMgr::Instance().FacilityDataList().size(), Tracker{});
   parts_.assign(CarMgr::Instance().CarPartDataList().size(), Tracker{});
+  // Room for a crew of any size the tables allow, so a growing crew costs no allocation.
+  workers_.assign(64, Tracker{});
+  stock_[0] = stock_[1] = Stock{};
   bound_ = true;
 }
 
-std::optional<Violation> FrameChecks::Check(double gameTime, double dt, std::int64_t extraStock) {
+std::optional<Violation> FrameChecks::Check(double gameTime, double dt, int materialGrants) {
   if (!bound_) Bind();
   const FacilityMgr& fm = FacilityMgr::Instance();
   const CarMgr& cm = CarMgr::Instance();
@@ -91,10 +116,21 @@ std::optional<Violation> FrameChecks::Check(double gameTime, double dt, std::int
     if (f.State() == BuildingState::Building && !f.IsAllTaskComplete()) ++collecting;
 
     if (const auto* point = dynamic_cast<const FacilityPointData*>(&f)) {
-      const std::int64_t cap = RefillAmount(*point) + extraStock;
-      if (point->ResCount() < 0 || point->ResCount() > cap)
-        return Violation{"stock.range", FacilityName(f, who) + ": stock " + std::to_string(point->ResCount()) + ", capacity " +
-                                            std::to_string(cap)};
+      // Stock only rises by a refill, to exactly the refill amount, or by a granted reward; it
+      // stays within the refill amount until a reward lifts it.
+      Stock& st = stock_[point == fm.MetalFacility() ? 0 : 1];
+      const int now = point->ResCount();
+      const std::int64_t full = RefillAmount(*point);
+      if (now < 0) return Violation{"stock.range", FacilityName(f, who) + ": stock " + std::to_string(now)};
+      if (st.last >= 0 && now > st.last && now != full) {
+        if (st.grantsUsed >= materialGrants)
+          return Violation{"stock.range", FacilityName(f, who) + ": stock rose from " + std::to_string(st.last) + " to " +
+                                              std::to_string(now) + " (refill amount " + std::to_string(full) + ") without a reward"};
+        ++st.grantsUsed;
+      }
+      if (st.last < 0 && now > full && materialGrants == 0)
+        return Violation{"stock.range", FacilityName(f, who) + ": stock " + std::to_string(now) + ", capacity " + std::to_string(full)};
+      st.last = now;
     }
 
     // Progress: a build with everything delivered leaves Building at once, and its timer ends on time.
@@ -131,6 +167,40 @@ std::optional<Violation> FrameChecks::Check(double gameTime, double dt, std::int
     if (stalled && gameTime - t.since > slack)
       return Violation{"progress.build", PartName(p, who) + ": all material delivered, still collecting"};
   }
+  // Progress: a worker with a task changes state at least once a minute.
+  const auto& crew = WorkerMgr::Instance().Workers();
+  if (workers_.size() < crew.size()) workers_.resize(crew.size());
+  for (std::size_t i = 0; i < crew.size(); ++i) {
+    const WorkerView& w = *crew[i];
+    Tracker& t = workers_[i];
+    const bool busy = w.TaskData().WorkerTaskType != WorkerTaskType::None;
+    const int key = busy ? static_cast<int>(w.State) : -2;
+    if (key != t.state) {
+      t.state = key;
+      t.since = gameTime;
+    }
+    if (busy && gameTime - t.since > kWorkerStallSeconds) {
+      // Who stands nearest the spot it cannot reach: usually the reason.
+      std::string near;
+      float best = 1e9f;
+      for (std::size_t j = 0; j < crew.size(); ++j) {
+        if (j == i || !crew[j]->Trans) continue;
+        const glm::vec3 d = crew[j]->Trans->position() - w.TargetPos();
+        const float dist = std::sqrt(d.x * d.x + d.z * d.z);
+        if (dist < best) {
+          best = dist;
+          near = "; nearest to that spot: worker " + std::to_string(j) + " (" + WorkerStateName(crew[j]->State) + ") at " +
+                 Point(crew[j]->Trans->position());
+        }
+      }
+      return Violation{"progress.worker", "worker " + std::to_string(i) + " in state " + WorkerStateName(w.State) + " for " +
+                                              std::to_string(gameTime - t.since) + " s with a " +
+                                              std::string(EnumName(w.TaskData().WorkerTaskType)) + " task, at " +
+                                              (w.Trans ? Point(w.Trans->position()) : std::string("?")) + ", heading for " +
+                                              Point(w.TargetPos()) + near};
+    }
+  }
+
   if (cm.CarLevelKey() < 1) return Violation{"level.car", "car level " + std::to_string(cm.CarLevelKey())};
 
   const auto& fq = fm.ScheduleList();
@@ -139,6 +209,22 @@ std::optional<Violation> FrameChecks::Check(double gameTime, double dt, std::int
   const auto& cq = cm.ScheduleList();
   if (static_cast<int>(cq.size()) > CarMgr::MAX_SCHEDULE || HasDuplicates(cq))
     return Violation{"queue.car", "car-part queue holds " + std::to_string(cq.size()) + " entries"};
+  return std::nullopt;
+}
+
+std::optional<Violation> FrameChecks::CheckMaterial(const MaterialLedger& ledger) {
+  const std::int64_t taken = ledger.Taken(), credits = ledger.DeviceInputCredits();
+  const std::int64_t delivered = ledger.Delivered();
+  if (delivered > taken + credits)
+    return Violation{"conservation.delivered", std::to_string(delivered) + " units delivered, only " + std::to_string(taken) +
+                                                   " taken from the resource points; " + Building()};
+  const std::int64_t open = MaterialLedger::UnitsInOpenTasks();
+  // A unit a device counted for free lets at most one promised unit arrive where it is no longer
+  // needed, so the credits cancel out here.
+  if (taken - delivered - ledger.Dropped() > open)
+    return Violation{"conservation.lost", std::to_string(taken - delivered - ledger.Dropped()) +
+                                              " units taken and not delivered, open tasks hold " + std::to_string(open) + "; " +
+                                              Building()};
   return std::nullopt;
 }
 

@@ -1,5 +1,5 @@
 // The idle player keeps the game open and starts builds, a little slower than the eager one, but
-// never watches an advertisement.
+// never watches an advertisement: offline earnings are collected plain.
 #include "sim/SimPlayer.hpp"
 
 namespace cw {
@@ -9,7 +9,10 @@ class IdlePlayer final : public SimPlayer {
  public:
   std::string_view Name() const override { return "idle"; }
   void Update(double now, PlayerOps& ops) override {
-    if (reaction_.Due(now, ops.HasDecision())) TakeDecisions(ops);
+    if (reaction_.Due(now, ops.HasDecision())) {
+      TakeDecisions(ops);
+      if (ops.IsOfflineOffered()) ops.CollectOffline(false);
+    }
   }
   double LeaveFor(double now) override { return nights_.LeaveFor(now); }
 

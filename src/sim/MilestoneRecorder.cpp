@@ -9,11 +9,13 @@
 #include "economy/FacilityMgr.hpp"
 #include "economy/FacilityPointData.hpp"
 #include "sim/PlayerOps.hpp"
+#include "workers/WorkerMgr.hpp"
+#include "workers/WorkerView.hpp"
 
 namespace cw {
 namespace {
 // Fixed columns before the facility levels.
-constexpr int kFixedColumns = 8;
+constexpr int kFixedColumns = 10;
 }  // namespace
 
 void MilestoneRecorder::Bind(double hours) {
@@ -38,7 +40,20 @@ void MilestoneRecorder::Mark(std::string name, double now) {
   milestones_.emplace_back(std::move(name), std::round(now * 100.0) / 100.0);
 }
 
-void MilestoneRecorder::AfterFrame(double now, const PlayerOps& ops) {
+void MilestoneRecorder::AfterFrame(double now, const PlayerOps& ops, double dt) {
+  crew_ = 0;
+  busy_ = 0;
+  for (const auto& w : WorkerMgr::Instance().Workers()) {
+    ++crew_;
+    busy_ += w->TaskData().WorkerTaskType != WorkerTaskType::None ? 1 : 0;
+  }
+  busySeconds_ += busy_ * dt;
+  crewSeconds_ += crew_ * dt;
+  if (now <= kGapWindow) {
+    busySecondsHour_ += busy_ * dt;
+    crewSecondsHour_ += crew_ * dt;
+  }
+
   const auto& facilities = FacilityMgr::Instance().FacilityDataList();
   for (std::size_t i = 0; i < facilities.size(); ++i) {
     const int level = facilities[i]->Level();
@@ -114,6 +129,8 @@ void MilestoneRecorder::Sample(double now, const PlayerOps& ops, bool inGame) {
   row_[5] = done;
   row_[6] = fm.MetalFacility() ? fm.MetalFacility()->ResCount() : 0;
   row_[7] = fm.GlassFacility() ? fm.GlassFacility()->ResCount() : 0;
+  row_[8] = crew_;
+  row_[9] = inGame ? busy_ : 0;
   for (std::size_t i = 0; i < levels_.size(); ++i) row_[kFixedColumns + i] = fm.FacilityDataList()[i]->Level();
   const std::size_t n = rows_.size();
   const auto cols = static_cast<std::size_t>(columns_);
@@ -123,7 +140,7 @@ void MilestoneRecorder::Sample(double now, const PlayerOps& ops, bool inGame) {
 }
 
 std::string MilestoneRecorder::TimelineCsv() const {
-  std::string out = "t,in_game,decision,car_level,car_progress,parts_done,metal_stock,glass_stock";
+  std::string out = "t,in_game,decision,car_level,car_progress,parts_done,metal_stock,glass_stock,workers,workers_busy";
   for (int index : buildIndex_) out += ",f" + std::to_string(index);
   out += '\n';
   const auto cols = static_cast<std::size_t>(columns_);

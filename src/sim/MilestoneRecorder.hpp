@@ -20,8 +20,9 @@ class MilestoneRecorder {
 
   /// Reads the facilities and parts once (after start-up) and reserves the timeline for `hours`.
   void Bind(double hours);
-  /// After a frame in the game, at simulated time `now` (seconds since the run began).
-  void AfterFrame(double now, const PlayerOps& ops);
+  /// After a frame in the game, at simulated time `now` (seconds since the run began), `dt` the
+  /// frame's length.
+  void AfterFrame(double now, const PlayerOps& ops, double dt = 1.0 / 60.0);
   /// The player left at `now` for `seconds`; the game is not running meanwhile.
   void Away(double now, double seconds);
   /// Closes open stretches at the end of the run.
@@ -35,9 +36,15 @@ class MilestoneRecorder {
   /// Every stretch without a decision that began in the first hour: (start, length).
   const std::vector<std::pair<double, double>>& Gaps() const { return gaps_; }
   int Absences() const { return absences_; }
+  /// Share of worker time spent holding a task, over the run and over its first hour (0 when
+  /// there were no workers).
+  double Utilisation() const { return crewSeconds_ > 0 ? busySeconds_ / crewSeconds_ : 0.0; }
+  double FirstHourUtilisation() const { return crewSecondsHour_ > 0 ? busySecondsHour_ / crewSecondsHour_ : 0.0; }
+
   double AwaySeconds() const { return awaySeconds_; }
 
-  /// "t,in_game,decision,car_level,car_progress,parts_done,metal_stock,glass_stock,f1000,..."
+  /// "t,in_game,decision,car_level,car_progress,parts_done,metal_stock,glass_stock,workers,
+  /// workers_busy,f1000,..."
   std::string TimelineCsv() const;
   /// The milestone part of summary.json.
   nlohmann::ordered_json MilestonesJson() const;
@@ -59,6 +66,9 @@ class MilestoneRecorder {
   double longestGap_ = 0.0;
   double longestGapAt_ = 0.0;
   std::vector<std::pair<double, double>> gaps_;
+
+  double busySeconds_ = 0.0, crewSeconds_ = 0.0, busySecondsHour_ = 0.0, crewSecondsHour_ = 0.0;
+  int crew_ = 0, busy_ = 0;
 
   int absences_ = 0;
   double awaySeconds_ = 0.0;

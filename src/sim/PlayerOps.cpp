@@ -2,9 +2,13 @@
 
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
-#include "core/Send.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
+#include "player/PlayerOps.hpp"
+#include "rewards/ADRewardInfo.hpp"
+#include "services/AdManager.hpp"
+#include "rewards/ADRewardMgr.hpp"
+#include "ui/AdsWindow.hpp"
 
 namespace cw {
 
@@ -17,35 +21,73 @@ bool PlayerOps::HasFacilityToStart() const {
   return false;
 }
 
-bool PlayerOps::HasCarPartToStart() const { return CarMgr::Instance().HasCanBuild(); }
+bool PlayerOps::HasCarPartToStart() const {
+  // Likewise the car button's mark can stay lit by a finished part; only a part not begun starts.
+  if (!CarMgr::Instance().HasCanBuild()) return false;
+  for (CarPartData* p : CarMgr::Instance().CarPartDataList())
+    if (p->State() == BuildingState::Lock && p->IsCanBuild()) return true;
+  return false;
+}
 
-bool PlayerOps::IsCarOnShow() const {
-  const auto& parts = CarMgr::Instance().CarPartDataList();
-  if (parts.empty()) return false;
-  for (const CarPartData* part : parts)
-    if (part->State() != BuildingState::BuildOver) return false;
+bool PlayerOps::IsAdPlaying() const { return AdManager::Instance().IsPlayingAD; }
+
+bool PlayerOps::IsRewardOffered(ADRewardType type) const {
+  const ADRewardInfo* info = ADRewardMgr::Instance().GetInfo(type);
+  return info && info->state == ADRewardState::Show;
+}
+
+bool PlayerOps::IsOfflineOffered() const {
+  const AdsWindow* win = AdsWindow::Instance();
+  return win && win->hasOpen && win->curRewardType == ADRewardType::Offline;
+}
+
+bool PlayerOps::HasDecision() const {
+  return HasFacilityToStart() || HasCarPartToStart() || IsCarOnShow() || IsOfflineOffered() ||
+         IsRewardOffered(ADRewardType::Manager) || IsRewardOffered(ADRewardType::CarWorker) ||
+         IsRewardOffered(ADRewardType::Resources);
+}
+
+bool PlayerOps::WatchAd(ADRewardType type) {
+  if (IsAdPlaying()) return false;
+  if (!player::WatchAd(EnumName(type)).ok()) return false;
+  ++taps_;
+  ++rewardsTaken_[static_cast<std::size_t>(type)];
+  materialGrants_ += type == ADRewardType::Resources ? 1 : 0;
   return true;
 }
+
+bool PlayerOps::CollectOffline(bool doubled) {
+  if (IsAdPlaying()) return false;
+  if (!player::CollectOffline(doubled).ok()) return false;
+  ++taps_;
+  if (doubled) ++rewardsTaken_[static_cast<std::size_t>(ADRewardType::Offline)];
+  ++materialGrants_;
+  return true;
+}
+
+bool PlayerOps::IsCarOnShow() const { return CarMgr::Instance().IsCarComplete(); }
 
 const std::vector<FacilityData*>& PlayerOps::Facilities() const { return FacilityMgr::Instance().FacilityDataList(); }
 
 const std::vector<CarPartData*>& PlayerOps::CarParts() const { return CarMgr::Instance().CarPartDataList(); }
 
 bool PlayerOps::StartFacility(FacilityData& facility) {
-  const bool ok = facility.StartBuild(true);
+  if (IsAdPlaying()) return false;
+  const bool ok = player::StartFacility(facility.BuildIndex()).ok();
   taps_ += ok ? 1 : 0;
   return ok;
 }
 
 bool PlayerOps::StartCarPart(CarPartData& part) {
-  const bool ok = part.StartBuild(true);
+  if (IsAdPlaying()) return false;
+  const bool ok = player::StartCarPart(part.CarIndex()).ok();
   taps_ += ok ? 1 : 0;
   return ok;
 }
 
 bool PlayerOps::LeaveShowcase() {
-  if (!IsCarOnShow()) return false;
-  Send::SendMsg(SendType::TryMoveCarToPark, {MsgArg::Int(CarMgr::Instance().GetRealCarLevel())});
+  if (IsAdPlaying()) return false;
+  if (!player::LeaveShowcase().ok()) return false;
   ++taps_;
   return true;
 }

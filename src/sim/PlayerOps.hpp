@@ -1,8 +1,11 @@
 #pragma once
-// What a simulated player may do and see: the same game calls the windows make when a player
-// taps them, and the questions the windows ask to light their buttons. Players never touch the
-// records' counters themselves.
+// What a simulated player may do and see: the player's operations (player/PlayerOps), which the
+// windows' buttons call too, and the questions the windows ask to light their buttons. Players
+// never touch the records' counters themselves.
+#include <array>
 #include <vector>
+
+#include "rewards/ADRewardType.hpp"
 
 namespace cw {
 
@@ -14,12 +17,20 @@ class PlayerOps {
   /// The facility button's mark, when a facility at rest (not collecting, no timer running) may
   /// start a build now.
   bool HasFacilityToStart() const;
-  /// The car button's mark: some car part may start now.
+  /// The car button's mark, when a part not yet begun may start now.
   bool HasCarPartToStart() const;
   /// The finished car is on show and waits for the showcase button.
   bool IsCarOnShow() const;
-  /// Anything at all for the player to decide.
-  bool HasDecision() const { return HasFacilityToStart() || HasCarPartToStart() || IsCarOnShow(); }
+  /// An advertisement covers the screen: no tap reaches the game meanwhile.
+  bool IsAdPlaying() const;
+  /// The reward panel or a reward character offers `type` (Manager, CarWorker, Resources).
+  bool IsRewardOffered(ADRewardType type) const;
+  /// The offline earnings window waits to be collected.
+  bool IsOfflineOffered() const;
+  /// Anything at all for the player to decide: a build to start, the finished car, an offered
+  /// reward or offline earnings. (Instant completion is offered during every build, so it is not
+  /// counted as a decision of its own.)
+  bool HasDecision() const;
 
   const std::vector<FacilityData*>& Facilities() const;
   const std::vector<CarPartData*>& CarParts() const;
@@ -31,11 +42,22 @@ class PlayerOps {
   /// The showcase button: the finished car drives off and the next car begins.
   bool LeaveShowcase();
 
+  /// Accepts the advertisement for `type`, as the ads window's button does; false when not offered.
+  bool WatchAd(ADRewardType type);
+  /// Collects the offline earnings on offer, `doubled` through the advertisement.
+  bool CollectOffline(bool doubled);
+
   /// Number of accepted operations so far (every tap that changed the game).
   int Taps() const { return taps_; }
+  /// Advertisements accepted, by reward kind (Offline: doubled collections).
+  const std::array<int, 8>& RewardsTaken() const { return rewardsTaken_; }
+  /// Rewards accepted that put material into the resource points (Resources, offline earnings).
+  int MaterialGrants() const { return materialGrants_; }
 
  private:
   int taps_ = 0;
+  int materialGrants_ = 0;
+  std::array<int, 8> rewardsTaken_{};
 };
 
 }  // namespace cw

@@ -13,7 +13,7 @@ bool SimPlayer::TakeDecisions(PlayerOps& ops) {
   if (ops.IsCarOnShow()) acted = ops.LeaveShowcase() || acted;
   if (ops.HasCarPartToStart()) {
     for (CarPartData* part : ops.CarParts()) {
-      if (part->State() == BuildingState::Building || part->State() == BuildingState::BuildOver) continue;
+      if (part->State() != BuildingState::Lock) continue;
       if (part->IsCanBuild() && ops.StartCarPart(*part)) {
         acted = true;
         break;
@@ -30,6 +30,18 @@ bool SimPlayer::TakeDecisions(PlayerOps& ops) {
     if (pick) acted = ops.StartFacility(*pick) || acted;
   }
   return acted;
+}
+
+void SimPlayer::TakeOfferedRewards(PlayerOps& ops, bool doubled) {
+  if (ops.IsOfflineOffered()) ops.CollectOffline(doubled);
+  for (ADRewardType type : {ADRewardType::Manager, ADRewardType::CarWorker, ADRewardType::Resources})
+    if (ops.IsRewardOffered(type)) ops.WatchAd(type);
+}
+
+void SimPlayer::CompleteBuildsByAd(PlayerOps& ops) {
+  // Refused (and nothing changes) when nothing is under way or another advertisement is up.
+  ops.WatchAd(ADRewardType::CompleteBuild);
+  ops.WatchAd(ADRewardType::CompleteAirPart);
 }
 
 bool Reaction::Due(double now, bool decisionShowing) {

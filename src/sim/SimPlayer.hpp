@@ -29,6 +29,11 @@ class SimPlayer {
   /// next car part, and start the facility build with the lowest level (table order breaks ties).
   /// Returns true when anything was done.
   static bool TakeDecisions(PlayerOps& ops);
+  /// Takes what the reward panel and the reward characters offer (the manager, the extra worker,
+  /// the resource package) and collects offline earnings, `doubled` through the advertisement.
+  static void TakeOfferedRewards(PlayerOps& ops, bool doubled);
+  /// Watches the advertisement that finishes the facility or car part under way at once.
+  static void CompleteBuildsByAd(PlayerOps& ops);
 };
 
 /// A decision is taken only once it has been on screen for the reaction time.

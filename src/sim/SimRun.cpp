@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "core/GameStateMgr.hpp"
 #include "platform/time/Time.hpp"
+#include "sim/MaterialLedger.hpp"
 #include "sim/MilestoneRecorder.hpp"
 #include "sim/PlayerOps.hpp"
 #include "sim/SimGame.hpp"
@@ -40,6 +42,7 @@ SimResult RunSimulation(const SimOptions& o) {
   PlayerOps ops;
   MilestoneRecorder recorder;
   FrameChecks checks;
+  std::optional<MaterialLedger> ledger;
   SimProgress progress(end, o.progress);
   std::int64_t frames = 0;
   double startupMs = 0.0;
@@ -55,10 +58,14 @@ SimResult RunSimulation(const SimOptions& o) {
       startupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
       recorder.Bind(o.hours);
       checks.Bind();
+      ledger.emplace();
       bound = true;
     }
+    ledger->Update();
     if (o.check) {
-      if (auto v = checks.Check(eng::Time::time, kSimFrameSeconds)) {
+      auto v = checks.Check(eng::Time::time, kSimFrameSeconds, ops.MaterialGrants());
+      if (!v) v = FrameChecks::CheckMaterial(*ledger);
+      if (v) {
         result.violation = std::move(v);
         result.summary["violation"] = {{"frame", frames}, {"t", Round(now, 0.001)}, {"rule", result.violation->rule},
                                        {"state", result.violation->state}};
@@ -68,7 +75,7 @@ SimResult RunSimulation(const SimOptions& o) {
     // The player sees the game once the main screen is up.
     if (GameStateMgr::Instance().curState == GameState::Main) {
       player->Update(now, ops);
-      recorder.AfterFrame(now, ops);
+      recorder.AfterFrame(now, ops, kSimFrameSeconds);
       if (double leave = player->LeaveFor(now); leave > 0.0) {
         leave = std::min(leave, end - now);
         recorder.Away(now, leave);
@@ -88,8 +95,9 @@ SimResult RunSimulation(const SimOptions& o) {
 
   // Memory: what the first hour settled on must hold to the end of a longer run.
   if (o.check && !result.violation && rssHour > 0 && now > kHour) {
+    // Only growth is a fault: memory handed back (the run idles while the player is away) is not.
     const double growth = static_cast<double>(rssEnd - rssHour) / static_cast<double>(rssHour);
-    if (std::abs(growth) >= kMemoryGrowthLimit)
+    if (growth >= kMemoryGrowthLimit)
       result.violation = Violation{"memory.growth", "resident " + std::to_string(rssHour / 1024) + " KiB after the first hour, " +
                                                         std::to_string(rssEnd / 1024) + " KiB at the end"};
     if (result.violation)
@@ -111,9 +119,13 @@ SimResult RunSimulation(const SimOptions& o) {
                      {"gaps", gaps}};
   s["taps"] = ops.Taps();
   s["offline"] = {{"absences", recorder.Absences()}, {"seconds", Round(recorder.AwaySeconds(), 0.01)}};
-  // Filled in once the workers and the rewards are part of the game.
-  s["worker_utilisation"] = nullptr;
-  s["rewards_taken"] = nlohmann::ordered_json::object();
+  s["worker_utilisation"] = {{"run", Round(recorder.Utilisation(), 0.001)},
+                             {"first_hour", Round(recorder.FirstHourUtilisation(), 0.001)}};
+  s["material"] = {{"taken_from_points", ledger ? ledger->Taken() : 0}, {"delivered", ledger ? ledger->Delivered() : 0}};
+  nlohmann::ordered_json rewards = nlohmann::ordered_json::object();
+  for (std::size_t i = 0; i < ops.RewardsTaken().size(); ++i)
+    if (ops.RewardsTaken()[i] > 0) rewards[std::string(EnumName(static_cast<ADRewardType>(i)))] = ops.RewardsTaken()[i];
+  s["rewards_taken"] = rewards;
   // Keep the violation last, after the figures that led to it.
   if (s.contains("violation")) {
     auto v = s["violation"];

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ItemState.hpp"
 #include "refdata/EnumCurrencyType.hpp"
 #include "economy/BuildTaskData.hpp"
 #include "economy/WorkerTaskType.hpp"
@@ -13,8 +14,6 @@ namespace cw {
 class FacilityData;
 class WorkerView;
 
-/// Whether a task object is handed out.
-enum class ItemState : std::int32_t { None = 0, Use = 1 };
 
 class WorkerTask {
  public:

@@ -1,6 +1,7 @@
 #include "workers/WorkerView.hpp"
 
 #include <string>
+#include <utility>
 
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
@@ -278,8 +279,7 @@ void WorkerView::FlyCurrencyToPlayer(eng::Node* originGO, eng::Node* startPos, e
 void WorkerView::FlyCurrencyToTarget(eng::Node* originGO, eng::Node* targetTR, std::function<void()> action, EnumCurrencyType kind,
                                      EnumCurrencyType material) {
   if (!originGO || !targetTR) {
-    if (!originGO) eng::log::Error("Fly To originGO is null!");
-    eng::log::Warning(std::string("worker: ") + std::string(EnumName(material)) + " handed over without its flight");
+    ReportFlightless(material, !originGO);
     if (action) action();
     return;
   }
@@ -287,12 +287,22 @@ void WorkerView::FlyCurrencyToTarget(eng::Node* originGO, eng::Node* targetTR, s
   FlightSpec spec{originGO->name(), originGO->position(), originGO->lossyScale(), eng::EulerDegreesFromQuat(originGO->rotation()),
                   kToTargetSeconds};
   originGO->SetActive(false);
-  bool flying = kind == EnumCurrencyType::Paint ? FlyProduct(spec, {to}, action)
-                                                : FlyProduct(spec, {to + glm::vec3(0, 5, 0), to + glm::vec3(0, 1, 0)}, action);
+  // A failed take-off leaves `action` untouched (it is only moved from once the flight starts).
+  const bool flying = kind == EnumCurrencyType::Paint ? FlyProduct(spec, {to}, std::move(action))
+                                                      : FlyProduct(spec, {to + glm::vec3(0, 5, 0), to + glm::vec3(0, 1, 0)}, std::move(action));
   if (!flying) {
-    eng::log::Warning(std::string("worker: ") + std::string(EnumName(material)) + " handed over without its flight");
+    ReportFlightless(material, false);
     if (action) action();
   }
+}
+
+void WorkerView::ReportFlightless(EnumCurrencyType material, bool noPackage) {
+  // Once per worker and material: the asset does not come back by itself.
+  const auto bit = 1u << static_cast<unsigned>(material);
+  if (flightlessReported_ & bit) return;
+  flightlessReported_ |= bit;
+  if (noPackage) eng::log::Error("Fly To originGO is null!");
+  eng::log::Warning(std::string("worker: ") + std::string(EnumName(material)) + " handed over without its flight");
 }
 
 void WorkerView::Submit() {
@@ -313,14 +323,16 @@ void WorkerView::FacilityHandOver(int id) {
   const EnumCurrencyType m = task->targetCurrencyType;
   if (n >= 2) FlyCurrencyToTarget(GetPackageGO(m, 1), target, [view] { if (view) view->PlayGetFX(); }, EnumCurrencyType::None, m);
   IsWaitAddComplete = true;
-  FlyCurrencyToTarget(
-      GetPackageGO(m, 0), target,
-      [this, f, m, n, view] {
-        f->AddCurrency(m, n);
-        IsWaitAddComplete = false;
-        if (view) view->PlayGetFX();
-      },
-      EnumCurrencyType::None, m);
+  pending_ = {f, m, n, view, false};
+  FlyCurrencyToTarget(GetPackageGO(m, 0), target, [this] { LandDelivery(); }, EnumCurrencyType::None, m);
+}
+
+void WorkerView::LandDelivery() {
+  const PendingDelivery d = std::exchange(pending_, {});
+  if (d.build) d.build->AddCurrency(d.material, d.count);
+  IsWaitAddComplete = false;
+  if (d.car) Send::SendMsg(SendType::PlayZadaziGetFX);
+  else if (d.view) d.view->PlayGetFX();
 }
 
 void WorkerView::CarHandOver(int id) {
@@ -332,14 +344,8 @@ void WorkerView::CarHandOver(int id) {
   const EnumCurrencyType m = task->targetCurrencyType;
   if (n >= 2) FlyCurrencyToTarget(GetPackageGO(m, 1), step, [] { Send::SendMsg(SendType::PlayZadaziGetFX); }, m, m);
   IsWaitAddComplete = true;
-  FlyCurrencyToTarget(
-      GetPackageGO(m, 0), step,
-      [this, p, m, n] {
-        p->AddCurrency(m, n);
-        IsWaitAddComplete = false;
-        Send::SendMsg(SendType::PlayZadaziGetFX);
-      },
-      m, m);
+  pending_ = {p, m, n, nullptr, true};
+  FlyCurrencyToTarget(GetPackageGO(m, 0), step, [this] { LandDelivery(); }, m, m);
 }
 
 Routine WorkerView::SubmitRoutine() {
@@ -360,6 +366,9 @@ Routine WorkerView::SubmitRoutine() {
   if (taskData.WorkerTaskType == WorkerTaskType::BuildCar) CarHandOver(task->BuildTaskData.BuildIndex);
   else FacilityHandOver(task->BuildTaskData.BuildIndex);
 
+  // The task stays open until its units have landed, so the units in the air always belong to an
+  // errand; only then may a leaving extra worker drop it and walk off.
+  while (IsWaitAddComplete) co_await NextFrame();
   if (IsRewardWorker && ReadyRecycle) {
     DropTask();
     RefreshCarry(false);
@@ -367,7 +376,6 @@ Routine WorkerView::SubmitRoutine() {
     Recycle();
     co_return;
   }
-  while (IsWaitAddComplete) co_await NextFrame();
   submitRoutine_ = {};
   if (!IsRewardWorker) AdManager::Instance().ShowInterstitialAD();
 

@@ -26,6 +26,7 @@ class ParticleSystem;
 namespace cw {
 
 class FacilityData;
+class FacilityView;
 class IBuildData;
 
 enum class WorkerState : std::int32_t {
@@ -162,6 +163,19 @@ class WorkerView : public IProductionWorker, public IProductHolder {
   void CarHandOver(int id);
   void StopAgent();
 
+  /// The delivery in the air (its landing counts it): one per worker at a time.
+  struct PendingDelivery {
+    IBuildData* build = nullptr;
+    EnumCurrencyType material = EnumCurrencyType::None;
+    int count = 0;
+    FacilityView* view = nullptr;  // facility deliveries: the view that plays its receive effect
+    bool car = false;
+  };
+  void LandDelivery();
+  void ReportFlightless(EnumCurrencyType material, bool noPackage);
+
+  PendingDelivery pending_;
+  std::uint32_t flightlessReported_ = 0;  // one bit per material
   float moveSpeed_ = defSpeed;
   CoroutineHandle submitRoutine_;
 };

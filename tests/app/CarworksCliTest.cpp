@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,8 +26,10 @@ class CarworksCliTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   // Runs carworks with `args`; stdout and stderr go to files in the test folder.
+  // The default data directory lies in the test folder too, so a command without --data-dir
+  // cannot write to the user's real one unseen.
   int Run(const std::string& args) {
-    const std::string cmd = std::string(CW_CARWORKS_EXE) + " " + args + " >" + (dir_ / "out.txt").string() + " 2>" +
+    const std::string cmd = "XDG_DATA_HOME=" + (dir_ / "xdg").string() + " " + std::string(CW_CARWORKS_EXE) + " " + args + " >" + (dir_ / "out.txt").string() + " 2>" +
                             (dir_ / "err.txt").string();
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -99,7 +102,9 @@ TEST_F(CarworksCliTest, MalformedImportChangesNothing) {
   const std::string data = " --data-dir " + (dir_ / "data").string();
   Write(dir_ / "good.json", "{\"Keep\": 7}");
   ASSERT_EQ(Run("save import " + (dir_ / "good.json").string() + data), 0);
-  const char* bad[] = {"{\"A\": 1,", "[1, 2]", "{\"A\": [1]}", "{\"A\": true}", "{\"A\": null}", "{\"A\": 18446744073709551615}", ""};
+  const char* bad[] = {"{\"A\": 1,", "[1, 2]", "{\"A\": [1]}", "{\"A\": true}", "{\"A\": null}", "{\"A\": 18446744073709551615}",
+                      // Beyond 64 bits the JSON reader would make them floats.
+                      "{\"A\": 18446744073709551616}", "{\"A\": -9223372036854775809}", "{\"A\": 100000000000000000000000}", ""};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     Write(dir_ / "bad.json", text);
@@ -156,6 +161,46 @@ TEST_F(CarworksCliTest, BadInputExitsTwoAndTouchesNothing) {
     EXPECT_EQ(Run(args), 2);
     EXPECT_FALSE(Read(dir_ / "err.txt").empty());
     EXPECT_FALSE(fs::exists(data));
+    EXPECT_FALSE(fs::exists(dir_ / "xdg"));
+  }
+}
+
+TEST_F(CarworksCliTest, InputFilesThatAreTooLargeOrNotFilesAreRefused) {
+  const fs::path big = dir_ / "big.jsonl";
+  { std::ofstream(big) << "{\"at\": 1, \"do\": \"Quit\"}\n"; }
+  fs::resize_file(big, (std::uintmax_t{64} << 20) + 1);  // sparse: costs no disk
+  const std::string d = " --data-dir " + (dir_ / "data").string();
+  struct Case {
+    std::string args;
+    int status;
+  };
+  const Case cases[] = {
+      {"--headless --script /dev/zero" + d, 2},
+      {"--headless --script " + big.string() + d, 2},
+      {"save import /dev/zero" + d, 1},
+      {"save import " + big.string() + d, 1},
+      {"save import " + dir_.string() + d, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Run(c.args), c.status);
+    EXPECT_NE(Read(dir_ / "err.txt").find("cannot read"), std::string::npos) << Read(dir_ / "err.txt");
+    EXPECT_FALSE(fs::exists(dir_ / "data"));
+  }
+}
+
+TEST_F(CarworksCliTest, AStoreThatCannotBeReadFailsExportAndResetAndStaysAsItWas) {
+  const fs::path data = dir_ / "data";
+  fs::create_directories(data);
+  const std::string d = " --data-dir " + data.string();
+  const std::string garbage = "SQLite format 3" + std::string(4096, '\x55');
+  for (const char* command : {"save export", "save reset"}) {
+    SCOPED_TRACE(command);
+    Write(data / "save.db", garbage);
+    EXPECT_EQ(Run(std::string(command) + d), 1);
+    EXPECT_EQ(Read(dir_ / "out.txt"), "");
+    EXPECT_NE(Read(dir_ / "err.txt").find("database"), std::string::npos) << Read(dir_ / "err.txt");
+    EXPECT_EQ(Read(data / "save.db"), garbage);
   }
 }
 
@@ -209,6 +254,29 @@ TEST_F(CarworksCliTest, TablesCheckPassesTheShippedTablesAndReportsABrokenOne) {
   Write(assets / "refdata" / "carpart.txt", carpart);
   EXPECT_EQ(Run("tables check --assets " + assets.string()), 1);
   EXPECT_NE(Read(dir_ / "out.txt").find("carpart"), std::string::npos) << Read(dir_ / "out.txt");
+}
+
+TEST_F(CarworksCliTest, WithoutDesignTablesTheGameDoesNotStartAndKeepsTheSave) {
+  const fs::path data = dir_ / "data";
+  const std::string d = " --data-dir " + data.string();
+  Write(dir_ / "save.json", "{\"CAR_RECORD_LIST\": \"{\\\"target\\\":[1002]}\", \"FACILITY_RECORD_LIST\": \"{\\\"target\\\":[1003]}\"}");
+  ASSERT_EQ(Run("save import " + (dir_ / "save.json").string() + d), 0) << Read(dir_ / "err.txt");
+  ASSERT_EQ(Run("save export" + d), 0);
+  const std::string before = Read(dir_ / "out.txt");
+  for (const char* table : {"facilitydata.txt", "carpart.txt"}) {
+    for (bool empty : {true, false}) {
+      SCOPED_TRACE(std::string(table) + (empty ? " empty" : " missing"));
+      const fs::path assets = dir_ / "assets";
+      fs::remove_all(assets);
+      fs::copy(CW_ASSETS_DIR, assets, fs::copy_options::recursive);
+      if (empty) Write(assets / "refdata" / table, "");
+      else fs::remove(assets / "refdata" / table);
+      EXPECT_EQ(Run("--headless --seconds 2 --assets " + assets.string() + d), 1);
+      EXPECT_NE(Read(dir_ / "err.txt").find("cannot start"), std::string::npos) << Read(dir_ / "err.txt");
+      ASSERT_EQ(Run("save export" + d), 0);
+      EXPECT_EQ(Read(dir_ / "out.txt"), before);
+    }
+  }
 }
 
 }  // namespace

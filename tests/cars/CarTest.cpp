@@ -212,6 +212,8 @@ TEST_F(CarTest, AWholeCarFromLevelOneToThreeByDeliveriesAlone) {
       {"BuildData_Facility_1003_Glass", "0"}, {"BuildData_Facility_1003_Metal", "0"},
       {"BuildData_Facility_1004_Glass", "0"}, {"BuildData_Facility_1004_Metal", "0"},
       {"BuildData_Facility_1005_Glass", "0"}, {"BuildData_Facility_1005_Metal", "0"},
+      // The last finished car whose completion analytics has counted.
+      {"CAR_COMPLETE_REPORTED", "2"},
       {"CAR_LEVEL_KEY", "3"},
       {"CAR_PART_STATE_1001", "0"}, {"CAR_PART_STATE_1002", "0"}, {"CAR_PART_STATE_1003", "0"},
       {"CAR_RECORD_LIST", R"({"target":[]})"},

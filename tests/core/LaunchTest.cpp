@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/CoDelegator.hpp"
 #include "core/GameStateMgr.hpp"
 #include "core/Launch.hpp"
+#include "core/LocalSave.hpp"
 #include "core/LocalAssetMgr.hpp"
 #include "core/Send.hpp"
 #include "game/World.hpp"
@@ -85,7 +88,9 @@ TEST_F(LaunchTest, LoadingLastsAtLeastOneSecondAndSwitchesToMainOnce) {
   EXPECT_FALSE(WindowMgr::Instance().IsOpen("LoadingWindow"));
   EXPECT_FALSE(log.Contains("The Same State, Please Check Code"));
   EXPECT_TRUE(OfflineMgr::Instance().hasInit);
-  EXPECT_EQ(OfflineMgr::Instance().pauseCallsForTests(), (std::vector<bool>{false}));
+  // The tracker's own start and the loading window's resume: both measure, neither offers.
+  EXPECT_EQ(log.Count("OffTime :0"), 2u);
+  EXPECT_TRUE(LocalSave::HasKey("OfflineDate"));
 }
 
 TEST_F(LaunchTest, LoadingWaitsForInitialisationEvenAfterTheSecond) {
@@ -101,12 +106,13 @@ TEST_F(LaunchTest, LoadingWaitsForInitialisationEvenAfterTheSecond) {
 
 TEST_F(LaunchTest, PauseFocusAndQuitRequestSaves) {
   Create();
-  eng::FrameDriver::Step(0.1f);
+  for (int frame = 0; frame < 12; ++frame) eng::FrameDriver::Step(0.1f);  // into the main state
+  ASSERT_TRUE(OfflineMgr::Instance().hasInit);
   struct Case {
     const char* what;
     std::function<void()> notify;
     int saves;
-    std::vector<bool> offline;
+    std::vector<bool> offline;  // what the offline tracker is told: true stores, false measures
   };
   const Case cases[] = {
       {"paused", [] { eng::FrameDriver::Pause(true); }, 1, {}},
@@ -118,12 +124,15 @@ TEST_F(LaunchTest, PauseFocusAndQuitRequestSaves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::size_t before = OfflineMgr::Instance().pauseCallsForTests().size();
+    LocalSave::SetString("OfflineDate", "1");
+    eng::log::LogCapture log;
     saves.count = 0;
     c.notify();
     EXPECT_EQ(saves.count, c.saves);
-    const auto& calls = OfflineMgr::Instance().pauseCallsForTests();
-    EXPECT_EQ(std::vector<bool>(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()), c.offline);
+    EXPECT_EQ(LocalSave::GetString("OfflineDate", "") != "1", !c.offline.empty());
+    const auto measured = std::count_if(log.Entries().begin(), log.Entries().end(),
+                                        [](const auto& e) { return e.message.starts_with("OffTime :"); });
+    EXPECT_EQ(measured, std::count(c.offline.begin(), c.offline.end(), false));
   }
 }
 

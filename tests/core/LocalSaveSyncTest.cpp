@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // What a host that copies the store elsewhere after commits (the browser's storage sync) relies
-// on: the commit count moves with every change and only then, and a rollback-journal store is
-// the one file between commits.
+// on: the committed-transaction count moves with every commit and only then, and a
+// rollback-journal store is the one file between commits.
 class LocalSaveSyncTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,8 +38,8 @@ class LocalSaveSyncTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(LocalSaveSyncTest, EveryChangeMovesTheCommitCountAndReadsDoNot) {
-  ASSERT_TRUE(LocalSave::Open(dir_ / LocalSave::kFileName, LocalSave::Journal::Rollback));
+TEST_F(LocalSaveSyncTest, EveryChangeIsACommitAndReadsAreNot) {
+  ASSERT_EQ(LocalSave::OpenChecked(dir_ / LocalSave::kFileName, nullptr, LocalSave::Journal::Rollback), LocalSave::OpenResult::Ok);
   const struct {
     const char* what;
     std::function<void()> run;
@@ -60,15 +60,15 @@ TEST_F(LocalSaveSyncTest, EveryChangeMovesTheCommitCountAndReadsDoNot) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
-    const std::uint64_t before = LocalSave::CommitCount();
+    const std::int64_t before = LocalSave::CommittedTransactions();
     step.run();
-    EXPECT_EQ(LocalSave::CommitCount() != before, step.changes);
+    EXPECT_EQ(LocalSave::CommittedTransactions() != before, step.changes);
   }
 }
 
 TEST_F(LocalSaveSyncTest, ARollbackJournalStoreIsOneFileBetweenCommits) {
   const fs::path db = dir_ / LocalSave::kFileName;
-  ASSERT_TRUE(LocalSave::Open(db, LocalSave::Journal::Rollback));
+  ASSERT_EQ(LocalSave::OpenChecked(db, nullptr, LocalSave::Journal::Rollback), LocalSave::OpenResult::Ok);
   LocalSave::SetInt("FACILITY_LEVEL_1002", 1);
   LocalSave::SetList<int>("CAR_RECORD_LIST", {1001, 1002});
   // What a copy taken now holds is everything committed: no journal or log file beside it.
@@ -76,7 +76,7 @@ TEST_F(LocalSaveSyncTest, ARollbackJournalStoreIsOneFileBetweenCommits) {
   const fs::path copy = dir_.parent_path() / (dir_.filename().string() + "_copy.db");
   fs::copy_file(db, copy, fs::copy_options::overwrite_existing);
   LocalSave::Close();
-  ASSERT_TRUE(LocalSave::Open(copy, LocalSave::Journal::Rollback));
+  ASSERT_EQ(LocalSave::OpenChecked(copy, nullptr, LocalSave::Journal::Rollback), LocalSave::OpenResult::Ok);
   EXPECT_EQ(LocalSave::GetInt("FACILITY_LEVEL_1002", 0), 1);
   EXPECT_EQ(LocalSave::GetList<int>("CAR_RECORD_LIST"), (std::vector<int>{1001, 1002}));
   LocalSave::Close();

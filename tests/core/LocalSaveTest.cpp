@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/LocalSave.hpp"
+#include "core/Notices.hpp"
 #include "game/World.hpp"
 #include "platform/log/Log.hpp"
 #include "refdata/EnumCurrencyType.hpp"
@@ -153,6 +157,162 @@ TEST_F(LocalSaveTest, WrongKindGivesTheDefaultAndAnError) {
     EXPECT_EQ(log.Messages(eng::log::Level::Error).size(), 1u);
   }
   EXPECT_EQ(LocalSave::GetInt("I", 0), 5);  // reading with the wrong kind changed nothing
+}
+
+// What another process (`carworks save export` while the game runs) sees in the file.
+int RowsSeenByAnotherConnection(const fs::path& db) {
+  sqlite3* other = nullptr;
+  int rows = -1;
+  if (sqlite3_open_v2(db.string().c_str(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_exec(
+        other, "SELECT count(*) FROM prefs",
+        [](void* out, int, char** cols, char**) {
+          *static_cast<int*>(out) = std::stoi(cols[0]);
+          return 0;
+        },
+        &rows, nullptr);
+  }
+  sqlite3_close(other);
+  return rows;
+}
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Sql(const fs::path& db, const char* sql) {
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(db.string().c_str(), &h), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(h);
+}
+
+TEST_F(LocalSaveTest, AFramesSetsReachTheFileTogetherAndRepeatsCostNothing) {
+  const fs::path db = TempDb();
+  ASSERT_TRUE(LocalSave::Open(db));
+  LocalSave::SetInt("Before", 1);  // outside frames: its own transaction at once
+  EXPECT_EQ(LocalSave::CommittedTransactions(), 1);
+  EXPECT_EQ(RowsSeenByAnotherConnection(db), 1);
+
+  LocalSave::SetFrameGrouping(true);
+  LocalSave::SetInt("FACILITY_LEVEL_1003", 2);
+  LocalSave::SetInt("BuildData_Facility_1003_Glass", 0);
+  LocalSave::SetString("FACILITY_RECORD_LIST", R"({"target":[]})");
+  EXPECT_EQ(LocalSave::GetInt("FACILITY_LEVEL_1003", 0), 2);  // the game reads its own sets at once
+  EXPECT_EQ(RowsSeenByAnotherConnection(db), 1) << "a frame's sets must not reach the file one by one";
+  EXPECT_TRUE(LocalSave::CommitFrame());
+  EXPECT_EQ(RowsSeenByAnotherConnection(db), 4);
+  EXPECT_EQ(LocalSave::CommittedTransactions(), 2);
+
+  // The values the keys already hold: nothing to commit at the end of the next frame.
+  LocalSave::SetInt("FACILITY_LEVEL_1003", 2);
+  LocalSave::SetString("FACILITY_RECORD_LIST", R"({"target":[]})");
+  EXPECT_TRUE(LocalSave::CommitFrame());
+  EXPECT_EQ(LocalSave::CommittedTransactions(), 2);
+
+  // Closing commits what is pending.
+  LocalSave::SetInt("FACILITY_LEVEL_1003", 3);
+  LocalSave::Close();
+  ASSERT_TRUE(LocalSave::Open(db));
+  EXPECT_EQ(LocalSave::GetInt("FACILITY_LEVEL_1003", 0), 3);
+}
+
+TEST_F(LocalSaveTest, FilesThatAreNotOurStoreAreRefusedWithoutAWrite) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    LocalSave::OpenResult expected;
+  };
+  const Case cases[] = {
+      {"another program's database", [](const fs::path& f) { Sql(f, "CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('x')"); },
+       LocalSave::OpenResult::Foreign},
+      {"another application id", [](const fs::path& f) { Sql(f, "PRAGMA application_id=7; CREATE TABLE prefs (key TEXT PRIMARY KEY, value)"); },
+       LocalSave::OpenResult::Foreign},
+      {"not a database", [](const fs::path& f) { std::ofstream(f, std::ios::binary) << std::string(5000, 'x'); },
+       LocalSave::OpenResult::Broken},
+      {"a store cut short", [](const fs::path& f) {
+         Sql(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                "SELECT i+1 FROM n WHERE i<3000) INSERT INTO prefs SELECT 'K'||i, randomblob(40) FROM n");
+         fs::resize_file(f, fs::file_size(f) / 2);
+       },
+       LocalSave::OpenResult::Broken},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path db = TempDb();
+    fs::create_directories(db.parent_path());
+    c.make(db);
+    const std::string before = Bytes(db);
+    std::string error;
+    EXPECT_EQ(LocalSave::OpenChecked(db, &error), c.expected);
+    EXPECT_FALSE(error.empty());
+    LocalSave::SetInt("Written", 1);  // goes nowhere near the file
+    LocalSave::Close();
+    EXPECT_EQ(Bytes(db), before);
+    EXPECT_FALSE(fs::exists(db.string() + "-wal"));
+  }
+}
+
+TEST_F(LocalSaveTest, AStoreFromBeforeTheApplicationIdIsStillOurs) {
+  const fs::path db = TempDb();
+  fs::create_directories(db.parent_path());
+  Sql(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; INSERT INTO prefs VALUES ('CAR_LEVEL_KEY', 4)");
+  ASSERT_EQ(LocalSave::OpenChecked(db, nullptr), LocalSave::OpenResult::Ok);
+  EXPECT_EQ(LocalSave::GetInt("CAR_LEVEL_KEY", 1), 4);
+}
+
+TEST_F(LocalSaveTest, TheGameMovesAnUnreadableStoreAsideAndStartsAFreshOne) {
+  const fs::path db = TempDb();
+  fs::create_directories(db.parent_path());
+  std::ofstream(db, std::ios::binary) << "SQLite format 3" << std::string(600, '\x7f');
+  const std::string broken = Bytes(db);
+  EXPECT_EQ(LocalSave::OpenForGame(db), LocalSave::OpenResult::Broken);
+  LocalSave::SetInt("CAR_LEVEL_KEY", 2);
+  EXPECT_TRUE(LocalSave::Keeping());
+  LocalSave::Close();
+
+  std::vector<fs::path> aside;
+  for (const auto& e : fs::directory_iterator(db.parent_path()))
+    if (e.path().filename().string().starts_with("save.db.broken-")) aside.push_back(e.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(Bytes(aside[0]), broken) << "the player's broken file is kept as it was";
+  ASSERT_TRUE(LocalSave::Open(db));
+  EXPECT_EQ(LocalSave::GetInt("CAR_LEVEL_KEY", 1), 2);
+  ASSERT_EQ(notices::Posted().size(), 1u);
+  EXPECT_NE(notices::Posted()[0].find(aside[0].filename().string()), std::string::npos);
+}
+
+TEST_F(LocalSaveTest, AStoreThatCannotBeWrittenSaysSoOnScreenOnce) {
+  // The data folder's place is taken by a file: nothing can be created there.
+  const fs::path db = TempDb();
+  fs::create_directories(db.parent_path().parent_path());
+  std::ofstream(db.parent_path()) << "a file, not a folder";
+  EXPECT_EQ(LocalSave::OpenForGame(db), LocalSave::OpenResult::Failed);
+  EXPECT_FALSE(LocalSave::Keeping());
+  LocalSave::SetInt("CAR_LEVEL_KEY", 2);
+  EXPECT_EQ(LocalSave::GetInt("CAR_LEVEL_KEY", 1), 2) << "play goes on in memory";
+  ASSERT_EQ(notices::Posted().size(), 1u);
+  EXPECT_NE(notices::Posted()[0].find("progress is not being kept"), std::string::npos);
+}
+
+TEST_F(LocalSaveTest, WritesThatCannotReachTheFileSaySoOnScreenOnce) {
+  const fs::path db = TempDb();
+  ASSERT_TRUE(LocalSave::Open(db));
+  LocalSave::SetInt("Before", 1);
+  // Another process holds the database's write lock for longer than the store waits.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db.string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LocalSave::SetFrameGrouping(true);
+  LocalSave::SetInt("CAR_LEVEL_KEY", 2);
+  LocalSave::SetInt("CAR_LEVEL_KEY", 3);
+  EXPECT_FALSE(LocalSave::Keeping());
+  EXPECT_EQ(LocalSave::GetInt("CAR_LEVEL_KEY", 1), 3) << "play goes on with the values the game set";
+  ASSERT_EQ(notices::Posted().size(), 1u);
+  EXPECT_NE(notices::Posted()[0].find("progress is not being kept"), std::string::npos);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "TempDir.hpp"
 #include "core/LocalSave.hpp"
 #include "game/World.hpp"
 #include "platform/log/Log.hpp"
@@ -60,9 +61,7 @@ bool KeyIntact(int round, int i) {
 
 TEST(SaveCrashTest, KilledWriterLosesNoAcknowledgedKey) {
   ResetWorld();
-  const fs::path dir = fs::temp_directory_path() / ("cw_crash_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const cwtest::TempDir dir("crash");
   const fs::path db = dir / LocalSave::kFileName;
   LocalSave::Close();
 
@@ -105,7 +104,6 @@ TEST(SaveCrashTest, KilledWriterLosesNoAcknowledgedKey) {
   int total = 0;
   for (int n : acknowledged) total += n;
   EXPECT_GT(total, kRounds) << "the writer hardly wrote anything; the kills tested nothing";
-  fs::remove_all(dir);
 }
 
 }  // namespace

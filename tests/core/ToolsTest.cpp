@@ -3,15 +3,11 @@
 #include "core/TimeMgr.hpp"
 #include "core/ToolMgr.hpp"
 #include "core/Util.hpp"
-#include "core/Util.hpp"
-#include "game/World.hpp"
 #include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/camera/Camera.hpp"
 #include "platform/gfx/SpriteAtlas.hpp"
 #include "platform/log/Log.hpp"
-#include "platform/log/Log.hpp"
-#include "platform/scene/Scene.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Graphic.hpp"
@@ -106,11 +102,6 @@ TEST_F(ToolsTest, NodeHelpers) {
   Util::SetExpandActive(nullptr, true);
 }
 
-}  // namespace
-}  // namespace cw
-
-namespace cw {
-namespace {
 
 TEST(UtilInterfaceTest, SetSpriteFindsAtlasSpritesAndClearsOnAMissingOne) {
   ResetWorld();

@@ -82,7 +82,10 @@ TEST_F(BuildDataTest, OverDeliveryIsClampedAndAnnouncedTwice) {
   r.SetCost(0);
   r.AddBuildCount(7);
   BusRecorder bus;
+  // Outside a frame every write is its own commit: the unclamped count must never be one of them.
+  const auto commits = cw::LocalSave::CommittedTransactions();
   r.AddBuildCount(8);
+  EXPECT_EQ(cw::LocalSave::CommittedTransactions() - commits, 1);
   EXPECT_EQ(bus.Take(), (std::vector<std::string>{"FacilityCurrencyChange(7,Metal,15)", "FacilityCurrencyChange(7,Metal,10)"}));
   EXPECT_EQ(r.BuildCount(), 10);
   EXPECT_EQ(r.TaskLeftCount(), 0);

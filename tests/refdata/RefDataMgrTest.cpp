@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "TempDir.hpp"
 #include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/log/Log.hpp"
@@ -50,19 +51,17 @@ TEST_F(RefDataMgrTest, LoadsTheThreeShippedTablesInOrderWithoutReports) {
 }
 
 TEST_F(RefDataMgrTest, MissingTableLeavesItsMapEmptyAndTheOthersLoad) {
-  const auto dir = std::filesystem::temp_directory_path() / "cw_refdata_missing";
-  std::filesystem::remove_all(dir);
+  const cwtest::TempDir dir("refdata_missing");
   std::filesystem::create_directories(dir / "refdata");
   for (const char* name : {"units.txt", "facilitydata.txt"})
     std::filesystem::copy_file(std::filesystem::path(CW_ASSETS_DIR) / "refdata" / name, dir / "refdata" / name);
-  eng::AssetRoot::SetRoot(dir);
+  eng::AssetRoot::SetRoot(dir.path());
   LogCapture log;
   cw::RefDataMgr::Instance().InitBasic();
   EXPECT_EQ(log.Messages(Level::Error), (std::vector<std::string>{"Failed Load_RefData from refdata/carpart"}));
   EXPECT_TRUE(log.Contains("LoadTable:<carpart> start ..."));
   EXPECT_TRUE(cw::RefCarPart::cacheMap.empty());
   EXPECT_EQ(cw::RefFacilityData::cacheMap.size(), 10U);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The designers' table check: clean on the shipped tables, and each broken rule named with its
 // table, line and column.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,8 +35,11 @@ class TableCheckerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     cw::ResetWorld();
-    dir_ = fs::temp_directory_path() / ("cw_tables_check_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test is named "Rule/Case": the slash must not make a folder inside a folder
+    // that TearDown would leave behind.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir_ = fs::temp_directory_path() / ("cw_tables_check_" + std::to_string(::getpid()) + "_" + name);
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "refdata");
     for (const char* t : {"units", "carpart", "facilitydata"})
@@ -87,11 +92,12 @@ TEST_F(TableCheckerTest, BrokenFixtureNamesTableLineAndColumn) {
                             "facilitydata line 4 column DefUnlock: resource point GlassPoint is not unlocked by default",
                             // The failed row leaves a hole, so every later part sits one position early.
                             "carpart line 6 column Index: Index 3 is not the row position 2",
+                            "carpart line 6 column CarPartId: CarPartId 1004 is not 1003: part ids run on from 1001 in row order",
                             "carpart line 7 column Index: Index 4 is not the row position 3",
                             "carpart line 8 column Index: Index 5 is not the row position 4",
                             "carpart line 9 column Index: Index 6 is not the row position 5",
                             "carpart line 10 column Index: Index 7 is not the row position 6",
-                            "tables check: 9 problems",
+                            "tables check: 10 problems",
                         }));
 }
 
@@ -161,6 +167,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {"carpart line 6: 这是一个空行,表:carpart , 行:6"}},
         BreakCase{"RepeatedFirstCell", "carpart", "1004\tDoors", "1003\tDoors",
                   {"carpart line 6: ParseTable line 6: An item with the same key has already been added. Key: 1003, name:carpart"}},
+        BreakCase{"PartIdGap", "carpart", "1005\tLights", "1015\tLights",
+                  {"carpart line 7 column CarPartId: CarPartId 1015 is not 1005: part ids run on from 1001 in row order"}},
+        BreakCase{"OnlyProducerNeverBuilt", "facilitydata", "1009\tPaint\t10\t", "1009\tPaint\t0\t",
+                  {"carpart line 10 column CurrencyType: the chain for Paint needs Paint, whose MaxLevel 0 means it can never be built"}},
+        BreakCase{"StartBuiltBelowLevelOne", "facilitydata", "1000\tMetalPoint\t10\tTRUE", "1000\tMetalPoint\t0\tTRUE",
+                  {"facilitydata line 3 column MaxLevel: MaxLevel 0 of a facility built from the start is below 1"}},
+        BreakCase{"CostOverflow", "facilitydata", "\t4\t6\t6\t8\tMetal Cutter", "\t4\t6\t6\t2147483647\tMetal Cutter",
+                  {"facilitydata line 5 column IronAdd: the cost at level 1 does not fit 32 bits"}},
+        // Blank lines are not counted by the loader; reports still name the file's own lines.
+        BreakCase{"BlankLinesKeepFileLines", "carpart", "1008\tPaint Job", "\n\n1008\t ",
+                  {"carpart line 12 column PartName: empty part name"}},
+        BreakCase{"BlankLinesBeforeARepeatedKey", "carpart", "1004\tDoors", "\n\n1003\tDoors",
+                  {"carpart line 8: ParseTable line 6: An item with the same key has already been added. Key: 1003, name:carpart"}},
         BreakCase{"MissingColumn", "units", "UnitsID\tPart", "UnitsID\tPiece",
                   {"units line 3 column Part: 表\"RefUnits\"：第3行第Part列数据填写错误: "}}),
     [](const auto& p) { return std::string(p.param.name); });

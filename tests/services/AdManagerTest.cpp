@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "TempDir.hpp"
 #include "core/LocalSave.hpp"
 #include "core/PlayerTip.hpp"
 #include "game/World.hpp"
@@ -112,11 +113,21 @@ TEST_F(AdManagerTest, InterstitialsArePacedByTheInterval) {
   EXPECT_EQ(Events(), (std::vector<std::string>{"social ad_Interstitial_Count_1"}));
 }
 
+TEST_F(AdManagerTest, AFullDiskDropsEventsWithOneWarning) {
+  const cwtest::TempDir dir("analytics_full");
+  std::filesystem::create_symlink("/dev/full", dir / "analytics.jsonl");
+  SDKBundle::SetAnalyticsSink(AnalyticsSink::File, dir.path());
+  eng::log::LogCapture log;
+  for (int i = 0; i < 3; ++i) SDKBundle::TrackCustomEvent("CompleteFacility", i);
+  ASSERT_EQ(log.Messages(eng::log::Level::Warning).size(), 1u);
+  EXPECT_NE(log.Messages(eng::log::Level::Warning)[0].find("events are dropped"), std::string::npos);
+  EXPECT_EQ(Events().size(), 3u) << "the recent events are still kept in memory";
+  SDKBundle::SetAnalyticsSink(AnalyticsSink::Memory);
+}
+
 TEST_F(AdManagerTest, CustomEventsAndTheAnalyticsFile) {
-  const auto dir = std::filesystem::temp_directory_path() / ("cw_analytics_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  SDKBundle::SetAnalyticsSink(AnalyticsSink::File, dir);
+  const cwtest::TempDir dir("analytics");
+  SDKBundle::SetAnalyticsSink(AnalyticsSink::File, dir.path());
   eng::log::LogCapture log;
   SDKBundle::TrackCustomEvent("CompleteFacility", 4, 2);
   SDKBundle::TrackCustomEvent("CompleteZadazi", 3);
@@ -136,7 +147,6 @@ TEST_F(AdManagerTest, CustomEventsAndTheAnalyticsFile) {
     names.push_back(j["name"]);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"CompleteFacility:4:2", "CompleteZadazi:3", "Many:1:2:3:4:5"}));
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(AdManagerTest, AHourOfEventsKeepsOnlyTheRecentOnesInMemory) {

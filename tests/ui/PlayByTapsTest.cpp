@@ -84,6 +84,10 @@ TEST_F(PlayByTapsTest, BuildThenQueueThenQueueMaxAllByTaps) {
   ASSERT_GE(other, 0);
   FacilityData* second = RowFacility(other);
   ASSERT_TRUE(Tap(RowButton(other)).tapped);
+  // The ads window offers the queue place; its button plays the advertisement.
+  ASSERT_TRUE(WindowMgr::Instance().IsOpen("AdsWindow"));
+  Frames(20);
+  ASSERT_TRUE(Tap("Win_AdsWindow/Waiting  List/button").tapped);
   Frames(90);  // the stand-in advertisement plays for two seconds
   ASSERT_EQ(FacilityMgr::Instance().ScheduleList().size(), 2u);
   EXPECT_EQ(FacilityMgr::Instance().ScheduleList()[1], second);

@@ -156,6 +156,10 @@ TEST_F(CarWindowTest, StartThenReserveThenQueueMax) {
   EXPECT_EQ(StatusColor(0), yellow);
   ASSERT_TRUE(Shown(Row(1, "build button").c_str()));  // its previous part is under way
   ASSERT_TRUE(finger::TapUi(Row(1, "build button")).tapped);
+  // The ads window offers the queue place; its button plays the advertisement.
+  ASSERT_TRUE(WindowMgr::Instance().IsOpen("AdsWindow"));
+  Frames(20);
+  ASSERT_TRUE(finger::TapUi("Win_AdsWindow/Waiting  List/button").tapped);
   Frames(90);  // the stand-in advertisement
   EXPECT_EQ(CarMgr::Instance().ScheduleList().size(), 2u);
   EXPECT_EQ(Text(1, "condition button/Complete/txtNeed"), "Queuing");

@@ -65,38 +65,61 @@ constexpr char32_t kBoxCodepoint = 0x25A1;  // WHITE SQUARE, drawn for character
 constexpr unsigned char kOnEdge = 128;
 constexpr float kDistScale = static_cast<float>(kOnEdge) / static_cast<float>(Font::kSdfPadding);
 
-std::unique_ptr<Font::Face> LoadFace(const char* path) {
+std::uint32_t U32(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+
+std::unique_ptr<Font::Face> LoadFace(const std::string& path, std::string* why) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    *why = "not a file";
+    return nullptr;
+  }
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > Font::kMaxFileBytes) {
+    *why = ec ? "cannot read" : "larger than " + std::to_string(Font::kMaxFileBytes >> 20) + " MB";
+    return nullptr;
+  }
   std::ifstream in(path, std::ios::binary);
   auto face = std::make_unique<Font::Face>();
   face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!Font::ValidateData(face->data.data(), face->data.size(), why)) return nullptr;
   const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) return nullptr;
+  if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
+    *why = "not a font stb_truetype can read";
+    return nullptr;
+  }
   face->scale = stbtt_ScaleForPixelHeight(&face->info, Font::kBasePixels);
   return face;
+}
+
+// The first candidate that loads; every one refused on the way is logged with its reason.
+std::unique_ptr<Font::Face> FirstFace(const std::vector<std::string>& candidates, std::string* chosen) {
+  for (const std::string& f : candidates) {
+    std::string why;
+    if (auto face = LoadFace(f, &why)) {
+      if (chosen) *chosen = f;
+      return face;
+    }
+    if (why != "not a file") log::Error("font: " + f + " refused: " + why);
+  }
+  return nullptr;
 }
 }  // namespace
 
 Font::Font(FontStyle style) {
   texture_.bitmap = Bitmap(kTextureSize, kTextureSize, 1);
   texture_.linear = true;
-  const auto& files = style == FontStyle::Bold ? std::vector<const char*>(std::begin(kBoldFiles), std::end(kBoldFiles))
-                                               : std::vector<const char*>(std::begin(kRegularFiles), std::end(kRegularFiles));
-  for (const char* f : files)
-    if (auto face = LoadFace(f)) {
-      faces_.push_back(std::move(face));
-      break;
-    }
+  const auto files = style == FontStyle::Bold ? std::vector<std::string>(std::begin(kBoldFiles), std::end(kBoldFiles))
+                                               : std::vector<std::string>(std::begin(kRegularFiles), std::end(kRegularFiles));
+  if (auto face = FirstFace(files, nullptr)) faces_.push_back(std::move(face));
   if (faces_.empty()) {
     log::Error("font: DejaVu Sans not found; texts draw as boxes");
     return;
   }
-  for (const char* f : kFallbackFiles)
-    if (auto face = LoadFace(f)) {
-      faces_.push_back(std::move(face));
-      break;
-    }
+  if (auto face = FirstFace(std::vector<std::string>(std::begin(kFallbackFiles), std::end(kFallbackFiles)), nullptr))
+    faces_.push_back(std::move(face));
   int a = 0, d = 0, g = 0;
   stbtt_GetFontVMetrics(&faces_[0]->info, &a, &d, &g);
   const float s = faces_[0]->scale;
@@ -106,6 +129,98 @@ Font::Font(FontStyle style) {
 }
 
 Font::~Font() = default;
+
+std::string Font::FirstUsableFile(const std::vector<std::string>& candidates) {
+  std::string chosen;
+  FirstFace(candidates, &chosen);
+  return chosen;
+}
+
+bool Font::ValidateData(const unsigned char* data, std::size_t size, std::string* why) {
+  std::string ignored;
+  if (!why) why = &ignored;
+  auto fail = [&](const std::string& w) {
+    *why = w;
+    return false;
+  };
+  // Every read stb_truetype makes at load and per glyph goes through the table directory and
+  // the offsets in it; checked here against the real size, in 64 bits so nothing wraps.
+  if (!data || size < 12) return fail("empty or truncated (" + std::to_string(size) + " bytes)");
+  std::uint64_t start = 0;
+  if (U32(data) == 0x74746366u) {  // "ttcf": a collection, face 0 is used
+    if (size < 16 || U32(data + 8) == 0) return fail("truncated font collection");
+    start = U32(data + 12);
+    if (start + 12 > size) return fail("font collection points past the end of the file");
+  }
+  const unsigned char* sfnt = data + start;
+  const std::uint32_t tag = U32(sfnt);
+  if (tag != 0x00010000u && tag != 0x74727565u /*true*/ && tag != 0x4F54544Fu /*OTTO*/) return fail("not a TrueType or OpenType font");
+  const std::uint16_t numTables = U16(sfnt + 4);
+  if (start + 12 + std::uint64_t{numTables} * 16 > size) return fail("table directory runs past the end of the file");
+  struct Table {
+    std::uint64_t offset = 0, length = 0;
+    bool present = false;
+  };
+  Table head, hhea, hmtx, maxp, cmap, loca, glyf, cff;
+  for (std::uint16_t i = 0; i < numTables; ++i) {
+    const unsigned char* e = sfnt + 12 + std::size_t{i} * 16;
+    const std::uint64_t off = U32(e + 8), len = U32(e + 12);
+    if (off + len > size) return fail("table " + std::string(reinterpret_cast<const char*>(e), 4) + " runs past the end of the file");
+    Table t{off, len, true};
+    switch (U32(e)) {
+      case 0x68656164u: head = t; break;  // head
+      case 0x68686561u: hhea = t; break;  // hhea
+      case 0x686D7478u: hmtx = t; break;  // hmtx
+      case 0x6D617870u: maxp = t; break;  // maxp
+      case 0x636D6170u: cmap = t; break;  // cmap
+      case 0x6C6F6361u: loca = t; break;  // loca
+      case 0x676C7966u: glyf = t; break;  // glyf
+      case 0x43464620u: cff = t; break;   // "CFF "
+      default: break;
+    }
+  }
+  if (!head.present || head.length < 54) return fail("missing or short head table");
+  if (!hhea.present || hhea.length < 36) return fail("missing or short hhea table");
+  if (!maxp.present || maxp.length < 6) return fail("missing or short maxp table");
+  if (!cmap.present || cmap.length < 4) return fail("missing or short cmap table");
+  if (!hmtx.present) return fail("missing hmtx table");
+  const std::uint64_t numGlyphs = U16(data + maxp.offset + 4);
+  const std::uint64_t numHMetrics = U16(data + hhea.offset + 34);
+  if (numHMetrics == 0 || numHMetrics > numGlyphs || hmtx.length < numHMetrics * 4 + (numGlyphs - numHMetrics) * 2)
+    return fail("hmtx table shorter than its glyph count");
+  // Character map: every subtable inside the table, with its own length inside too.
+  const std::uint16_t numSub = U16(data + cmap.offset + 2);
+  if (4 + std::uint64_t{numSub} * 8 > cmap.length) return fail("cmap directory runs past its table");
+  for (std::uint16_t i = 0; i < numSub; ++i) {
+    const std::uint64_t sub = U32(data + cmap.offset + 4 + std::size_t{i} * 8 + 4);
+    if (sub + 4 > cmap.length) return fail("cmap subtable outside its table");
+    const unsigned char* st = data + cmap.offset + sub;
+    const std::uint16_t format = U16(st);
+    std::uint64_t len = 0;
+    if (format == 12 || format == 13) {
+      if (sub + 16 > cmap.length) return fail("cmap subtable outside its table");
+      len = U32(st + 4);
+      if (len < 16 + std::uint64_t{U32(st + 12)} * 12) return fail("cmap subtable shorter than its groups");
+    } else if (format == 0 || format == 4 || format == 6) {
+      len = U16(st + 2);
+      if (format == 4 && (len < 14 || len < 16 + std::uint64_t{U16(st + 6)} * 4)) return fail("cmap subtable shorter than its segments");
+      if (format == 6 && (sub + 10 > cmap.length || len < 10 + std::uint64_t{U16(st + 8)} * 2)) return fail("cmap subtable shorter than its entries");
+    } else {
+      continue;  // formats stb_truetype does not read
+    }
+    if (sub + len > cmap.length) return fail("cmap subtable runs past its table");
+  }
+  if (cff.present) return true;  // outlines in CFF: stb_truetype bounds its own reads there
+  if (!loca.present || !glyf.present) return fail("no glyph outlines (glyf/loca)");
+  const bool longOffsets = U16(data + head.offset + 50) != 0;
+  if (loca.length < (numGlyphs + 1) * (longOffsets ? 4 : 2)) return fail("loca table shorter than its glyph count");
+  for (std::uint64_t g = 0; g <= numGlyphs; ++g) {
+    const unsigned char* p = data + loca.offset + g * (longOffsets ? 4 : 2);
+    const std::uint64_t at = longOffsets ? U32(p) : std::uint64_t{U16(p)} * 2;
+    if (at > glyf.length) return fail("glyph " + std::to_string(g) + " lies outside the glyf table");
+  }
+  return true;
+}
 
 Font& Font::Get(FontStyle style) {
   static Font* fonts[2] = {nullptr, nullptr};  // process-long, like the GL objects they feed

@@ -5,8 +5,10 @@
 // they draw as a hollow box: text never silently loses characters.
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +39,16 @@ class Font {
   static constexpr int kSdfPadding = 5;
   /// Edge of the glyph texture in pixels.
   static constexpr int kTextureSize = 1024;
+  /// Largest font file read, in bytes (64 MiB; the CJK collections are about 20 MB).
+  static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
+  /// True when `data` (`size` bytes) is a TrueType/OpenType font or collection whose table
+  /// directory, tables, character maps and glyph offsets all lie inside the data: what
+  /// stb_truetype reads without checking. Else false and `why` (when given) says what is wrong.
+  static bool ValidateData(const unsigned char* data, std::size_t size, std::string* why);
+  /// The first of `candidates` that is a valid font file; "" when none. Each file refused on
+  /// the way (present but not a valid font) is logged as an error with its reason.
+  static std::string FirstUsableFile(const std::vector<std::string>& candidates);
 
   /// The face of that style (loaded on first use). Never null: when no font file is readable the
   /// font draws every character as a box.

@@ -79,8 +79,14 @@ std::unique_ptr<Atlas> LoadAtlas(std::string_view atlasName) {
   while (!pending.empty()) {
     long area = 0;
     for (std::size_t i : pending) area += static_cast<long>(sources[i].image.width + 2 * p) * (sources[i].image.height + 2 * p);
-    int edge = 64;
-    while (edge < SpriteLibrary::kMaxPageSize && static_cast<long>(edge) * edge < area * 5 / 4) edge *= 2;
+    // Pages grow by doubling one side at a time (64x64, 128x64, 128x128, ...): a square page that
+    // is just too small would otherwise double in both sides and hold four times the pixels.
+    int width = 64, height = 64;
+    auto grow = [&] {
+      if (width == height) width *= 2;
+      else height *= 2;
+    };
+    while (height < SpriteLibrary::kMaxPageSize && static_cast<long>(width) * height < area * 5 / 4) grow();
     std::vector<stbrp_rect> rects;
     std::vector<stbrp_node> nodes;
     for (;;) {
@@ -92,15 +98,15 @@ std::unique_ptr<Atlas> LoadAtlas(std::string_view atlasName) {
         r.h = sources[pending[k]].image.height + 2 * p;
         rects.push_back(r);
       }
-      nodes.assign(static_cast<std::size_t>(edge), stbrp_node{});
+      nodes.assign(static_cast<std::size_t>(width), stbrp_node{});
       stbrp_context ctx;
-      stbrp_init_target(&ctx, edge, edge, nodes.data(), edge);
+      stbrp_init_target(&ctx, width, height, nodes.data(), width);
       const bool all = stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size())) == 1;
-      if (all || edge >= SpriteLibrary::kMaxPageSize) break;
-      edge *= 2;
+      if (all || height >= SpriteLibrary::kMaxPageSize) break;
+      grow();
     }
     auto page = std::make_unique<Texture>();
-    page->bitmap = Bitmap(edge, edge, 4);
+    page->bitmap = Bitmap(width, height, 4);
     std::vector<std::size_t> rest;
     for (const stbrp_rect& r : rects) {
       const Source& src = sources[pending[static_cast<std::size_t>(r.id)]];
@@ -113,9 +119,9 @@ std::unique_ptr<Atlas> LoadAtlas(std::string_view atlasName) {
       s.atlas = std::string(atlasName);
       s.name = src.name;
       s.size = {src.image.width, src.image.height};
-      const float inv = 1.0f / static_cast<float>(edge);
-      s.uv = {static_cast<float>(r.x + p) * inv, static_cast<float>(r.y + p) * inv, static_cast<float>(r.x + p + src.image.width) * inv,
-              static_cast<float>(r.y + p + src.image.height) * inv};
+      const float invW = 1.0f / static_cast<float>(width), invH = 1.0f / static_cast<float>(height);
+      s.uv = {static_cast<float>(r.x + p) * invW, static_cast<float>(r.y + p) * invH,
+              static_cast<float>(r.x + p + src.image.width) * invW, static_cast<float>(r.y + p + src.image.height) * invH};
       s.page = page.get();
       atlas->sprites.emplace(s.name, std::move(s));
     }

@@ -181,12 +181,19 @@ std::vector<std::string> ComponentRegistry::Names() {
 }
 
 namespace {
-constexpr int kMaxNesting = 16;
+// One load: the chain of templates being expanded (outermost first) and how deep the node being
+// built sits in the finished tree. Both are bounded, so recursion depth is too.
+struct LoadContext {
+  std::vector<std::string> chain;
+  int nodeDepth = 0;
+};
 
-std::unique_ptr<Node> BuildNode(const json& obj, const std::string& file, const std::string& parentPath, PrefabReport& report, int depth);
+std::unique_ptr<Node> BuildNode(const json& obj, const std::string& file, const std::string& parentPath, PrefabReport& report,
+                                LoadContext& ctx);
+std::unique_ptr<Node> BuildTree(std::string_view text, const std::string& file, PrefabReport& report, LoadContext& ctx);
 
 void ApplyNodeFields(Node& node, PrefabFields& fields, const std::string& file, const std::string& path, PrefabReport& report,
-                     int depth) {
+                     LoadContext& ctx) {
   node.SetActive(fields.GetBool("active", node.activeSelf()));
   node.SetLocalPosition(fields.GetVec3("position", node.localPosition()));
   if (fields.Has("rotation")) node.SetLocalEulerAngles(fields.GetVec3("rotation", glm::vec3(0.0f)));
@@ -217,15 +224,26 @@ void ApplyNodeFields(Node& node, PrefabFields& fields, const std::string& file, 
   if (const json* children = fields.Raw("children")) {
     if (!children->is_array()) {
       fields.Report("\"children\" must be an array");
+    } else if (!children->empty() && ctx.nodeDepth >= PrefabLoader::kMaxNodeDepth) {
+      fields.Report("nodes nested more than " + std::to_string(PrefabLoader::kMaxNodeDepth) + " deep; children skipped");
     } else {
+      ++ctx.nodeDepth;
       for (const json& ch : *children) {
-        if (auto child = BuildNode(ch, file, path, report, depth)) node.AddChild(std::move(child));
+        if (auto child = BuildNode(ch, file, path, report, ctx)) node.AddChild(std::move(child));
       }
+      --ctx.nodeDepth;
     }
   }
 }
 
-std::unique_ptr<Node> BuildNode(const json& obj, const std::string& file, const std::string& parentPath, PrefabReport& report, int depth) {
+std::string ChainText(const std::vector<std::string>& chain, const std::string& last) {
+  std::string out;
+  for (const std::string& f : chain) out += f + " -> ";
+  return out + last;
+}
+
+std::unique_ptr<Node> BuildNode(const json& obj, const std::string& file, const std::string& parentPath, PrefabReport& report,
+                                LoadContext& ctx) {
   if (!obj.is_object()) {
     report.Add(file, parentPath, "a node must be a JSON object");
     return nullptr;
@@ -240,27 +258,30 @@ std::unique_ptr<Node> BuildNode(const json& obj, const std::string& file, const 
   if (const json* base = fields.Raw("prefab")) {
     if (!base->is_string()) {
       fields.Report("\"prefab\" must be an asset name");
-    } else if (depth >= kMaxNesting) {
-      fields.Report("prefabs nested more than 16 deep");
     } else {
       const std::string baseName = base->get<std::string>();
-      auto text = AssetRoot::ReadText(baseName, {".json"});
-      if (!text) {
+      const std::string baseFile = baseName + ".json";
+      if (std::find(ctx.chain.begin(), ctx.chain.end(), baseFile) != ctx.chain.end()) {
+        fields.Report("prefab \"" + baseName + "\" includes itself (" + ChainText(ctx.chain, baseFile) + ")");
+      } else if (static_cast<int>(ctx.chain.size()) > PrefabLoader::kMaxNesting) {
+        fields.Report("prefabs nested more than " + std::to_string(PrefabLoader::kMaxNesting) + " deep (" + ChainText(ctx.chain, baseFile) + ")");
+      } else if (auto text = AssetRoot::ReadText(baseName, {".json"}); !text) {
         fields.Report("nested prefab \"" + baseName + "\" not found");
       } else {
-        node = PrefabLoader::FromText(*text, baseName + ".json", report);
+        node = BuildTree(*text, baseFile, report, ctx);
         if (node) node->SetName(name);
       }
     }
   }
   if (!node) node = Node::CreateDetached(name);
-  ApplyNodeFields(*node, fields, file, path, report, depth + 1);
+  ApplyNodeFields(*node, fields, file, path, report, ctx);
   fields.ReportUnread();
   return node;
 }
-}  // namespace
 
-std::unique_ptr<Node> PrefabLoader::FromText(std::string_view text, const std::string& file, PrefabReport& report) {
+std::unique_ptr<Node> BuildTree(std::string_view text, const std::string& file, PrefabReport& report, LoadContext& ctx) {
+  // The parser keeps its own stack (no recursion); the tree is then walked at most
+  // kMaxNodeDepth deep.
   json doc = json::parse(text.begin(), text.end(), nullptr, false, true);
   if (doc.is_discarded()) {
     report.Add(file, "", "not valid JSON");
@@ -270,7 +291,16 @@ std::unique_ptr<Node> PrefabLoader::FromText(std::string_view text, const std::s
     report.Add(file, "", "the top level must be a node object");
     return nullptr;
   }
-  auto root = BuildNode(doc, file, "", report, 0);
+  ctx.chain.push_back(file);
+  auto root = BuildNode(doc, file, "", report, ctx);
+  ctx.chain.pop_back();
+  return root;
+}
+}  // namespace
+
+std::unique_ptr<Node> PrefabLoader::FromText(std::string_view text, const std::string& file, PrefabReport& report) {
+  LoadContext ctx;
+  auto root = BuildTree(text, file, report, ctx);
   if (root) {
     // Components resolve references to other nodes of the finished tree.
     std::vector<Component*> all;

@@ -96,6 +96,14 @@ void RegisterBuiltinComponents();
 /// Loads templates.
 class PrefabLoader {
  public:
+  /// Templates included through "prefab" at most this many levels below the file loaded; a
+  /// deeper include, and any template that includes itself (directly or through others), is
+  /// reported with its chain and left out.
+  static constexpr int kMaxNesting = 16;
+  /// Nodes at most this many levels below a file's root node (through "children" and included
+  /// templates together); deeper children are reported and left out, so no file can drive the
+  /// loader, or a node tree's destruction, through the stack.
+  static constexpr int kMaxNodeDepth = 64;
   /// Parses `text` (a node object) into a detached tree. `file` names the source in reports.
   /// Returns null only when the text is not JSON or its top level is not an object; other
   /// problems (unknown component types or fields, wrong value types) are reported and skipped.

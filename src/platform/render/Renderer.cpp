@@ -296,7 +296,15 @@ void Renderer::Submit() {
     glBindVertexArray(g.uiVao);
     Texture* bound = nullptr;
     bool scissor = false;
+    bool depth = false;
+    // World canvases stand in the scene: meshes in front of them hide them (they test depth but
+    // write none, so they never hide each other). Screen canvases draw over everything.
+    glDepthMask(GL_FALSE);
     for (const UiCanvasDraw& c : ui.canvases) {
+      if (c.world != depth) {
+        (c.world ? glEnable : glDisable)(GL_DEPTH_TEST);
+        depth = c.world;
+      }
       glUniformMatrix4fv(g.uUiMvp, 1, GL_FALSE, &c.transform[0][0]);
       for (std::uint32_t b = c.firstBatch; b < c.firstBatch + c.batchCount; ++b) {
         const UiBatch& batch = ui.batches[b];
@@ -315,6 +323,8 @@ void Renderer::Submit() {
       }
     }
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
   }
   glBindVertexArray(0);
   stats_.drawCalls = calls;

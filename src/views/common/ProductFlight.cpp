@@ -1,15 +1,56 @@
 #include "views/common/ProductFlight.hpp"
 
 #include <array>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "core/ObjectPool.hpp"
+#include "core/Singleton.hpp"
 #include "platform/tween/Tween.hpp"
 
 namespace cw {
+namespace {
 
-bool FlyProduct(const FlightSpec& spec, std::initializer_list<glm::vec3> points, std::function<void()> onLanded) {
+// In-flight records are kept and reused, so a flight's completion callback captures one pointer
+// and allocates nothing once as many units have flown at once as ever will.
+struct Flight {
+  eng::Weak<eng::Node> copy;
+  std::function<void()> landed;
+};
+
+struct FlightPool : Singleton<FlightPool> {
+  std::vector<std::unique_ptr<Flight>> all;
+  std::vector<Flight*> idle;
+  /// Products whose template failed to load: the loader reported each once, nobody asks again.
+  std::set<std::string, std::less<>> missing;
+  Flight* Take() {
+    if (idle.empty()) {
+      all.push_back(std::make_unique<Flight>());
+      idle.reserve(all.size());
+      return all.back().get();
+    }
+    Flight* f = idle.back();
+    idle.pop_back();
+    return f;
+  }
+  void Give(Flight* f) {
+    f->copy.Reset();
+    idle.push_back(f);
+  }
+};
+
+}  // namespace
+
+bool FlyProduct(const FlightSpec& spec, std::initializer_list<glm::vec3> points, std::function<void()>&& onLanded) {
+  FlightPool& pool = FlightPool::Instance();
+  if (pool.missing.contains(spec.product)) return false;
   eng::Node* copy = ObjectPool::Instance().Get(kProductGroup, spec.product, false);
-  if (!copy) return false;
+  if (!copy) {
+    pool.missing.emplace(spec.product);
+    return false;
+  }
   copy->SetPosition(spec.start);
   copy->SetLocalScale(spec.scale);
   copy->SetLocalEulerAngles(spec.rotation);
@@ -18,11 +59,16 @@ bool FlyProduct(const FlightSpec& spec, std::initializer_list<glm::vec3> points,
   path[n++] = spec.start;
   for (const glm::vec3& p : points)
     if (n < path.size()) path[n++] = p;
-  eng::Weak<eng::Node> weak(copy);
-  eng::Tweens::Path(*copy, std::span<const glm::vec3>(path.data(), n), spec.duration)
+  Flight* flight = pool.Take();
+  flight->copy = copy;
+  flight->landed = std::move(onLanded);
+  // The path's first point is the copy's own position (the tween adds it).
+  eng::Tweens::Path(*copy, std::span<const glm::vec3>(path.data() + 1, n - 1), spec.duration)
       .SetEase(eng::Ease::Linear)
-      .OnComplete([weak, landed = std::move(onLanded)] {
-        if (eng::Node* c = weak.Get()) ObjectPool::Instance().Recycle(c, true);
+      .OnComplete([flight] {
+        std::function<void()> landed = std::move(flight->landed);
+        if (eng::Node* c = flight->copy.Get()) ObjectPool::Instance().Recycle(c, true);
+        FlightPool::Instance().Give(flight);
         if (landed) landed();
       });
   return true;

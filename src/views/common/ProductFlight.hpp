@@ -29,7 +29,7 @@ struct FlightSpec {
 
 /// Flies a copy through `points` (world positions after the start). Returns false when the
 /// product template is missing: nothing flies and `onLanded` is not run (the caller decides what
-/// a missing unit means).
-bool FlyProduct(const FlightSpec& spec, std::initializer_list<glm::vec3> points, std::function<void()> onLanded);
+/// a missing unit means). Keep `onLanded`'s captures within two pointers: larger ones allocate.
+bool FlyProduct(const FlightSpec& spec, std::initializer_list<glm::vec3> points, std::function<void()>&& onLanded);
 
 }  // namespace cw

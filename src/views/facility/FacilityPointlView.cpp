@@ -8,6 +8,7 @@
 #include "platform/fx/ParticleSystem.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/scene/Node.hpp"
+#include "platform/time/Time.hpp"
 #include "refdata/RefFacilityData.hpp"
 #include "views/common/ProductFlight.hpp"
 #include "views/common/ProductHolder.hpp"
@@ -147,6 +148,8 @@ Routine FacilityPointlView::Unload(float moveTime) {
   isAdd = true;
   const EnumCurrencyType product = PointData->RefData().ProductionType;
   const glm::vec3 start = PoductSpwnTR ? PoductSpwnTR->position() : (Trans ? Trans->position() : glm::vec3(0.0f));
+  // Units start on a fixed schedule from the first one, so frame rounding does not slow the stack.
+  const double begin = eng::Time::time;
   for (int i = 0; i < max; ++i) {
     auto it = resDic.find(i);
     if (it == resDic.end()) {
@@ -161,7 +164,8 @@ Routine FacilityPointlView::Unload(float moveTime) {
       --unitsInFlight_;
     };
     if (!FlyProduct(spec, {slot->position()}, landed)) landed();
-    co_await WaitSeconds(interval);
+    const double due = begin + static_cast<double>(i + 1) * interval;
+    if (eng::Time::time < due) co_await WaitSeconds(static_cast<float>(due - eng::Time::time));
   }
   while (unitsInFlight_ > 0) co_await NextFrame();
   isAdd = false;

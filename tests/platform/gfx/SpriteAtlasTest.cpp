@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
+#include "TempDir.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/gfx/Bitmap.hpp"
 #include "platform/gfx/Font.hpp"
@@ -33,6 +36,31 @@ TEST_F(SpriteAtlasTest, EveryIconTheGameNamesIsPackedWithItsSize) {
     EXPECT_LT(s->uv.y, s->uv.w) << n;
   }
   EXPECT_EQ(SpriteLibrary::PageCount("UI"), 1);
+}
+
+// Sprites needing a little more than a square page get a page twice as wide, not four times the
+// pixels; every sprite still maps to its own pixels.
+TEST_F(SpriteAtlasTest, APageGrowsOneSideAtATime) {
+  const auto root = std::filesystem::temp_directory_path() / ("cw_atlas_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "Atlas" / "Wide");
+  for (const char* name : {"A", "B"}) {
+    Bitmap img(1000, 700, 4);
+    ASSERT_TRUE(img.SavePng(root / "Atlas" / "Wide" / (std::string(name) + ".png")));
+  }
+  AssetRoot::SetRoot(root);
+  SpriteLibrary::UnloadAll();
+  const Sprite* a = SpriteLibrary::Get("Wide", "A");
+  const Sprite* b = SpriteLibrary::Get("Wide", "B");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(SpriteLibrary::PageCount("Wide"), 1);
+  EXPECT_EQ(a->page->bitmap.width, 2048);
+  EXPECT_EQ(a->page->bitmap.height, 1024);
+  for (const Sprite* s : {a, b}) {
+    EXPECT_NEAR((s->uv.z - s->uv.x) * 2048.0f, 1000.0f, 0.01f);
+    EXPECT_NEAR((s->uv.w - s->uv.y) * 1024.0f, 700.0f, 0.01f);
+  }
+  SpriteLibrary::UnloadAll();
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(SpriteAtlasTest, MissingOrEscapingNamesFindNothing) {
@@ -66,7 +94,7 @@ namespace eng {
 namespace {
 
 TEST(BitmapTest, ImagesWiderThanTheLimitAreRefusedAndOthersLoad) {
-  const auto dir = std::filesystem::temp_directory_path();
+  const cwtest::TempDir dir("bitmap");
   struct Case {
     int w, h;
     bool loads;
@@ -80,7 +108,6 @@ TEST(BitmapTest, ImagesWiderThanTheLimitAreRefusedAndOthersLoad) {
     if (loaded) {
       EXPECT_EQ(loaded->width, c.w);
     }
-    std::filesystem::remove(file);
   }
 }
 

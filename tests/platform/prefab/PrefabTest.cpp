@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 
+#include "TempDir.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/camera/Camera.hpp"
 #include "platform/log/Log.hpp"
@@ -66,8 +70,7 @@ TEST(AssetRootTest, NamesThatCouldLeaveTheRootAreRefused) {
 
 TEST(AssetRootTest, SymlinkOutOfTheRootIsNotFollowed) {
   namespace fs = std::filesystem;
-  const fs::path base = fs::temp_directory_path() / ("cw-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::remove_all(base);
+  const cwtest::TempDir base("assets");
   fs::create_directories(base / "root");
   std::ofstream(base / "secret.json") << "{}";
   std::ofstream(base / "root" / "inside.json") << "{}";
@@ -75,7 +78,67 @@ TEST(AssetRootTest, SymlinkOutOfTheRootIsNotFollowed) {
   eng::AssetRoot::SetRoot(base / "root");
   EXPECT_TRUE(eng::AssetRoot::Resolve("inside", {".json"}).has_value());
   EXPECT_FALSE(eng::AssetRoot::Resolve("leak", {".json"}).has_value());
-  fs::remove_all(base);
+}
+
+// Hostile templates: each set of files is loaded from "T0" in a folder of its own and must load
+// without overflowing the stack, with one issue naming the file and node where it was refused.
+TEST(PrefabHostileTest, CyclesAndDeepNestingAreRefusedWithFileAndPath) {
+  namespace fs = std::filesystem;
+  auto chain = [](int n) {  // T0 includes T1 ... includes T(n-1)
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < n; ++i)
+      files["T" + std::to_string(i)] = i + 1 < n ? R"({"name":"R","children":[{"name":"In","prefab":"T)" + std::to_string(i + 1) + R"("}]})"
+                                                 : R"({"name":"Leaf"})";
+    return files;
+  };
+  auto deepChildren = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += R"({"name":"C","children":[)";
+    text += "{}";
+    for (int i = 0; i < n; ++i) text += "]}";
+    return std::map<std::string, std::string>{{"T0", text}};
+  };
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;
+    std::string file;     // where the refusal is reported
+    std::string message;  // part of its text
+  };
+  const Case cases[] = {
+      {"includes itself", {{"T0", R"({"name":"R","children":[{"name":"Me","prefab":"T0"}]})"}}, "T0.json", "T0.json -> T0.json"},
+      {"a cycle through others",
+       {{"T0", R"({"name":"R","prefab":"T1"})"}, {"T1", R"({"name":"S","children":[{"name":"Back","prefab":"T2"}]})"},
+        {"T2", R"({"name":"U","prefab":"T0"})"}},
+       "T2.json", "T0.json -> T1.json -> T2.json -> T0.json"},
+      {"17 templates deep", chain(18), "T16.json", "nested more than 16 deep"},
+      {"children 20000 deep", deepChildren(20000), "T0.json", "nested more than 64 deep"},
+  };
+  const cwtest::TempDir dir("hostile_prefab");
+  const fs::path base = dir / "assets";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(base);
+    fs::create_directories(base);
+    for (const auto& [name, text] : c.files) std::ofstream(base / (name + ".json")) << text;
+    eng::AssetRoot::SetRoot(base);
+    eng::PrefabReport report;
+    auto root = eng::PrefabLoader::FromAsset("T0", report);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(report.issues().size(), 1u);
+    EXPECT_EQ(report.issues()[0].file, c.file);
+    EXPECT_FALSE(report.issues()[0].nodePath.empty());
+    EXPECT_NE(report.issues()[0].message.find(c.message), std::string::npos) << report.issues()[0].message;
+  }
+  // The limits themselves still load: 16 templates deep and 64 levels of children.
+  for (const auto& files : {chain(17), deepChildren(eng::PrefabLoader::kMaxNodeDepth)}) {
+    fs::remove_all(base);
+    fs::create_directories(base);
+    for (const auto& [name, text] : files) std::ofstream(base / (name + ".json")) << text;
+    eng::AssetRoot::SetRoot(base);
+    eng::PrefabReport report;
+    EXPECT_NE(eng::PrefabLoader::FromAsset("T0", report), nullptr);
+    EXPECT_TRUE(report.clean()) << report.issues()[0].message;
+  }
 }
 
 }  // namespace

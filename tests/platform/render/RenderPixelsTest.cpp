@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "TempDir.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/camera/Camera.hpp"
 #include "platform/fx/ParticleSystem.hpp"
@@ -195,7 +196,8 @@ TEST_F(RenderPixelsTest, LayersSiblingOrderAndGroupAlphaDecideWhatShows) {
 TEST_F(RenderPixelsTest, ScreenshotsAreTheBackBufferAsPng) {
   Load("ui/Fixture/Interface");
   Renderer::Get().RenderFrame();
-  const auto file = std::filesystem::temp_directory_path() / "cw_render_shot.png";
+  const cwtest::TempDir dir("render");
+  const auto file = dir / "shot.png";
   ASSERT_TRUE(Renderer::Get().SaveScreenshot(file));
   auto png = Bitmap::LoadPng(file);
   ASSERT_TRUE(png);
@@ -203,7 +205,6 @@ TEST_F(RenderPixelsTest, ScreenshotsAreTheBackBufferAsPng) {
   Renderer::Get().ReadBackBuffer(direct);
   EXPECT_EQ(png->width, Screen::width);
   EXPECT_EQ(png->pixels, direct.pixels);
-  std::filesystem::remove(file);
 }
 
 }  // namespace

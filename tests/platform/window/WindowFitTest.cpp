@@ -44,6 +44,15 @@ TEST(WindowFitTest, DefaultPortraitWindowFitsTheDesktopAtDoubleDensity) {
   x.Fn<X11::Change>("XChangeProperty")(x.display, root, rm, kString, 8, 0, reinterpret_cast<const unsigned char*>(resources),
                                        static_cast<int>(std::strlen(resources)));
   x.Fn<X11::Sync>("XSync")(x.display, 0);
+  // Whatever ends the test (a skip, a failed assertion), the density goes back before it returns.
+  struct Restore {
+    const X11& x;
+    unsigned long root, rm;
+    ~Restore() {
+      x.Fn<X11::Delete>("XDeleteProperty")(x.display, root, rm);
+      x.Fn<X11::Close>("XCloseDisplay")(x.display);
+    }
+  } restore{x, root, rm};
 
   {
     WindowHost host;
@@ -63,8 +72,6 @@ TEST(WindowFitTest, DefaultPortraitWindowFitsTheDesktopAtDoubleDensity) {
       EXPECT_NEAR(static_cast<float>(Screen::width) / static_cast<float>(Screen::height), 9.0f / 16.0f, 0.01f);
     }
   }
-  x.Fn<X11::Delete>("XDeleteProperty")(x.display, root, rm);
-  x.Fn<X11::Close>("XCloseDisplay")(x.display);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#include "core/InputFile.hpp"
+
+#include <fstream>
+
+namespace cw {
+
+std::optional<std::string> ReadInputFile(const std::filesystem::path& file, std::string* error, std::size_t maxBytes) {
+  auto fail = [&](const std::string& why) -> std::optional<std::string> {
+    if (error) *error = file.string() + ": " + why;
+    return std::nullopt;
+  };
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (ec || !std::filesystem::exists(status)) return fail("cannot read");
+  if (!std::filesystem::is_regular_file(status)) return fail("cannot read (not a regular file)");
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) return fail("cannot read");
+  if (size > maxBytes) return fail("cannot read (larger than " + std::to_string(maxBytes >> 20) + " MB)");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return fail("cannot read");
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  // A file that grew while being read is cut at the size checked; one that shrank is an error.
+  if (static_cast<std::size_t>(in.gcount()) != text.size()) return fail("cannot read");
+  return text;
+}
+
+}  // namespace cw

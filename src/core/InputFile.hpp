@@ -1,0 +1,20 @@
+#pragma once
+// Reading a whole file that comes from outside the game (a script, a save to import): bounded in
+// size and refused unless it is a regular file, so /dev/zero or a 10 GB file ends in a clear
+// error instead of exhausting memory.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace cw {
+
+/// Largest input file accepted, in bytes (64 MiB: far above any real script or save).
+inline constexpr std::size_t kMaxInputFileBytes = std::size_t{64} << 20;
+
+/// The whole content of `file`; nothing, and `error` ("<file>: <why>"), when it is missing, not a
+/// regular file, larger than `maxBytes`, or cannot be read.
+std::optional<std::string> ReadInputFile(const std::filesystem::path& file, std::string* error,
+                                         std::size_t maxBytes = kMaxInputFileBytes);
+
+}  // namespace cw

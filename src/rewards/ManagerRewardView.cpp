@@ -1,0 +1,102 @@
+#include "rewards/ManagerRewardView.hpp"
+
+#include "platform/fx/ParticleSystem.hpp"
+#include "platform/nav/NavAgent.hpp"
+#include "platform/nav/Navigation.hpp"
+#include "platform/scene/Node.hpp"
+#include "platform/time/Time.hpp"
+#include "rewards/ADRewardMgr.hpp"
+#include "views/car/BattleMgr.hpp"
+#include "views/common/Proxies.hpp"
+#include "views/common/ViewNodes.hpp"
+#include "workers/WorkerMgr.hpp"
+
+namespace cw {
+
+ManagerRewardView::ManagerRewardView(eng::Node* itemGO, const glm::vec3& pos, int index) : WorkerView(itemGO, pos, index) {
+  if (Trans) Trans->SetPosition(pos);
+  rewardInfo = ADRewardMgr::Instance().GetInfo(ADRewardType::Manager);
+  if (ItemGO) {
+    clickProxy = &ItemGO->GetOrAddComponent<ClickProxy>();
+    clickProxy->ClickEvent = [this] { OnClickEvent(); };
+  }
+  lightEffect = FindViewNode(ItemGO, kEffectPath);
+}
+
+void ManagerRewardView::ShowLight(bool show) {
+  SetNodeActive(lightEffect, show);
+  if (!show || !lightEffect) return;
+  std::vector<eng::ParticleSystem*> sparkles;
+  lightEffect->GetComponentsInChildren(sparkles);
+  for (eng::ParticleSystem* sparkle : sparkles) sparkle->Play();
+}
+
+void ManagerRewardView::SetData(bool /*isOnlyBuildCar*/) {
+  State = WorkerState::Idle;
+  animState = WorkerAnimState::Idle;
+  curTime = 0.0f;
+  if (Trans) {
+    Trans->SetPosition(oriPos);
+    Trans->SetLocalEulerAngles(originAngle);
+  }
+  if (agent) agent->Warp(oriPos);
+  RefreshMoveSpeed();
+  ReadyRecycle = false;
+  SetNodeActive(ItemGO, true);
+  ShowLight(rewardInfo && rewardInfo->state == ADRewardState::Show);
+  WalkAndTurn(showPos, WorkerState::Idle);
+}
+
+void ManagerRewardView::WalkAndTurn(const glm::vec3& pos, WorkerState next, std::function<void()> then) {
+  walkAction = [this, then = std::move(then)] {
+    if (Trans) lookTW = eng::Tweens::LocalRotation(*Trans, originAngle, kTurnSeconds);
+    if (then) {
+      then();
+      return;
+    }
+    // Standing: talking to the crew while the reward runs.
+    SetAnimState(rewardInfo && rewardInfo->state == ADRewardState::InUse ? WorkerAnimState::Talk : WorkerAnimState::Idle);
+  };
+  WalkTo(pos, next);
+}
+
+void ManagerRewardView::UpdateIdle() {
+  if (!rewardInfo || rewardInfo->state != ADRewardState::InUse) return;
+  curTime += eng::Time::deltaTime;
+  if (curTime < randomTime) return;
+  curTime = 0.0f;
+  RandomPos();
+}
+
+void ManagerRewardView::RandomPos() {
+  // One of the showcase's stroll points; without any the manager keeps standing.
+  eng::Node* p = BattleMgr::Instance().GetRandomPos();
+  if (!p) return;
+  const glm::vec3 at = p->position();
+  WalkAndTurn(eng::Navigation::ProjectOnto({at.x, 0.1f, at.z}, kGroundArea, kFacilitySnap), WorkerState::Idle);
+}
+
+void ManagerRewardView::Hire() {
+  ShowLight(false);
+  SetAnimState(WorkerAnimState::Hire);
+  if (agent && agent->enabled()) {
+    agent->SetStopped(true);
+    agent->SetEnabled(false);
+  }
+  walkAction = nullptr;
+  curTime = 0.0f;
+  State = WorkerState::Idle;
+}
+
+void ManagerRewardView::Recycle() {
+  if (!rewardInfo || rewardInfo->state != ADRewardState::Ready) return;
+  ShowLight(false);
+  WalkAndTurn(WorkerMgr::rewardSpawnPos, WorkerState::None, [this] { ClearData(); });
+}
+
+void ManagerRewardView::OnClickEvent() {
+  if (!rewardInfo || rewardInfo->state != ADRewardState::Show || State != WorkerState::Idle) return;
+  if (offerTap_) offerTap_();
+}
+
+}  // namespace cw

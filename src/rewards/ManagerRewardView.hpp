@@ -1,0 +1,56 @@
+#pragma once
+// The manager of the Manager reward: walks in from the reward spawn point with a light when the
+// reward is offered; a tap opens the ads window. Once hired it plays its hire animation and then
+// strolls about the site every few seconds, talking, while every worker walks twice as fast; when
+// the reward ends it walks off. Template "manager" in pool group "Worker" (a character with the
+// child "Effect" and a collider for taps). It never takes tasks.
+#include <functional>
+
+#include "workers/WorkerView.hpp"
+
+namespace cw {
+
+class ADRewardInfo;
+class ClickProxy;
+
+class ManagerRewardView : public WorkerView {
+ public:
+  static constexpr const char* kTemplate = "manager";
+  static constexpr const char* kEffectPath = "Effect";
+  /// Where the manager waits while offered.
+  static constexpr glm::vec3 showPos{-13.6f, 0.0f, -2.5f};
+  /// Standing time between strolls while the reward runs, seconds.
+  static constexpr float randomTime = 3.0f;
+  /// Turning to face the camera after a walk, seconds.
+  static constexpr float kTurnSeconds = 0.25f;
+
+  /// `pos`: where it enters and leaves (the reward spawn point).
+  ManagerRewardView(eng::Node* itemGO, const glm::vec3& pos, int index);
+
+  /// At the spawn point with the light when offered, then walks to its show position.
+  void SetData(bool isOnlyBuildCar) override;
+  /// Hired: light off, "Hire", stands still.
+  void Hire();
+  /// The reward is over (Ready): walks to the spawn point and is cleared there.
+  void Recycle() override;
+  static void SetOfferTap(std::function<void()> open) { offerTap_ = std::move(open); }
+
+  float curTime = 0.0f;  // seconds standing while the reward runs
+  ADRewardInfo* rewardInfo = nullptr;
+  ClickProxy* clickProxy = nullptr;
+  eng::Node* lightEffect = nullptr;
+
+ protected:
+  void UpdateIdle() override;
+
+ private:
+  void RandomPos();
+  /// Walks to `pos`; on arrival turns to face the camera and, unless `then` says otherwise,
+  /// stands talking (reward running) or idle.
+  void WalkAndTurn(const glm::vec3& pos, WorkerState next, std::function<void()> then = nullptr);
+  void ShowLight(bool show);
+  void OnClickEvent();
+  static inline std::function<void()> offerTap_;
+};
+
+}  // namespace cw

@@ -1,0 +1,77 @@
+#include "rewards/RewardCharacters.hpp"
+
+#include <memory>
+
+#include "core/ObjectPool.hpp"
+#include "rewards/ADRewardType.hpp"
+#include "rewards/ManagerRewardView.hpp"
+#include "rewards/WorkerRewardView.hpp"
+#include "workers/WorkerMgr.hpp"
+
+namespace cw {
+
+WorkerRewardView* RewardCharacters::Worker() const { return dynamic_cast<WorkerRewardView*>(WorkerMgr::Instance().RewardWorker()); }
+ManagerRewardView* RewardCharacters::Manager() const { return dynamic_cast<ManagerRewardView*>(WorkerMgr::Instance().RewardManager()); }
+
+void RewardCharacters::InitMsg() {
+  Send::RegisterMsg(SendType::ADRewardShow, BroadcastCallBack::Of<&RewardCharacters::OnRewardShow>(this));
+  Send::RegisterMsg(SendType::AdRewardUse, BroadcastCallBack::Of<&RewardCharacters::OnRewardUse>(this));
+  Send::RegisterMsg(SendType::AdRewardHide, BroadcastCallBack::Of<&RewardCharacters::OnRewardHide>(this));
+}
+
+void RewardCharacters::ClearMsg() {
+  Send::UnregisterMsg(SendType::ADRewardShow, BroadcastCallBack::Of<&RewardCharacters::OnRewardShow>(this));
+  Send::UnregisterMsg(SendType::AdRewardUse, BroadcastCallBack::Of<&RewardCharacters::OnRewardUse>(this));
+  Send::UnregisterMsg(SendType::AdRewardHide, BroadcastCallBack::Of<&RewardCharacters::OnRewardHide>(this));
+}
+
+void RewardCharacters::OnRewardShow(Payload objs) {
+  if (!objs[1].AsBool()) return;  // granted, not offered
+  WorkerMgr& workers = WorkerMgr::Instance();
+  switch (objs[0].AsEnum<ADRewardType>()) {
+    case ADRewardType::CarWorker: {
+      if (!Worker()) {
+        eng::Node* go = ObjectPool::Instance().Get(WorkerView::kPoolGroup, WorkerRewardView::kTemplate, false);
+        workers.SetRewardWorker(std::make_unique<WorkerRewardView>(go, WorkerMgr::showPos, workers.TakeRewardPriority()));
+      }
+      Worker()->SetData(false);
+      Worker()->ShowRewardWorker();
+      break;
+    }
+    case ADRewardType::Manager: {
+      if (!Manager()) {
+        eng::Node* go = ObjectPool::Instance().Get(WorkerView::kPoolGroup, ManagerRewardView::kTemplate, false);
+        workers.SetRewardManager(std::make_unique<ManagerRewardView>(go, WorkerMgr::rewardSpawnPos, workers.TakeRewardPriority()));
+      }
+      Manager()->SetData(false);
+      break;
+    }
+    default: break;
+  }
+}
+
+void RewardCharacters::OnRewardUse(Payload objs) {
+  switch (objs[0].AsEnum<ADRewardType>()) {
+    case ADRewardType::CarWorker:
+      if (WorkerRewardView* w = Worker()) w->Hire();
+      break;
+    case ADRewardType::Manager:
+      if (ManagerRewardView* m = Manager()) m->Hire();
+      break;
+    default: break;
+  }
+}
+
+void RewardCharacters::OnRewardHide(Payload objs) {
+  switch (objs[0].AsEnum<ADRewardType>()) {
+    case ADRewardType::CarWorker:
+      if (WorkerRewardView* w = Worker()) w->Recycle();
+      break;
+    case ADRewardType::Manager:
+      if (ManagerRewardView* m = Manager()) m->Recycle();
+      break;
+    default: break;
+  }
+}
+
+}  // namespace cw

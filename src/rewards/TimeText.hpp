@@ -1,0 +1,12 @@
+#pragma once
+// The reward screens' time format "mm:ss": two-digit minutes, a colon, two-digit whole seconds.
+#include <cstdint>
+#include <string>
+
+namespace cw {
+
+/// `seconds` (fraction dropped by the caller; negative reads as 0) as "mm:ss"; minutes past 99
+/// keep all their digits.
+std::string MinutesSeconds(std::int64_t seconds);
+
+}  // namespace cw

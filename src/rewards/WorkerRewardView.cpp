@@ -1,0 +1,82 @@
+#include "rewards/WorkerRewardView.hpp"
+
+#include "platform/nav/NavAgent.hpp"
+#include "platform/scene/Node.hpp"
+#include "rewards/ADRewardMgr.hpp"
+#include "views/common/Proxies.hpp"
+#include "views/common/ViewNodes.hpp"
+#include "workers/WorkerMgr.hpp"
+
+namespace cw {
+
+WorkerRewardView::WorkerRewardView(eng::Node* itemGO, const glm::vec3& pos, int index) : WorkerView(itemGO, pos, index) {
+  rewardInfo = ADRewardMgr::Instance().GetInfo(ADRewardType::CarWorker);
+  if (ItemGO) {
+    clickProxy = &ItemGO->GetOrAddComponent<ClickProxy>();
+    clickProxy->ClickEvent = [this] { OnClickEvent(); };
+  }
+  speakGO = FindViewNode(ItemGO, kSpeakPath);
+  root = FindViewNode(ItemGO, kRootPath);
+  oriPos = WorkerMgr::showPos;
+}
+
+void WorkerRewardView::SetData(bool isOnlyBuildCar) {
+  IsRewardWorker = true;
+  IsOnlyBuildCar = isOnlyBuildCar;
+  State = WorkerState::Idle;
+  animState = WorkerAnimState::Idle;
+  targetPos = WorkerMgr::rewardSpawnPos;
+  if (agent && agent->enabled()) {
+    agent->SetStopped(true);
+    agent->SetEnabled(false);
+  }
+  if (Trans) {
+    Trans->SetPosition(WorkerMgr::rewardSpawnPos);
+    Trans->SetLocalEulerAngles(originAngle);
+  }
+  if (agent) agent->Warp(WorkerMgr::rewardSpawnPos);
+  RefreshMoveSpeed();
+  isRecycle = false;
+  ReadyRecycle = false;
+  SetNodeActive(ItemGO, true);
+  SetNodeActive(speakGO, true);
+}
+
+void WorkerRewardView::ShowRewardWorker() {
+  walkAction = [this] {
+    if (rewardInfo && rewardInfo->state == ADRewardState::InUse) return;
+    SetNodeActive(speakGO, true);
+    if (root) root->SetLocalPosition(glm::vec3(0.0f));
+  };
+  WalkTo(WorkerMgr::showPos, WorkerState::Idle);
+}
+
+void WorkerRewardView::Hire() { SetNodeActive(speakGO, false); }
+
+void WorkerRewardView::UpdateIdle() {
+  if (rewardInfo && rewardInfo->state == ADRewardState::InUse) {
+    WorkerView::UpdateIdle();  // asks for a task every second, like any worker
+    return;
+  }
+  if (ReadyRecycle && !isRecycle) Recycle();
+}
+
+void WorkerRewardView::Recycle() {
+  if (State == WorkerState::Idle || ReadyRecycle) {
+    if (!rewardInfo || rewardInfo->state != ADRewardState::Ready) return;
+    isRecycle = true;
+    SetNodeActive(speakGO, false);
+    walkAction = [this] { ClearData(); };
+    // Cleared on arrival; the next offer is counted from then on.
+    WalkTo(WorkerMgr::rewardSpawnPos, WorkerState::None);
+  } else {
+    ReadyRecycle = true;  // busy: it leaves after its current delivery
+  }
+}
+
+void WorkerRewardView::OnClickEvent() {
+  if (!rewardInfo || rewardInfo->state != ADRewardState::Show || State != WorkerState::Idle) return;
+  if (offerTap_) offerTap_();
+}
+
+}  // namespace cw

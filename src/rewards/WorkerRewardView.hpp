@@ -1,0 +1,50 @@
+#pragma once
+// The extra worker of the CarWorker reward: walks in from the reward spawn point when the reward is
+// offered and waits at its show position with a speech bubble; a tap opens the ads window. Once
+// hired it works like any worker; when the reward ends it finishes what it carries and walks off.
+// Template "worker2" in pool group "Worker": a worker's contract plus the child "speak" and a
+// collider for taps.
+#include <functional>
+
+#include "workers/WorkerView.hpp"
+
+namespace cw {
+
+class ADRewardInfo;
+class ClickProxy;
+
+class WorkerRewardView : public WorkerView {
+ public:
+  static constexpr const char* kTemplate = "worker2";
+  static constexpr const char* kSpeakPath = "speak";
+  static constexpr const char* kRootPath = "Root";
+
+  /// `itemGO` may be null (template missing): the worker then works without a body.
+  WorkerRewardView(eng::Node* itemGO, const glm::vec3& pos, int index);
+
+  /// At the spawn point, idle, with the bubble shown.
+  void SetData(bool isOnlyBuildCar) override;
+  /// Leaves: at once when idle and the reward is over; after the current delivery when busy.
+  void Recycle() override;
+  /// Walks to the show position to be offered.
+  void ShowRewardWorker();
+  /// Hired: the bubble goes.
+  void Hire();
+  /// Runs on a tap (the ads window opens on the offer when nothing else is in the way).
+  static void SetOfferTap(std::function<void()> open) { offerTap_ = std::move(open); }
+
+  ADRewardInfo* rewardInfo = nullptr;
+  ClickProxy* clickProxy = nullptr;
+  eng::Node* speakGO = nullptr;
+  bool isRecycle = false;
+  eng::Node* root = nullptr;
+
+ protected:
+  void UpdateIdle() override;
+
+ private:
+  void OnClickEvent();
+  static inline std::function<void()> offerTap_;
+};
+
+}  // namespace cw

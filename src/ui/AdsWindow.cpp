@@ -1,0 +1,220 @@
+#include "ui/AdsWindow.hpp"
+
+#include <memory>
+#include <string>
+
+#include "cars/CarMgr.hpp"
+#include "core/Send.hpp"
+#include "economy/FacilityMgr.hpp"
+#include "economy/FacilityPointData.hpp"
+#include "platform/log/Log.hpp"
+#include "platform/prefab/Prefab.hpp"
+#include "platform/scene/Node.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Graphic.hpp"
+#include "rewards/ADRewardMgr.hpp"
+#include "rewards/OfflineMgr.hpp"
+#include "rewards/ManagerRewardView.hpp"
+#include "rewards/StandInAdView.hpp"
+#include "rewards/WorkerRewardView.hpp"
+#include "rewards/TimeText.hpp"
+#include "services/AdManager.hpp"
+#include "ui/RewardOperations.hpp"
+#include "ui/RewardTimePanelProxy.hpp"
+#include "ui/ScheduleAd.hpp"
+#include "ui/WindowMgr.hpp"
+#include "views/common/BuildBoost.hpp"
+#include "views/common/ViewNodes.hpp"
+
+namespace cw {
+namespace {
+
+/// The main screen is two windows: the main window and its top bar.
+constexpr std::size_t kMainScreenWindows = 2;
+
+/// The build overlay's boost button asks for the ads window by reward name.
+class BoostOpener final : public IBuildBoostOpener {
+ public:
+  void OpenBoost(std::string_view reward) override {
+    const auto type = EnumFromName<ADRewardType>(reward, false);
+    if (!type) {
+      eng::log::Error("AdsWindow: no reward named " + std::string(reward));
+      return;
+    }
+    AdsWindow::OpenWindow(*type, nullptr);
+  }
+};
+
+}  // namespace
+
+// --- panel ---------------------------------------------------------------------------------
+
+AdsPanelView::AdsPanelView(AdsWindow& window, eng::Node* node, ADRewardType type_) : go(node), type(type_), window_(window) {
+  button = FindViewComponent<eng::Button>(go, kButtonPath);
+  if (button) button->AddListener([this] { OnClick(); });
+  if (type == ADRewardType::Resources || type == ADRewardType::Offline) {
+    metalPoint = FacilityMgr::Instance().MetalFacility();
+    glassPoint = FacilityMgr::Instance().GlassFacility();
+    txtIron = FindViewComponent<eng::Text>(go, kIronTextPath);
+    txtGlass = FindViewComponent<eng::Text>(go, kGlassTextPath);
+  }
+  if (type == ADRewardType::Offline) {
+    btnCollect = FindViewComponent<eng::Button>(go, kCollectPath);
+    if (btnCollect) btnCollect->AddListener([this] { OnCollectClick(); });
+    txtAway_ = FindViewComponent<eng::Text>(go, kAwayTextPath);
+  }
+  SetNodeActive(go, false);
+}
+
+void AdsPanelView::Show(bool show) {
+  if (go && go->activeSelf() != show) go->SetActive(show);
+  if (!show) return;
+  if (type != ADRewardType::Offline && type != ADRewardType::Resources) return;
+  // The points exist once the facility manager has started; the window may be built before.
+  if (!metalPoint) metalPoint = FacilityMgr::Instance().MetalFacility();
+  if (!glassPoint) glassPoint = FacilityMgr::Instance().GlassFacility();
+  const int metalCap = metalPoint ? metalPoint->MaxResCount() : 0;
+  const int glassCap = glassPoint ? glassPoint->MaxResCount() : 0;
+  if (type == ADRewardType::Offline) {
+    // One point's capacity of each kind per five minutes away.
+    const float a = static_cast<float>(window_.offlineTime) / 300.0f;
+    rewardIron = static_cast<int>(a * static_cast<float>(metalCap));
+    rewardGlass = static_cast<int>(a * static_cast<float>(glassCap));
+    if (txtAway_) txtAway_->SetText("Time away paid: " + MinutesSeconds(window_.offlineTime) + " (at most " + MinutesSeconds(OfflineMgr::kMaxOffTime) + ")");
+  } else {
+    rewardIron = static_cast<int>(metalMul * static_cast<float>(metalCap));
+    rewardGlass = static_cast<int>(glassMul * static_cast<float>(glassCap));
+  }
+  if (txtIron) txtIron->SetText(std::to_string(rewardIron));
+  if (txtGlass) txtGlass->SetText(std::to_string(rewardGlass));
+}
+
+void AdsPanelView::OnClick() {
+  // One watched advertisement pays once, whatever its service reports, and pays the opener's
+  // action as it was when the advertisement was asked for.
+  auto paid = std::make_shared<bool>(false);
+  AdManager::Instance().ShowRewardAD(EnumName(type), [this, paid, openerAction = window_.action] {
+    if (*paid) return;
+    *paid = true;
+    SuccessAD();
+    window_.SuccessAD(type, openerAction);
+  });
+}
+
+void AdsPanelView::OnCollectClick() {
+  CollectResources(1.0f);
+  window_.SuccessAD();
+}
+
+void AdsPanelView::CollectResources(float mul) {
+  if (metalPoint) metalPoint->AddCount(static_cast<int>(static_cast<float>(rewardIron) * mul));
+  if (glassPoint) glassPoint->AddCount(static_cast<int>(static_cast<float>(rewardGlass) * mul));
+  Send::SendMsg(SendType::RefreshResourcesCount);
+}
+
+void AdsPanelView::SuccessAD() {
+  switch (type) {
+    case ADRewardType::Resources:
+      if (ADRewardInfo* info = ADRewardMgr::Instance().GetInfo(type)) info->Use();
+      CollectResources(1.0f);
+      break;
+    case ADRewardType::CompleteBuild: FacilityMgr::Instance().CompleteCurFacility(); break;
+    case ADRewardType::CompleteAirPart: CarMgr::Instance().CompleteCurCarPart(); break;
+    case ADRewardType::Schedule: break;  // the opener's action queues the build
+    case ADRewardType::Offline: CollectResources(2.0f); break;
+    case ADRewardType::Manager:
+    case ADRewardType::CarWorker:
+      if (ADRewardInfo* info = ADRewardMgr::Instance().GetInfo(type)) info->Use();
+      break;
+  }
+}
+
+// --- window --------------------------------------------------------------------------------
+
+CW_REGISTER_WINDOW(AdsWindow);
+
+void AdsWindow::OpenWindow(ADRewardType type, std::function<void()> action) {
+  AdsWindow* win = Instance();
+  if (!win) {
+    eng::log::Error("open window fail window is null AdsWindow");
+    return;
+  }
+  win->action = std::move(action);
+  win->curRewardType = type;
+  if (win->btnClose) SetNodeActive(&win->btnClose->GetNode(), type != ADRewardType::Offline);
+  // Already open on another reward (the offline earnings arriving over an offer): switch panels.
+  if (win->hasOpen) win->OnPreOpen();
+  WindowMgr::Instance().OpenWindow<AdsWindow>();
+}
+
+void AdsWindow::OpenOfflineWindow(std::int64_t seconds) {
+  if (AdsWindow* win = Instance()) win->offlineTime = seconds;
+  OpenWindow(ADRewardType::Offline, nullptr);
+}
+
+bool AdsWindow::IsShowing(ADRewardType type) {
+  if (!WindowMgr::Instance().IsOpen(ClassName<AdsWindow>())) return false;
+  AdsWindow* win = Instance();
+  return win && win->curRewardType == type;
+}
+
+void AdsWindow::SuccessAD() {
+  if (action) action();
+  WindowMgr::Instance().CloseWindow<AdsWindow>();
+}
+
+void AdsWindow::SuccessAD(ADRewardType type, const std::function<void()>& openerAction) {
+  if (openerAction) openerAction();
+  if (hasOpen && curRewardType == type) WindowMgr::Instance().CloseWindow<AdsWindow>();
+}
+
+void AdsWindow::InitCtrl() {
+  btnClose = FindViewComponent<eng::Button>(&GetNode(), kClosePath);
+  for (const auto& [path, type] : kPanels) {
+    viewDic_.push_back(std::make_shared<AdsPanelView>(*this, FindViewNode(&GetNode(), path), type));
+  }
+}
+
+void AdsWindow::OnPreOpen() {
+  for (const auto& v : viewDic_) v->Show(v->type == curRewardType);
+}
+
+void AdsWindow::InitMsg() {
+  if (btnClose) closeListener_ = btnClose->AddListener([this] { CloseWindow(); });
+  Send::RegisterMsg(SendType::BuildCarTargetChange, BroadcastCallBack::Of<&AdsWindow::OnBuildTargetChange>(this));
+  Send::RegisterMsg(SendType::BuildFacilityTargetChange, BroadcastCallBack::Of<&AdsWindow::OnBuildTargetChange>(this));
+}
+
+void AdsWindow::ClearMsg() {
+  if (btnClose && closeListener_ >= 0) btnClose->RemoveListener(closeListener_);
+  closeListener_ = -1;
+  Send::UnregisterMsg(SendType::BuildCarTargetChange, BroadcastCallBack::Of<&AdsWindow::OnBuildTargetChange>(this));
+  Send::UnregisterMsg(SendType::BuildFacilityTargetChange, BroadcastCallBack::Of<&AdsWindow::OnBuildTargetChange>(this));
+}
+
+void AdsWindow::OnBuildTargetChange(Payload) {
+  // The build the boost would finish is done: nothing left to offer.
+  if (!FacilityMgr::Instance().IsBuilding() && curRewardType == ADRewardType::CompleteBuild) CloseWindow();
+}
+
+void InstallRewardWindows() {
+  eng::RegisterBuiltinComponents();  // the reward templates are made of the engine's interface parts
+  static BoostOpener boostOpener;
+  BuildBoost::Instance().SetOpener(&boostOpener);
+  OfflineMgr::Instance().SetOfferWindow([](std::int64_t away) { AdsWindow::OpenOfflineWindow(away); });
+  ADRewardMgr::Instance().SetOfferOnScreen([](ADRewardType type) { return AdsWindow::IsShowing(type); });
+  StandInAdView::Install();
+  SetRewardPanelMakers(RewardPanels());
+  SetScheduleAdOpener([](std::function<void()> watched) { AdsWindow::OpenWindow(ADRewardType::Schedule, std::move(watched)); });
+  InstallRewardOperations();
+  // A reward character's tap opens its offer only over the bare main screen (main window and top bar).
+  const auto offerTap = [](ADRewardType type) {
+    return [type] {
+      if (WindowMgr::Instance().openList().size() <= kMainScreenWindows) AdsWindow::OpenWindow(type, nullptr);
+    };
+  };
+  WorkerRewardView::SetOfferTap(offerTap(ADRewardType::CarWorker));
+  ManagerRewardView::SetOfferTap(offerTap(ADRewardType::Manager));
+}
+
+}  // namespace cw

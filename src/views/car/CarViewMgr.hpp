@@ -1,0 +1,70 @@
+#pragma once
+// Creates and rebinds the car view as parts start and complete, refreshes it on every delivery,
+// and flies a copy of the finished car to a free parking place when it leaves the showcase.
+#include <glm/glm.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Send.hpp"
+#include "core/Singleton.hpp"
+#include "platform/scene/Node.hpp"
+#include "views/car/CarView.hpp"
+#include "views/common/CarSite.hpp"
+
+namespace cw {
+
+class CarViewMgr : public Singleton<CarViewMgr>, public ICarSiteProvider {
+ public:
+  /// Pool groups and template prefixes: the car under construction ("Zadazi" + model) and its
+  /// parked copy ("ZadaziPark" + model).
+  static constexpr const char* kCarGroup = "Zadazi";
+  static constexpr const char* kParkGroup = "ZadaziPark";
+  /// Under the parked copy: the flight's fire effects and the ground shadow.
+  static constexpr const char* kFxPath = "FX";
+  static constexpr const char* kShadowPath = "Shadow";
+  /// The building car's ground position, in the environment's frame (BattleMgr::EnvToWorld);
+  /// the camera frames the flying car as it frames this spot.
+  static inline const glm::vec3 CarSpawnPos{-7.48f, 0.0f, 1.94f};
+  /// Flight altitude (scene units) and the seconds of the rise and of the descent.
+  static constexpr float offsetY = 23.0f;
+  static constexpr float kRiseSeconds = 2.0f;
+  static constexpr float kDescentSeconds = 2.0f;
+  /// The lift step sent when the finished car has left: the lift's lowest position.
+  static constexpr int kLiftHomeStep = 1;
+
+  /// Start-up, after the car and camera managers: the view for a car in progress (bound to the
+  /// last part, in table order, that is Building or BuildOver) and a lift step; then the handlers.
+  void Init();
+  void Clear();
+  ~CarViewMgr() override;
+
+  // Where workers deliver car material (registered with CarSite by Init).
+  IBuild* GetCarView() override { return carView_; }
+  eng::Node* GetStepTF() override { return carView_ ? carView_->GetStepTF() : nullptr; }
+
+  /// The current view; null until one is created, then the last bound one (also while unbound).
+  CarView* carView() const { return carView_; }
+  /// The finished car's flying copy; it stays referenced after landing until the next flight.
+  eng::Weak<eng::Node> MoveCarGO;
+  eng::Weak<eng::Node> FX;
+  const std::vector<eng::Weak<eng::Node>>& fireList() const { return fireList_; }
+
+ private:
+  friend class Singleton<CarViewMgr>;
+  CarViewMgr() = default;
+  CarView* BindView(CarPartData* part);
+  void OnBuildCarTargetChange(Payload objs);
+  void OnAirpartDataCountChange(Payload);
+  void OnMoveCarToParking(Payload objs);
+  void Fly(eng::Node& car, eng::Node* shadow, const glm::vec3& target);
+
+  std::map<std::string, std::unique_ptr<CarView>, std::less<>> carViewDic_;
+  CarView* carView_ = nullptr;
+  std::vector<eng::Weak<eng::Node>> fireList_;
+  bool registered_ = false;
+};
+
+}  // namespace cw

@@ -1,0 +1,32 @@
+#include "views/car/ParkViewMgr.hpp"
+
+#include "core/ObjectPool.hpp"
+#include "platform/time/Time.hpp"
+
+namespace cw {
+
+void ParkViewMgr::Init() {
+  if (partRootTR_.Get()) return;
+  eng::Node* root = ObjectPool::Instance().Get(kGroup, kTemplate, false);
+  if (!root) return;
+  partRootTR_ = root;
+  viewList_.clear();
+  for (std::size_t i = 0; i < root->childCount(); ++i)
+    viewList_.push_back(std::make_unique<ParkPosView>(*root->GetChild(i), static_cast<int>(i)));
+}
+
+ParkPosView* ParkViewMgr::GetPosView(int index) {
+  if (index < 0 || index >= static_cast<int>(viewList_.size())) return nullptr;
+  ParkPosView* place = viewList_[static_cast<std::size_t>(index)].get();
+  place->Empty();
+  return place;
+}
+
+ParkPosView* ParkViewMgr::PickPlace() {
+  if (viewList_.empty()) return nullptr;
+  for (const auto& place : viewList_)
+    if (place->State == ItemState::None) return place.get();
+  return viewList_[static_cast<std::size_t>(eng::Random::Range(0, static_cast<int>(viewList_.size())))].get();
+}
+
+}  // namespace cw

@@ -1,0 +1,160 @@
+// The reward characters in the whole game, headless, played with taps only (the player's finger):
+// the extra worker and the manager walk in on their offers, are tapped, the ads window opens, the
+// stand-in advertisement plays, they are hired, do their work, and walk off when the reward ends.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/Launch.hpp"
+#include "game/World.hpp"
+#include "platform/assets/AssetRoot.hpp"
+#include "platform/host/FrameDriver.hpp"
+#include "platform/scene/Node.hpp"
+#include "platform/ui/Button.hpp"
+#include "player/PlayerOps.hpp"
+#include "rewards/ADRewardMgr.hpp"
+#include "rewards/ManagerRewardView.hpp"
+#include "rewards/RewardCharacters.hpp"
+#include "rewards/RewardTestSupport.hpp"
+#include "rewards/StandInAdView.hpp"
+#include "rewards/WorkerRewardView.hpp"
+#include "ui/AdsWindow.hpp"
+#include "ui/WindowMgr.hpp"
+#include "workers/WorkerMgr.hpp"
+
+namespace cw {
+namespace {
+
+using T = ADRewardType;
+
+struct FreshGame {
+  FreshGame() {
+    ResetWorld();
+    eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
+  }
+};
+
+class RewardCharactersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Scene::Current().CreateNode("Launch").AddComponent<Launch>();
+    Play(1.5);  // loading, then the main screen
+  }
+  void TearDown() override { ResetWorld(); }
+  /// Frames of the whole game; `watch` sees every frame.
+  template <class Watch>
+  void Play(double seconds, Watch watch, float dt = 1.0f / 30.0f) {
+    for (int i = 0; i < static_cast<int>(seconds / dt + 0.5); ++i) {
+      clock.now += dt;
+      eng::FrameDriver::Step(dt);
+      watch();
+    }
+  }
+  void Play(double seconds) {
+    Play(seconds, [] {});
+  }
+  /// Plays until `done` or `limit` seconds; false when it never came.
+  template <class Done>
+  bool PlayUntil(Done done, double limit) {
+    for (double t = 0; t < limit; t += 1.0 / 30.0) {
+      if (done()) return true;
+      Play(1.0 / 30.0);
+    }
+    return done();
+  }
+  /// The finger taps the character, then the ads window's advertisement button.
+  static void TapAndWatch(eng::Node* character, T type) {
+    ASSERT_NE(character, nullptr);
+    const player::Result tap = player::TapSceneObject(character->PathFromRoot());
+    ASSERT_TRUE(tap.ok()) << tap.why;
+    ASSERT_TRUE(AdsWindow::IsShowing(type));
+    for (const auto& p : AdsWindow::Instance()->viewDic())
+      if (p->type == type) {
+        const player::Result press = player::PressButton(p->button->GetNode().PathFromRoot());
+        ASSERT_TRUE(press.ok()) << press.why;
+      }
+  }
+  static ADRewardState State(T t) { return ADRewardMgr::Instance().GetInfo(t)->state; }
+
+  FreshGame fresh;
+  cwtest::ManualClock clock{1'800'000'000.0};
+};
+
+TEST_F(RewardCharactersTest, ExtraWorkerIsTappedHiredDeliversAndWalksOffWithNothingInHand) {
+  RewardCharacters& chars = RewardCharacters::Instance();
+  Play(58.0);
+  EXPECT_EQ(chars.Worker(), nullptr);  // nobody before the offer
+  ASSERT_TRUE(PlayUntil([&] { return chars.Worker() != nullptr; }, 2.0));
+  WorkerRewardView& worker = *chars.Worker();
+  EXPECT_EQ(worker.State, WorkerState::Walk);
+  EXPECT_EQ(player::TapSceneObject(worker.ItemGO->PathFromRoot()).ok() && WindowMgr::Instance().IsOpen("AdsWindow"), false)
+      << "still walking in: a tap does nothing";
+  ASSERT_TRUE(PlayUntil([&] { return worker.State == WorkerState::Idle; }, 30.0));
+  EXPECT_TRUE(worker.speakGO->activeSelf());
+
+  TapAndWatch(worker.ItemGO, T::CarWorker);
+  Play(1.0);
+  EXPECT_TRUE(StandInAdView::Instance().IsShowing());
+  Play(1.5);
+  ASSERT_EQ(State(T::CarWorker), ADRewardState::InUse);
+  EXPECT_FALSE(worker.speakGO->activeSelf());
+  EXPECT_FALSE(WindowMgr::Instance().IsOpen("AdsWindow"));
+
+  // Hired: it takes errands like any worker until the two minutes are up, then finishes the one
+  // it is on, and only then walks off.
+  ASSERT_TRUE(player::StartFacility(1002).ok());  // work for the crew, the extra worker included
+  std::set<WorkerState> seen;
+  bool leftCarrying = false;
+  Play(121.0, [&] { seen.insert(worker.State); });
+  EXPECT_TRUE(seen.count(WorkerState::Submit)) << "it delivered";
+  EXPECT_EQ(State(T::CarWorker), ADRewardState::Ready);
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        if (worker.State == WorkerState::None) return true;
+        leftCarrying = leftCarrying || (worker.isRecycle && worker.TaskData().WorkerTaskType != WorkerTaskType::None);
+        return false;
+      },
+      90.0));
+  EXPECT_FALSE(leftCarrying);
+  EXPECT_FALSE(worker.ItemGO->activeSelf());
+  EXPECT_TRUE(WorkerMgr::Instance().IsRewardWorkerHide());
+}
+
+TEST_F(RewardCharactersTest, ManagerIsTappedHiredStrollsWhileEveryoneHurriesAndWalksOff) {
+  RewardCharacters& chars = RewardCharacters::Instance();
+  ASSERT_TRUE(PlayUntil([&] { return chars.Manager() != nullptr; }, 61.0));
+  ManagerRewardView& manager = *chars.Manager();
+  EXPECT_TRUE(manager.lightEffect->activeSelf());
+  ASSERT_TRUE(PlayUntil([&] { return manager.State == WorkerState::Idle; }, 30.0));
+  // Another window over the main screen: a tap on the manager does nothing.
+  WindowMgr::Instance().OpenWindow("FacilityWindow");
+  player::TapSceneObject(manager.ItemGO->PathFromRoot());
+  EXPECT_FALSE(WindowMgr::Instance().IsOpen("AdsWindow"));
+  WindowMgr::Instance().CloseWindow("FacilityWindow");
+  Play(0.5);
+
+  const float normal = WorkerMgr::Instance().Workers().front()->MoveSpeed();
+  TapAndWatch(manager.ItemGO, T::Manager);
+  Play(2.5);
+  ASSERT_EQ(State(T::Manager), ADRewardState::InUse);
+  EXPECT_FALSE(manager.lightEffect->activeSelf());
+  EXPECT_FLOAT_EQ(WorkerMgr::Instance().Workers().front()->MoveSpeed(), 2.0f * normal);
+
+  const glm::vec3 hiredAt = manager.Trans->position();
+  bool strolled = false;
+  Play(10.0, [&] { strolled = strolled || glm::distance(manager.Trans->position(), hiredAt) > 1.0f; });
+  EXPECT_TRUE(strolled);
+  Play(110.0);
+  EXPECT_EQ(State(T::Manager), ADRewardState::Ready);
+  EXPECT_FLOAT_EQ(WorkerMgr::Instance().Workers().front()->MoveSpeed(), normal);
+  ASSERT_TRUE(PlayUntil([&] { return manager.State == WorkerState::None; }, 60.0));
+  EXPECT_FALSE(manager.ItemGO->activeSelf());
+
+  // The next offer reuses the same character, from the spawn point.
+  ASSERT_TRUE(PlayUntil([&] { return State(T::Manager) == ADRewardState::Show; }, 61.0));
+  EXPECT_EQ(chars.Manager(), &manager);
+  EXPECT_TRUE(manager.ItemGO->activeSelf());
+}
+
+}  // namespace
+}  // namespace cw

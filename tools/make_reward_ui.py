@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""Writes the reward screens' templates: the ads window (assets/ui/Win_AdsWindow.json), the
+reward time panel and the flying reward of the main screen (assets/ui/Prefab/ADRewardTime.json,
+assets/ui/Prefab/FlyReward.json) and the stand-in advertisement (assets/ui/Prefab/StandInAd.json). Run from the repository root; the output is
+committed. Layout units are the 1080 x 1920 reference pixels of screen canvases."""
+import json
+import os
+
+INK, CREAM, GREEN, BLUE, YELLOW, RED, GREY = "#2B2D42", "#FFF8EC", "#14C819", "#457BFF", "#FFBF4C", "#E63946", "#898989"
+
+
+def rect(size, anchor=None, pivot=None, stretch=False):
+    r = {"type": "RectTransform"}
+    if stretch:
+        r.update({"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]})
+    else:
+        r["size"] = size
+        if anchor:
+            r["anchor"] = anchor
+        if pivot:
+            r["pivot"] = pivot
+    return r
+
+
+def node(name, components, children=None, position=None, active=None):
+    n = {"name": name}
+    if active is not None:
+        n["active"] = active
+    if position is not None:
+        n["position"] = [position[0], position[1], 0]
+    n["components"] = components
+    if children:
+        n["children"] = children
+    return n
+
+
+def text(name, value, size, font, color=INK, position=None, bold=False, stretch=False, wrap=False, align=None):
+    t = {"type": "Text", "text": value, "fontSize": font, "color": color}
+    if bold:
+        t["fontStyle"] = "bold"
+    if wrap:
+        t["wrap"] = True
+    if align:
+        t["alignment"] = align
+    return node(name, [rect(size, stretch=stretch), t], position=position)
+
+
+def image(name, sprite, size, position=None, color=None, children=None, sliced=None, extra=None):
+    img = {"type": "Image", "sprite": "UI/" + sprite}
+    if color:
+        img["color"] = color
+    if sliced:
+        img.update({"imageType": "sliced", "border": sliced})
+    comps = [rect(size), img]
+    if extra:
+        comps += extra
+    return node(name, comps, children, position)
+
+
+def button(name, label, size, position, color, font=60, icon=None):
+    children = []
+    if icon:
+        children.append(image("icon", icon, [size[1] - 40, size[1] - 40], position=[-size[0] / 2 + size[1] / 2 + 10, 0]))
+        children.append(text("Text", label, [size[0] - size[1], size[1]], font, "#FFFFFF", position=[size[1] / 2 - 10, 0], bold=True))
+    else:
+        children.append(text("Text", label, size, font, "#FFFFFF", bold=True))
+    return node(name, [rect(size), {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": color},
+                       {"type": "Button", "pressedScale": 0.95}], children, position)
+
+
+def amount(name, sprite, position):
+    # One material on offer: its icon and the number of units.
+    return node(name, [rect([320, 150])], [
+        image("icon", sprite, [130, 130], position=[-85, 0]),
+        text("Text", "0", [190, 130], 76, INK, position=[75, 0], bold=True, align="middleLeft"),
+    ], position)
+
+
+# --- ads window -----------------------------------------------------------------------------
+
+PANEL_W, PANEL_H = 900, 1240
+
+
+def panel(name, title, icon, lines, amounts=False, offline=False):
+    # Heights in the panel's units (the shared BG is PANEL_H tall, centred on 0).
+    if offline:
+        icon_y, icon_size, desc_y = 300, 260, 90
+    elif amounts:
+        icon_y, icon_size, desc_y = 290, 300, 40
+    else:
+        icon_y, icon_size, desc_y = 260, 380, -20
+    children = [
+        text("Title", title, [820, 110], 78, INK, position=[0, 520], bold=True),
+        image("Icon", icon, [icon_size, icon_size], position=[0, icon_y]),
+        text("Desc", lines, [800, 130], 48, INK, position=[0, desc_y], wrap=True),
+    ]
+    if amounts:
+        children.append(amount("Iron", "Metal", [-180, -130]))
+        children.append(amount("glass", "Glass", [180, -130]))
+    if offline:
+        children.append(text("Time", "Time away paid: 00:00", [800, 60], 42, GREY, position=[0, -10]))
+        children.append(button("button", "\u25B6  Watch ad: x2", [620, 160], [0, -330], GREEN))
+        children.append(button("btnCollect", "Collect", [620, 140], [0, -490], BLUE, font=56))
+    else:
+        children.append(button("button", "\u25B6  Watch ad", [620, 170], [0, -380 if amounts else -400], GREEN))
+    return node(name, [rect([PANEL_W, PANEL_H])], children, active=False)
+
+
+ads_window = {
+    "name": "Win_AdsWindow",
+    # A modal window: the window manager places it on the modal layer with the shared dimming
+    # mask behind it, which also keeps taps from the game.
+    "components": [
+        rect(None, stretch=True),
+        {"type": "AdsWindow", "windowType": 1, "mask": True, "openAnimType": 4, "closeAnimType": 4, "animTime": 0.2},
+    ],
+    "children": [
+        image("BG", "Panel", [PANEL_W, PANEL_H], sliced=44, children=[
+            node("Top", [rect([PANEL_W, 150], anchor=[0.5, 1], pivot=[0.5, 1])], [
+                image("btnClose", "Close", [120, 120], position=[PANEL_W / 2 - 40, -5], extra=[{"type": "Button", "pressedScale": 0.9}]),
+            ]),
+        ]),
+        panel("Resource", "Resource Package", "Resources", "Both resource points get twice their stock."),
+        panel("Workers", "Extra Worker", "Worker", "An extra worker joins the crew for 2 minutes."),
+        panel("Manager", "Manager", "Manager", "Every worker walks twice as fast for 2 minutes."),
+        panel("Boost", "Finish Now", "Boost", "The facility being built is finished at once."),
+        panel("BoostAirpart", "Finish Now", "Boost", "The car part being built is finished at once."),
+        panel("Waiting  List", "Waiting List", "Clock", "Put this build in the queue, next after the one running."),
+        panel("Offline", "Welcome Back", "Offline", "Your factory kept working while you were away.", amounts=True, offline=True),
+    ],
+}
+# The resource panel shows its amounts too.
+ads_window["children"][1] = panel("Resource", "Resource Package", "Resources", "Both resource points get twice their stock.", amounts=True)
+
+# --- reward time panel ----------------------------------------------------------------------
+
+
+def offer(name, icon, y):
+    # An offer: the reward's icon on a round button, the offer's remaining time under it.
+    return node(name, [rect([190, 230]), {"type": "Button", "pressedScale": 0.92}], [
+        node("bg", [rect([180, 180], anchor=[0.5, 1], pivot=[0.5, 1]), {"type": "Image", "sprite": "UI/Circle", "color": YELLOW}], [
+            image("icon", icon, [140, 140]),
+            node("ad", [rect([70, 70], anchor=[1, 1], pivot=[1, 1]), {"type": "Image", "sprite": "UI/Circle", "color": GREEN}], [
+                text("Text", "AD", [70, 70], 30, "#FFFFFF", bold=True)], position=[10, 10]),
+        ]),
+        node("TextBack", [rect([170, 54], anchor=[0.5, 0], pivot=[0.5, 0]), {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": INK}], []),
+        text("Text", "05:00", [170, 54], 38, "#FFFFFF", bold=True, position=[0, -88]),
+    ], position=[0, y], active=False)
+
+
+def badge(name, icon, y):
+    # A running reward: its icon and the run's remaining time.
+    return node(name, [rect([220, 100]), {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": BLUE}], [
+        image("icon", icon, [80, 80], position=[-62, 0]),
+        text("Text", "02:00", [140, 90], 42, "#FFFFFF", position=[38, 0], bold=True),
+    ], position=[0, y], active=False)
+
+
+# The buttons and badges are the panel's own children (their names are the contract); the panel
+# stacks the visible ones from the top, offers first.
+reward_panel = {
+    "name": "ADRewardTime",
+    "components": [rect([280, 1200], anchor=[1, 0.5], pivot=[1, 0.5]),
+                   {"type": "LayoutGroup", "direction": "vertical", "spacing": 24, "mainAlign": 0, "crossAlign": 0.5}],
+    "position": [-20, 120, 0],
+    "children": [
+        offer("Manager", "Manager", 0),
+        offer("Extra Worker", "Worker", 0),
+        offer("Resource Package", "Resources", 0),
+        badge("Manager_Buff", "Manager", 0),
+        badge("Worker_Buff", "Worker", 0),
+    ],
+}
+
+# The flying reward of the main screen: a button nothing in the game shows yet (hidden).
+fly_reward = {
+    "name": "FlyReward",
+    "components": [rect(None, stretch=True)],
+    "children": [
+        node("Button", [rect([180, 180]), {"type": "Image", "sprite": "UI/Resources"}, {"type": "Button", "pressedScale": 0.92}],
+             position=[0, 150], active=False),
+    ],
+}
+
+# --- stand-in advertisement -----------------------------------------------------------------
+
+stand_in_ad = {
+    "name": "StandInAd",
+    "components": [{"type": "Canvas", "layer": "system", "sortingOrder": 100}, rect(None, stretch=True)],
+    "children": [
+        # Full screen and a raycast target: no tap reaches the game while it plays.
+        node("Back", [rect(None, stretch=True), {"type": "Image", "sprite": "UI/White", "color": "#1B1C2B"}]),
+        node("Tag", [rect([600, 90], anchor=[0, 1], pivot=[0, 1]), {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": "#FFFFFF33"}], [
+            text("Text", "Advertisement", [560, 90], 40, "#FFFFFF")], position=[40, -60]),
+        node("Card", [rect([900, 1000]), {"type": "Image", "sprite": "UI/Panel", "imageType": "sliced", "border": 44}], [
+            image("Car", "Zadazi1004", [560, 560], position=[0, 150]),
+            text("Title", "Carworks Turbo Wash", [840, 110], 70, INK, position=[0, -220], bold=True),
+            text("Line", "Your reward is on its way.", [840, 80], 46, GREY, position=[0, -320]),
+        ], position=[0, 120]),
+        node("Countdown", [rect([600, 120], anchor=[0.5, 0], pivot=[0.5, 0])], [
+            text("Text", "Reward in 2", [600, 120], 60, "#FFFFFF", bold=True)], position=[0, 260]),
+        node("Bar", [rect([800, 48], anchor=[0.5, 0], pivot=[0.5, 0]), {"type": "Image", "sprite": "UI/BarBack", "imageType": "sliced", "border": 23, "color": "#FFFFFF40"}], [
+            node("fill", [rect(None, stretch=True), {"type": "Image", "sprite": "UI/BarFill", "imageType": "filled", "fillMethod": "horizontal", "fillAmount": 0, "color": YELLOW}])],
+             position=[0, 200]),
+    ],
+}
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("// Generated by tools/make_reward_ui.py; edit the generator, not this file.\n")
+        json.dump(data, f, indent=1, ensure_ascii=False, separators=(",", ": "))
+        f.write("\n")
+
+
+write("assets/ui/Win_AdsWindow.json", ads_window)
+write("assets/ui/Prefab/ADRewardTime.json", reward_panel)
+write("assets/ui/Prefab/StandInAd.json", stand_in_ad)
+write("assets/ui/Prefab/FlyReward.json", fly_reward)

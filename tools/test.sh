@@ -34,7 +34,6 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp}"
 run_suite ci
-run_suite asan
 # The browser page: the suites under node, then the page itself in Chromium.
 "$root/tools/build.sh" web
 "$root/tools/build.sh" web-tests
@@ -52,6 +51,7 @@ fail_count="$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$log" | tail -n 1)"
 passed=$((passed + ${pass_count:-0}))
 failed=$((failed + ${fail_count:-1}))
 [ "$rc" -eq 0 ] || exit "$rc"
+run_suite asan
 if [ -x "$root/tools/fuzz.sh" ]; then
   echo "== fuzz smoke"
   "$root/tools/fuzz.sh" --smoke

@@ -44,7 +44,7 @@ EM_JS(char*, cw_web_query_param, (const char* name), {
 });
 
 // The page's status for its own display and for the browser test.
-EM_JS(void, cw_web_report, (double firstFrameMs, int frames, int presses, int scriptDone, int storage, int quit), {
+EM_JS(void, cw_web_report, (double firstFrameMs, int frames, int presses, int scriptDone, int storage, int quit, double commits), {
   var s = Module['cwStatus'] || (Module['cwStatus'] = {});
   if (firstFrameMs >= 0 && s.firstFrameMs === undefined) s.firstFrameMs = firstFrameMs;
   s.frames = frames;
@@ -52,6 +52,7 @@ EM_JS(void, cw_web_report, (double firstFrameMs, int frames, int presses, int sc
   s.scriptDone = !!scriptDone;
   s.storage = storage ? 'browser' : 'memory';
   s.quit = !!quit;
+  s.commits = commits;
 });
 
 std::string QueryParam(const char* name) {
@@ -81,11 +82,11 @@ void SyncPoint() {
   const std::int64_t commits = cw::LocalSave::CommittedTransactions();
   if (commits != g_syncedCommits) {
     g_syncedCommits = commits;
-    eng::WebStorage::RequestSync();
+    eng::WebStorage::RequestSync(static_cast<double>(commits));
   }
   cw_web_report(g_host.firstFrameMs(), static_cast<int>(g_host.framesDrawn()), static_cast<int>(g_host.pointerPresses()),
                 g_player ? (g_player->Done() ? 1 : 0) : 1, eng::WebStorage::Available() ? 1 : 0,
-                g_session && g_session->quitSent() ? 1 : 0);
+                g_session && g_session->quitSent() ? 1 : 0, static_cast<double>(cw::LocalSave::CommittedTransactions()));
 }
 
 }  // namespace

@@ -91,13 +91,13 @@ async function open(b, query = '', metrics = phone) {
 const status = (b) => b.page.evaluate(() => ({ ...Module.cwStatus, sync: { ...Module.cwStorage } }));
 const saves = async (b) => JSON.parse(await b.page.evaluate(() => UTF8ToString(Module._cw_save_export())));
 
-// Until `pred(saves)` holds and every commit so far has reached IndexedDB.
+// Until `pred(saves)` holds and a finished sync has copied every commit so far to IndexedDB.
 async function waitForSaves(b, pred, what) {
   const deadline = Date.now() + 30000;
   for (;;) {
     const s = await saves(b);
     const st = await status(b);
-    if (pred(s) && !st.sync.syncing && !st.sync.pending && st.sync.syncs > 0) return s;
+    if (pred(s) && !st.sync.syncing && !st.sync.pending && st.sync.synced === st.commits) return s;
     if (Date.now() > deadline) assert.fail(`${what}: not reached; saves ${JSON.stringify(s)}`);
     await new Promise((r) => setTimeout(r, 100));
   }
@@ -174,9 +174,9 @@ test('the scripted first build gives the desktop\'s saves, and a reload continue
     // The page hidden is the phone's pause: the save request goes out and reaches storage, and
     // no frames are drawn until it shows again. Headless Chromium never hides a page, so the
     // test reports it as the browser would (visibilitychange).
-    const syncs = (await status(b)).sync.syncs;
     await setHidden(b, true);
-    await b.page.waitForFunction((n) => Module.cwStorage.syncs > n && !Module.cwStorage.syncing, syncs, { timeout: 10000 });
+    await b.page.waitForFunction(() => Module.cwStorage.synced === Module.cwStatus.commits && !Module.cwStorage.syncing,
+      null, { timeout: 10000 });
     const frames = (await status(b)).frames;
     await b.page.waitForTimeout(300);
     assert.equal((await status(b)).frames, frames, 'a hidden page draws no frames');

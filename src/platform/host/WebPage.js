@@ -18,17 +18,17 @@ mergeInto(LibraryManager.library, {
   },
 
   // One FS.syncfs at a time; requests during a sync are merged into one sync after it.
-  cw_web_storage_sync: function() {
+  cw_web_storage_sync: function(upTo) {
     var st = Module['cwStorage'];
     if (!st || !st.available) return;
-    if (st.syncing) { st.pending = true; return; }
+    if (st.syncing) { st.pending = true; st.pendingUpTo = Math.max(st.pendingUpTo || 0, upTo); return; }
     st.syncing = true;
     var started = performance.now();
     FS.syncfs(false, function(err) {
       st.syncing = false;
       if (err) console.error('carworks: saving to browser storage failed: ' + err);
-      else { st.syncs = (st.syncs | 0) + 1; st.lastSyncMs = performance.now() - started; }
-      if (st.pending) { st.pending = false; _cw_web_storage_sync(); }
+      else { st.syncs = (st.syncs | 0) + 1; st.synced = upTo; st.lastSyncMs = performance.now() - started; }
+      if (st.pending) { st.pending = false; _cw_web_storage_sync(st.pendingUpTo); }
     });
   },
   cw_web_storage_sync__deps: ['$FS'],

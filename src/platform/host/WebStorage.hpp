@@ -14,7 +14,9 @@ class WebStorage {
   static bool Available();
   /// Copies the folder to IndexedDB. Requests made while a sync runs are merged into one more sync
   /// after it, so a burst of commits costs at most two syncs. Nothing when storage is unavailable.
-  static void RequestSync();
+  /// `upTo` is the caller's count of what the copy covers (the store's committed transactions);
+  /// the page reports the last one a finished sync covered as Module.cwStorage.synced.
+  static void RequestSync(double upTo);
   /// Syncs finished since start (for the page's status).
   static int SyncsDone();
 };

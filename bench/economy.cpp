@@ -16,11 +16,12 @@
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "economy/FacilityPointData.hpp"
-#include "game/GameSession.hpp"
 #include "game/LaunchOrder.hpp"
 #include "game/World.hpp"
+#include "platform/assets/AssetRoot.hpp"
 #include "platform/log/Log.hpp"
 #include "refdata/RefCarPart.hpp"
+#include "refdata/RefDataMgr.hpp"
 #include "refdata/RefFacilityData.hpp"
 #include "support/AllocCounter.hpp"
 
@@ -237,15 +238,12 @@ void BM_FirstSession(benchmark::State& state) {
   float firstBuild = 0, firstCar = 0, longestGap = 0;
   int starts = 0;
   for (auto _ : state) {
-    // The real game on the shipped tables, nothing written to disk; the first frame starts it.
-    cw::SessionConfig config;
-    config.save = cw::SaveBackend::Memory;
-    config.analytics = cw::AnalyticsSink::None;
-    config.logFile = false;
-    config.assets = CW_ASSETS_DIR;
-    cw::GameSession session(config);
-    session.Start();
-    session.Step(kFrame);
+    // The economy alone on the shipped tables: the modelled crew stands in for the workers, so
+    // no scene and no worker manager (the simulation plays the whole game).
+    cw::ResetWorld();
+    eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
+    cw::RefDataMgr::Instance().InitBasic();
+    cw::InitManagers({"CurrencyMgr", "FacilityMgr", "CarMgr"});
     cw::FacilityMgr& fm = cw::FacilityMgr::Instance();
     cw::CarMgr& cm = cw::CarMgr::Instance();
     SessionCrew crew;
@@ -278,13 +276,13 @@ void BM_FirstSession(benchmark::State& state) {
         for (cw::CarPartData* p : cm.CarPartDataList())
           if (p->State() == BuildingState::Lock && p->StartBuild(true)) break;
       crew.Frame(now);
-      session.Step(kFrame);
+      fm.Update(kFrame);
       if (firstBuild == 0.0f && fm.GetFacilityDataByID(1002)->Level() > 0) firstBuild = now;
       bool done = !cm.CarPartDataList().empty();
       for (const cw::CarPartData* p : cm.CarPartDataList()) done = done && p->State() == BuildingState::BuildOver;
       if (done) firstCar = now;
     }
-    session.Shutdown();
+    cw::ResetWorld();
   }
   state.counters["first_build_s"] = firstBuild;
   state.counters["first_car_min"] = firstCar / 60.0f;

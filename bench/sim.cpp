@@ -1,6 +1,6 @@
 // The simulation as the game's speed budget: the whole headless game on the shipped tables with
-// the eager player, as `carworks sim` plays it. Frames are measured once two hours of play have
-// grown the crew to its full size (9 workers), reporting simulated seconds per wall second and
+// a simulated player, as `carworks sim` plays it. Frames are measured once two hours of play have
+// grown the crew to its full size (9 workers, 10 with the hired one), reporting simulated seconds per wall second and
 // heap allocations per frame (target: 0). Start-up to the first frame and peak memory come from
 // `carworks sim` (perf.json).
 #include <benchmark/benchmark.h>
@@ -25,14 +25,14 @@ constexpr int kWarmUpFrames = 2 * 60 * 60 * 60;
   player.Update(game.Now(), ops);
 }
 
-void BM_SimSteadyFrame(benchmark::State& state) {
+void BM_SimSteadyFrame(benchmark::State& state, const char* playerName) {
   cw::SimGame game;
   std::string error;
   if (!game.Start({"", "", CW_ASSETS_DIR, 1}, &error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  auto player = cw::MakeSimPlayer("eager", 1);
+  auto player = cw::MakeSimPlayer(playerName, 1);
   cw::PlayerOps ops;
   auto step = [&] {
     game.Frame();
@@ -51,7 +51,10 @@ void BM_SimSteadyFrame(benchmark::State& state) {
   state.counters["sim_s_per_s"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
   state.counters["resident_MiB"] = static_cast<double>(cw::ResidentBytes()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_SimSteadyFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// eager: the full factory with rewards running (10 workers with the hired one, an advertisement
+// every few seconds); idle: the same factory without advertisements.
+BENCHMARK_CAPTURE(BM_SimSteadyFrame, eager, "eager")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_SimSteadyFrame, idle, "idle")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

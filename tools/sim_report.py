@@ -118,12 +118,25 @@ def plot_workers(rows, summary, end, out):
     fig, ax = plt.subplots(figsize=(8, 3.2), dpi=DPI)
     unit = hours_axis(ax, end)
     if rows and "workers_busy" in rows[0]:
-        xs, ys = step_series(rows, "workers_busy", end)
+        # The busy count changes many times a minute: show the time-weighted share per bin.
+        xs, busy = step_series(rows, "workers_busy", end)
         _, total = step_series(rows, "workers", end)
-        share = [b / t if t else 0 for b, t in zip(ys, total)]
-        ax.step([x / unit for x in xs], share, where="post", color="tab:green")
+        bin_len = 60.0 if end <= 3 * 3600 else 600.0
+        bins = int(end // bin_len) + 1
+        num, den = [0.0] * bins, [0.0] * bins
+        for i in range(len(xs) - 1):
+            t0, t1 = xs[i], xs[i + 1]
+            while t0 < t1:
+                b = int(t0 // bin_len)
+                edge = min(t1, (b + 1) * bin_len)
+                num[b] += busy[i] * (edge - t0)
+                den[b] += total[i] * (edge - t0)
+                t0 = edge
+        centres = [(b + 0.5) * bin_len / unit for b in range(bins) if den[b] > 0]
+        share = [num[b] / den[b] for b in range(bins) if den[b] > 0]
+        ax.step(centres, share, where="mid", color="tab:green")
         ax.set_ylim(0, 1.05)
-        ax.set_ylabel("share of workers busy")
+        ax.set_ylabel(f"share of workers busy ({int(bin_len / 60)} min mean)")
     else:
         ax.text(0.5, 0.5, "No workers in this build of the game", ha="center", va="center", transform=ax.transAxes)
         ax.set_yticks([])
@@ -134,20 +147,31 @@ def plot_workers(rows, summary, end, out):
     plt.close(fig)
 
 
+def spread_names(spread):
+    """The milestones a designer reads first: the headline ones, each facility's first build, the cars."""
+    keep = []
+    for n in spread:
+        if n in ("first_build", "first_car_part", "first_hour_longest_gap") or n.startswith("car_") or n.endswith("_level_1"):
+            keep.append(n)
+    return keep
+
+
 def plot_spread(spread, out):
-    names = [n for n in spread.keys()]
+    names = spread_names(spread)
     fig, ax = plt.subplots(figsize=(8, max(2.5, 0.32 * len(names) + 1)), dpi=DPI)
     if names:
+        longest = max(spread[n]["p90"] for n in names)
+        unit, label = (3600.0, "simulated hours") if longest > 3 * 3600 else (60.0, "simulated minutes")
         ys = list(range(len(names)))
-        med = [spread[n]["median"] / 60 for n in names]
-        lo = [(spread[n]["median"] - spread[n]["p10"]) / 60 for n in names]
-        hi = [(spread[n]["p90"] - spread[n]["median"]) / 60 for n in names]
+        med = [spread[n]["median"] / unit for n in names]
+        lo = [(spread[n]["median"] - spread[n]["p10"]) / unit for n in names]
+        hi = [(spread[n]["p90"] - spread[n]["median"]) / unit for n in names]
         ax.errorbar(med, ys, xerr=[lo, hi], fmt="o", color="tab:purple", capsize=3)
         ax.set_yticks(ys)
         ax.set_yticklabels([f"{n} ({spread[n]['runs']})" for n in names], fontsize=7)
         ax.invert_yaxis()
-    ax.set_xlabel("simulated minutes (median, 10th to 90th percentile)")
-    ax.set_title("Spread over runs (runs reaching each milestone)")
+        ax.set_xlabel(label + " (median, 10th to 90th percentile)")
+    ax.set_title("Spread over runs (in brackets: runs reaching it)")
     ax.grid(alpha=0.3)
     fig.tight_layout()
     fig.savefig(out)

@@ -55,6 +55,11 @@ const ActionInfo* FindAction(std::string_view name) {
   return nullptr;
 }
 
+// Accepts the Schedule offer a queue button opened; any other answer stands as it is.
+player::Result AcceptOffer(player::Result pressed) {
+  return pressed.outcome == player::Outcome::Offered ? player::WatchAd("Schedule") : pressed;
+}
+
 bool IsCarAction(Action a) { return a == Action::StartCarPart || a == Action::QueueCarPart || a == Action::DeliverCar; }
 
 std::string_view Trim(std::string_view s) {
@@ -121,6 +126,13 @@ std::optional<Script> ParseScript(std::string_view text, std::string_view source
 
     const auto act = j.find("do");
     if (act == j.end() || !act->is_string()) return fail("missing \"do\" (the action name)");
+    if (IsFingerAction(act->get<std::string>())) {
+      std::string what;
+      step.finger = ParseFingerStep(j, &what);
+      if (!step.finger) return fail(what);
+      script.steps.push_back(std::move(step));
+      continue;
+    }
     const ActionInfo* info = FindAction(act->get<std::string>());
     if (!info) return fail("unknown action \"" + act->get<std::string>() + "\"");
     step.action = info->action;
@@ -157,7 +169,6 @@ std::optional<Script> ParseScript(std::string_view text, std::string_view source
     }
     script.steps.push_back(step);
   }
-  std::stable_sort(script.steps.begin(), script.steps.end(), [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });
   return script;
 }
 
@@ -173,7 +184,22 @@ void ScriptPlayer::Attach(GameSession& session) {
 
 void ScriptPlayer::Update(double now) {
   // Nothing happens after the app has quit, not even steps due in the same frame.
-  while (!quit_ && next_ < script_.steps.size() && script_.steps[next_].at <= now) Apply(script_.steps[next_++]);
+  while (!quit_ && failure_.empty() && next_ < script_.steps.size() && script_.steps[next_].at <= now) {
+    const ScriptStep& step = script_.steps[next_];
+    if (!step.finger) {
+      Apply(step);
+      ++next_;
+      continue;
+    }
+    const std::string where = script_.source + ":" + std::to_string(step.line);
+    const FingerRunner::Status status = finger_.Run(*step.finger, now, where, &failure_);
+    if (status == FingerRunner::Status::Running) return;
+    if (status == FingerRunner::Status::Failed) {
+      eng::log::Error(failure_);
+      return;
+    }
+    ++next_;
+  }
 }
 
 void ScriptPlayer::Apply(const ScriptStep& step) {
@@ -183,9 +209,10 @@ void ScriptPlayer::Apply(const ScriptStep& step) {
   player::Result result;
   switch (step.action) {
     case Action::StartBuild: result = player::StartFacility(step.target); break;
-    case Action::QueueFacility: result = player::QueueFacility(step.target); break;
+    // A queue step is the row button and then the offer's watch button, as a player reserves.
+    case Action::QueueFacility: result = AcceptOffer(player::QueueFacility(step.target)); break;
     case Action::StartCarPart: result = player::StartCarPart(step.target); break;
-    case Action::QueueCarPart: result = player::QueueCarPart(step.target); break;
+    case Action::QueueCarPart: result = AcceptOffer(player::QueueCarPart(step.target)); break;
     case Action::LeaveShowcase: result = player::LeaveShowcase(); break;
     case Action::WatchAd: result = player::WatchAd(step.reward); break;
     case Action::CollectOffline: result = player::CollectOffline(step.flag); break;

@@ -103,8 +103,9 @@ int RunOne(const SimCommandOptions& o) {
       return 1;
     }
   }
-  if (!o.child) {
-    PrintHeadline(result.summary);
+  if (!o.child) PrintHeadline(result.summary);
+  // Machine figures go to a terminal only (they are in perf.json too); piped output stays quiet.
+  if (!o.child && isatty(STDERR_FILENO)) {
     std::cerr << "speed " << result.perf["sim_seconds_per_wall_second"].get<double>() << " simulated s per s, "
               << result.perf["microseconds_per_frame"].get<double>() << " us per frame, start-up "
               << result.perf["startup_to_first_frame_ms"].get<double>() << " ms, peak resident "

@@ -1,6 +1,7 @@
 #include "core/ObjectPool.hpp"
 
 #include "core/LocalAssetMgr.hpp"
+#include "platform/log/Log.hpp"
 #include "platform/scene/Scene.hpp"
 
 namespace cw {
@@ -56,7 +57,14 @@ eng::Node* ObjectPool::Take(std::string_view path, std::string_view name, eng::N
 
 eng::Node* ObjectPool::Recycle(eng::Node* o, bool isResetParent) {
   if (!o) return nullptr;
-  poolDic[o->name()].emplace_back(o);
+  auto& idle = poolDic[o->name()];
+  for (const eng::Weak<eng::Node>& w : idle) {
+    if (w.Get() == o) {
+      eng::log::Warning("ObjectPool: " + o->name() + " is recycled twice");
+      return o;
+    }
+  }
+  idle.emplace_back(o);
   if (isResetParent) o->SetParent(PoolTrans(), true);
   o->SetActive(false);
   return o;

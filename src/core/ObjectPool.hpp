@@ -38,8 +38,9 @@ class ObjectPool : public Singleton<ObjectPool> {
   }
 
   /// Files `o` as idle under its current name, moves it under the pool node when `isResetParent`
-  /// (keeping its world position) and hides it. Recycling a copy twice without taking it out in
-  /// between files it twice: callers must not. Returns `o`.
+  /// (keeping its world position) and hides it. A copy already idle under that name is left as
+  /// it is, with the warning "ObjectPool: <name> is recycled twice" (filed twice, it would be
+  /// handed out to two owners). Returns `o`.
   eng::Node* Recycle(eng::Node* o, bool isResetParent);
 
   eng::Node* PoolTrans();

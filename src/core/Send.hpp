@@ -10,8 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ClassName.hpp"
 #include "core/SendType.hpp"
 #include "core/Singleton.hpp"
+#include "platform/scene/Object.hpp"
 
 namespace cw {
 
@@ -110,6 +112,8 @@ class BroadcastCallBack {
     cb.object_ = object;
     cb.thunk_ = [](void* o, Payload p) { (static_cast<T*>(o)->*Method)(p); };
     cb.method_ = &MethodTag<Method>::id;
+    cb.typeName_ = ClassName<T>();
+    if constexpr (std::is_base_of_v<eng::Object, T>) cb.engineObject_ = static_cast<const eng::Object*>(object);
     return cb;
   }
   /// Binds a free function (object is null; equality by function).
@@ -121,6 +125,11 @@ class BroadcastCallBack {
   }
   bool operator==(const BroadcastCallBack& o) const { return object_ == o.object_ && method_ == o.method_ && fn_ == o.fn_; }
   const void* object() const { return object_; }
+  /// The handler's object as an engine object (a component), or null: the bus's checked builds
+  /// report one destroyed while still registered.
+  const eng::Object* engineObject() const { return engineObject_; }
+  /// The class of the handler's object ("" for free functions).
+  std::string_view typeName() const { return typeName_; }
 
  private:
   template <auto Method>
@@ -131,6 +140,8 @@ class BroadcastCallBack {
   void (*thunk_)(void*, Payload) = nullptr;
   const void* method_ = nullptr;
   void (*fn_)(Payload) = nullptr;
+  const eng::Object* engineObject_ = nullptr;
+  std::string_view typeName_;
 };
 
 /// A bus over code type `Code`. Delivery copies the handler list first, so handlers added during
@@ -169,6 +180,12 @@ class BaseSend : public Singleton<Self> {
     } guard(depth_);
     for (const auto& h : copy) h(payload);
   }
+  /// Calls `f(code, handler)` for every registration (diagnostics).
+  template <class F>
+  void ForEachHandler(F&& f) const {
+    for (const auto& [code, list] : broadcastTable)
+      for (const auto& h : list) f(code, h);
+  }
   /// Number of handlers registered for `code` (tests, diagnostics).
   std::size_t HandlerCount(Code code) const {
     auto it = broadcastTable.find(code);
@@ -183,9 +200,15 @@ class BaseSend : public Singleton<Self> {
   std::size_t depth_ = 0;
 };
 
-/// The game's bus.
+/// The game's bus. In checked builds (CW_BUS_CHECKS: every build but Release) a component
+/// destroyed while still registered is reported at its destruction, as the error
+/// "Send: <Class> destroyed while registered for <Code>": the bus would call freed memory next.
 class Send : public BaseSend<SendType, Send> {
  public:
+  Send();
+  ~Send() override;
+  /// True in the checked builds.
+  static bool ReportsDanglingHandlers();
   static void RegisterMsg(SendType type, const BroadcastCallBack& callback) { Instance().BaseRegisterMsg(type, callback); }
   static void UnregisterMsg(SendType type, const BroadcastCallBack& callback) { Instance().BaseUnregisterMsg(type, callback); }
   static void SendMsg(SendType type, Payload objs) { Instance().BaseSendMsg(type, objs); }

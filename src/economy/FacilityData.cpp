@@ -183,6 +183,10 @@ void FacilityData::EndProduction() {
   EndProductEvent.Invoke(worker);
 }
 
+// Both timers restart from zero when they run out, dropping the overshoot of the frame that ends
+// them: a timer lasts a whole number of frames, so the frame step is part of the balance. The
+// game, the headless host and the simulation all step 1/60 s; a longer step makes every cycle
+// and construction a little longer (up to one frame each).
 void FacilityData::Update(float deltaTime) {
   if (State() == BuildingState::WaitBuildOver) {
     curBuildTime += deltaTime;

@@ -28,9 +28,14 @@ bool GameSession::Start() {
   const SessionConfig& c = config_;
   if (c.logFile && !c.dataDir.empty()) eng::log::OpenFile(c.dataDir);
   bool stored = true;
-  if (c.save == SaveBackend::File || c.save == SaveBackend::Browser) {
+  const bool toFile = c.save == SaveBackend::File || c.save == SaveBackend::Browser;
+  if (toFile && c.dataDir.empty()) {
+    // Never a save.db in whatever the current directory happens to be.
+    eng::log::Warning("carworks: no data directory; progress is kept in memory only");
+    LocalSave::OpenInMemory();
+  } else if (toFile) {
     std::error_code ec;
-    if (!c.dataDir.empty()) std::filesystem::create_directories(c.dataDir, ec);
+    std::filesystem::create_directories(c.dataDir, ec);
     // A broken store is moved aside and a fresh one started; a foreign or unwritable one leaves
     // the game on a memory store. Either way a notice tells the player.
     const auto journal = c.save == SaveBackend::Browser ? LocalSave::Journal::Rollback : LocalSave::Journal::Wal;

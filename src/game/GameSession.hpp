@@ -28,7 +28,8 @@ enum class SaveBackend {
 };
 
 struct SessionConfig {
-  /// Saves, log and analytics go here (File backends, the log file). Created when needed.
+  /// Saves, log and analytics go here (File backends, the log file). Created when needed; when
+  /// empty, the File backends keep everything in memory.
   std::filesystem::path dataDir;
   SaveBackend save = SaveBackend::File;
   AnalyticsSink analytics = AnalyticsSink::File;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
@@ -14,6 +15,7 @@
 #include "platform/physics/Physics.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Graphic.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiSystem.hpp"
 #include "services/AdManager.hpp"
@@ -30,6 +32,20 @@ CarPartData* FindPart(int partId) {
   for (CarPartData* p : CarMgr::Instance().CarPartDataList())
     if (p->CarIndex() == partId) return p;
   return nullptr;
+}
+
+QueueAdOpener& QueueAd() {
+  static QueueAdOpener opener;
+  return opener;
+}
+
+Result RequestQueueAd(std::function<void()> watched) {
+  if (QueueAd()) {
+    QueueAd()(std::move(watched));
+    return {Outcome::Offered, {}};
+  }
+  AdManager::Instance().ShowRewardAD(kQueueAd, std::move(watched));
+  return {Outcome::AdRequested, {}};
 }
 
 RewardOperations& Rewards() {
@@ -67,14 +83,15 @@ Result QueueFacility(int buildIndex) {
   // Looked up again when the advertisement pays: a reset world has other records. The build
   // under way may have finished while the advertisement played; then nothing would ever start
   // the paid reservation, so it starts at once when it can.
-  AdManager::Instance().ShowRewardAD(kQueueAd, [buildIndex] {
+  return RequestQueueAd([buildIndex] {
     FacilityMgr& m = FacilityMgr::Instance();
     FacilityData* fac = m.GetFacilityDataByID(buildIndex);
     if (!fac) return;
     if (m.IsBuilding() || !fac->StartBuild(true)) m.AddSchedule(fac);
   });
-  return {Outcome::AdRequested, {}};
 }
+
+void SetQueueAdOpener(QueueAdOpener opener) { QueueAd() = std::move(opener); }
 
 Result PressFacilityButton(int buildIndex) {
   return FacilityMgr::Instance().IsBuilding() ? QueueFacility(buildIndex) : StartFacility(buildIndex);
@@ -98,14 +115,13 @@ Result QueueCarPart(int partId) {
   const auto& queue = cars.ScheduleList();
   const bool queued = std::find(queue.begin(), queue.end(), part) != queue.end();
   if (Result r = CheckQueue(cars.IsBuildingCar(), queued, cars.IsScheduleMax()); !r.ok()) return r;
-  AdManager::Instance().ShowRewardAD(kQueueAd, [partId] {
+  return RequestQueueAd([partId] {
     CarMgr& c = CarMgr::Instance();
     CarPartData* p = FindPart(partId);
     if (!p) return;
     if (c.IsBuildingCar() || !p->StartBuild(true)) c.AddSchedule(p);
     else Send::SendMsg(SendType::FreshLiftStep);
   });
-  return {Outcome::AdRequested, {}};
 }
 
 Result PressCarPartButton(int partId) {
@@ -133,17 +149,21 @@ void SetRewardOperations(const RewardOperations& operations) { Rewards() = opera
 
 Result TapSceneObject(std::string_view path) {
   eng::Node* node = eng::Scene::Current().FindByPath(path);
-  if (!node) return NoTarget("no object " + std::string(path));
-  eng::BoxCollider* collider = node->GetComponent<eng::BoxCollider>();
-  if (!collider || !collider->enabled() || !node->activeInHierarchy()) return Refused(std::string(path) + " cannot be tapped");
-  eng::Camera* camera = eng::Camera::Main();
-  if (!camera) return Refused("no camera shows the scene");
-  const glm::vec3 screen = camera->WorldToScreenPoint(node->TransformPoint(collider->center));
-  if (screen.z <= 0.0f) return Refused(std::string(path) + " is behind the camera");
-  const glm::vec2 at(screen.x, screen.y);
-  eng::UiSystem::Update(false);
-  if (eng::UiSystem::Raycast(at)) return Refused(std::string(path) + " is covered by the interface");
-  if (eng::SceneTaps::ColliderAt(at) != collider) return Refused(std::string(path) + " is hidden by another object");
+  if (!node) return NoTarget("no node " + std::string(path));
+  if (!node->activeInHierarchy()) return Refused("hidden");
+  const auto* box = node->GetComponent<eng::BoxCollider>();
+  if (!box || !box->IsActiveAndEnabled()) return Refused("no collider");
+  const eng::Camera* camera = eng::Camera::Main();
+  if (!camera) return Refused("no main camera");
+  const glm::vec3 p = camera->WorldToScreenPoint(node->TransformPoint(box->center));
+  const glm::vec2 at(p.x, p.y);
+  if (p.z <= 0.0f || at.x < 0 || at.y < 0 || at.x > static_cast<float>(eng::Screen::width) ||
+      at.y > static_cast<float>(eng::Screen::height))
+    return Refused("off screen");
+  eng::UiSystem::Update(false);  // lay out what opened since the last frame
+  if (eng::Graphic* cover = eng::UiSystem::Raycast(at)) return Refused("covered by " + cover->GetNode().PathFromRoot());
+  if (eng::SceneTaps::ColliderAt(at) != box) return Refused("behind another object");
+  eng::SceneTaps::Install();
   eng::PointerRouter::Tap(at);
   return {};
 }

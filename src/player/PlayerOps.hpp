@@ -6,6 +6,10 @@
 //
 // Every operation returns at once; nothing waits for an advertisement. Refusals change nothing
 // and say why; the caller decides whether to log them (a disabled button simply does nothing).
+// Touching goes through the pointer like a finger, so whatever covers a target for a player
+// covers it here too; scripts address interface controls by window path through cw::finger
+// (ui/Finger.hpp), which taps scene objects through TapSceneObject.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +17,8 @@ namespace cw::player {
 
 enum class Outcome {
   Done,         // it happened
+  Offered,      // the advertisement is offered (the ads window is open on it): it happens once
+                // the player accepts with WatchAd and the advertisement has been watched
   AdRequested,  // it happens once the rewarded advertisement has been watched (or never, when
                 // none is ready: the service shows "AD Is Not Ready")
   Refused,      // not possible now (a disabled or hidden button); nothing changed
@@ -22,7 +28,7 @@ enum class Outcome {
 struct Result {
   Outcome outcome = Outcome::Done;
   std::string why;  // for Refused and NoTarget: what stood in the way, for logs
-  bool ok() const { return outcome == Outcome::Done || outcome == Outcome::AdRequested; }
+  bool ok() const { return outcome == Outcome::Done || outcome == Outcome::Offered || outcome == Outcome::AdRequested; }
 };
 
 // --- facilities (the facility window's row button) --------------------------------------------
@@ -31,17 +37,24 @@ struct Result {
 /// collecting material).
 Result StartFacility(int buildIndex);
 /// Reserves the facility behind the one collecting material, paid with the "Schedule"
-/// advertisement: refused when nothing is collecting, when it is already queued, and (with the
-/// tip "Queue Max") when the queue is full.
+/// advertisement (see SetQueueAdOpener): refused when nothing is collecting, when it is already
+/// queued, and (with the tip "Queue Max") when the queue is full.
 Result QueueFacility(int buildIndex);
 /// The row button as the window shows it: QueueFacility while a facility collects material,
 /// else StartFacility.
 Result PressFacilityButton(int buildIndex);
 
+/// How a queue reservation gets its advertisement: the ads window registers an opener that offers
+/// the "Schedule" reward and calls `watched` once it has been watched (never when refused); the
+/// queue operations then answer Offered. Without one (null), the advertisement plays straight
+/// away and they answer AdRequested.
+using QueueAdOpener = std::function<void(std::function<void()> watched)>;
+void SetQueueAdOpener(QueueAdOpener opener);
+
 // --- the car (the car window's row button) -----------------------------------------------------
 
 /// Starts car part `partId` (its previous part done, its materials' facilities built, not under
-/// way or done).
+/// way or done) and sends FreshLiftStep.
 Result StartCarPart(int partId);
 /// Reserves the part behind the part under way, paid with the "Schedule" advertisement; refused
 /// as QueueFacility is.
@@ -73,12 +86,13 @@ void SetRewardOperations(const RewardOperations& operations);
 
 // --- touching the screen -----------------------------------------------------------------------
 
-/// Taps the scene object at node path `path` where the main camera shows it, through the
-/// pointer like a finger: refused when it has no enabled collider, is inactive, or something
-/// (the interface, another object) is in front of it.
+/// Taps the scene object at node path `path` (from a root) at its collider's centre where the
+/// main camera shows it. Refused, with the reason, when it is "hidden", has "no collider", there
+/// is "no main camera", it is "off screen", "covered by <interface node>" or "behind another
+/// object"; NoTarget ("no node <path>") when there is no such node.
 Result TapSceneObject(std::string_view path);
-/// Presses the interface button at node path `path` at its centre, through the pointer: refused
-/// when it is hidden, not interactable, or covered by another control.
+/// Presses the button at node path `path` (from a root) at its centre: refused when it is not
+/// shown or not interactable, or when another control takes the press ("<path> is covered").
 Result PressButton(std::string_view path);
 
 }  // namespace cw::player

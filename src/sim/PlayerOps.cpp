@@ -36,6 +36,12 @@ bool PlayerOps::IsRewardOffered(ADRewardType type) const {
   return info && info->state == ADRewardState::Show;
 }
 
+bool PlayerOps::IsInstantCompletionOffered(ADRewardType type) const {
+  if (type == ADRewardType::CompleteBuild) return FacilityMgr::Instance().IsBuilding();
+  if (type == ADRewardType::CompleteAirPart) return CarMgr::Instance().IsBuildingCar();
+  return false;
+}
+
 bool PlayerOps::IsOfflineOffered() const {
   const AdsWindow* win = AdsWindow::Instance();
   return win && win->hasOpen && win->curRewardType == ADRewardType::Offline;

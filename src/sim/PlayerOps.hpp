@@ -25,6 +25,9 @@ class PlayerOps {
   bool IsAdPlaying() const;
   /// The reward panel or a reward character offers `type` (Manager, CarWorker, Resources).
   bool IsRewardOffered(ADRewardType type) const;
+  /// The build overlay's button that finishes the facility (CompleteBuild) or the car part
+  /// (CompleteAirPart) under way by an advertisement is shown.
+  bool IsInstantCompletionOffered(ADRewardType type) const;
   /// The offline earnings window waits to be collected.
   bool IsOfflineOffered() const;
   /// Anything at all for the player to decide: a build to start, the finished car, an offered

@@ -39,9 +39,8 @@ void SimPlayer::TakeOfferedRewards(PlayerOps& ops, bool doubled) {
 }
 
 void SimPlayer::CompleteBuildsByAd(PlayerOps& ops) {
-  // Refused (and nothing changes) when nothing is under way or another advertisement is up.
-  ops.WatchAd(ADRewardType::CompleteBuild);
-  ops.WatchAd(ADRewardType::CompleteAirPart);
+  for (ADRewardType type : {ADRewardType::CompleteBuild, ADRewardType::CompleteAirPart})
+    if (!ops.IsAdPlaying() && ops.IsInstantCompletionOffered(type)) ops.WatchAd(type);
 }
 
 bool Reaction::Due(double now, bool decisionShowing) {

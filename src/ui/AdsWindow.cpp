@@ -12,6 +12,7 @@
 #include "platform/scene/Node.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "player/PlayerOps.hpp"
 #include "rewards/ADRewardMgr.hpp"
 #include "rewards/OfflineMgr.hpp"
 #include "rewards/ManagerRewardView.hpp"
@@ -21,7 +22,6 @@
 #include "services/AdManager.hpp"
 #include "ui/RewardOperations.hpp"
 #include "ui/RewardTimePanelProxy.hpp"
-#include "ui/ScheduleAd.hpp"
 #include "ui/WindowMgr.hpp"
 #include "views/common/BuildBoost.hpp"
 #include "views/common/ViewNodes.hpp"
@@ -205,7 +205,7 @@ void InstallRewardWindows() {
   ADRewardMgr::Instance().SetOfferOnScreen([](ADRewardType type) { return AdsWindow::IsShowing(type); });
   StandInAdView::Install();
   SetRewardPanelMakers(RewardPanels());
-  SetScheduleAdOpener([](std::function<void()> watched) { AdsWindow::OpenWindow(ADRewardType::Schedule, std::move(watched)); });
+  player::SetQueueAdOpener([](std::function<void()> watched) { AdsWindow::OpenWindow(ADRewardType::Schedule, std::move(watched)); });
   InstallRewardOperations();
   // A reward character's tap opens its offer only over the bare main screen (main window and top bar).
   const auto offerTap = [](ADRewardType type) {

@@ -12,6 +12,7 @@
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiSystem.hpp"
+#include "player/PlayerOps.hpp"
 #include "ui/UIRootTwoD.hpp"
 
 namespace cw::finger {
@@ -120,24 +121,8 @@ TapOutcome TapScreen(const glm::vec2& reference) {
 }
 
 TapOutcome TapNode(std::string_view path) {
-  eng::Node* node = eng::Scene::Current().FindByPath(path);
-  if (!node) return {false, "no node " + std::string(path)};
-  if (!node->activeInHierarchy()) return {false, "hidden"};
-  const auto* box = node->GetComponent<eng::BoxCollider>();
-  if (!box || !box->IsActiveAndEnabled()) return {false, "no collider"};
-  const eng::Camera* camera = eng::Camera::Main();
-  if (!camera) return {false, "no main camera"};
-  const glm::vec3 p = camera->WorldToScreenPoint(node->TransformPoint(box->center));
-  const glm::vec2 at(p.x, p.y);
-  if (p.z <= 0.0f || at.x < 0 || at.y < 0 || at.x > static_cast<float>(eng::Screen::width) ||
-      at.y > static_cast<float>(eng::Screen::height))
-    return {false, "off screen"};
-  eng::UiSystem::Update(false);
-  if (eng::Graphic* cover = eng::UiSystem::Raycast(at)) return {false, "covered by " + cover->GetNode().PathFromRoot()};
-  if (eng::SceneTaps::ColliderAt(at) != box) return {false, "behind another object"};
-  eng::SceneTaps::Install();
-  PressAndRelease(at);
-  return {true, {}};
+  const player::Result r = player::TapSceneObject(path);
+  return {r.outcome == player::Outcome::Done, r.why};
 }
 
 Drag::Drag(const glm::vec2& from, const glm::vec2& to, float seconds) : from_(from), to_(to), seconds_(seconds) {}

@@ -63,6 +63,20 @@ TEST_F(ObjectPoolTest, IdleCopiesAreFirstInFirstOutAndShareOneEntryAcrossFolders
   EXPECT_EQ(pool().Get("Zadazi", "Zadazi1", false), c);
 }
 
+TEST_F(ObjectPoolTest, RecyclingTwiceFilesTheCopyOnce) {
+  eng::Node* a = pool().Get("Zadazi", "Zadazi1", false);
+  eng::log::LogCapture log;
+  pool().Recycle(a, false);
+  pool().Recycle(a, true);
+  EXPECT_EQ(log.Count("ObjectPool: Zadazi1(Clone) is recycled twice"), 1u);
+  EXPECT_EQ(pool().IdleCount("Zadazi1(Clone)"), 1u);
+  // Filed twice, the one copy would go to two owners; now the second ask makes a new one.
+  eng::Node* first = pool().Get("Zadazi1", false);
+  eng::Node* second = pool().Get("Zadazi1", false);
+  EXPECT_EQ(first, a);
+  EXPECT_NE(second, a);
+}
+
 TEST_F(ObjectPoolTest, ReuseKeepsTheWorldPlaceUnlessAskedToReset) {
   eng::Node& from = eng::Scene::Current().CreateNode("From");
   from.SetLocalPosition({10, 0, 0});

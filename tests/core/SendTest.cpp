@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/Send.hpp"
 #include "game/World.hpp"
+#include "platform/log/Log.hpp"
+#include "platform/scene/Component.hpp"
+#include "platform/scene/Scene.hpp"
 #include "refdata/EnumCurrencyType.hpp"
 
 namespace cw {
@@ -151,6 +155,40 @@ TEST_F(SendTest, ReferencesAreReadAsTheTypeTheyWereSentAs) {
   EXPECT_EQ(asBase.AsRef<Base>().v, 1);
   EXPECT_THROW((void)asBase.AsRef<Derived>(), InvalidPayloadType);
   EXPECT_THROW((void)MsgArg::Ref<Base>(nullptr).AsRef<Base>(), InvalidPayloadType);
+}
+
+// A component that registers on enable and, wrongly, forgets to unregister.
+class ForgetfulView : public eng::ComponentOf<ForgetfulView, eng::Behaviour> {
+ public:
+  std::string_view TypeName() const override { return "ForgetfulView"; }
+  void OnMsg(Payload) {}
+  bool unregisterOnDisable = false;
+  void OnEnable() override {
+    Send::RegisterMsg(SendType::ScheduleChange, BroadcastCallBack::Of<&ForgetfulView::OnMsg>(this));
+    Send::RegisterMsg(SendType::FreshGuide, BroadcastCallBack::Of<&ForgetfulView::OnMsg>(this));
+  }
+  void OnDisable() override {
+    if (!unregisterOnDisable) return;
+    Send::UnregisterMsg(SendType::ScheduleChange, BroadcastCallBack::Of<&ForgetfulView::OnMsg>(this));
+    Send::UnregisterMsg(SendType::FreshGuide, BroadcastCallBack::Of<&ForgetfulView::OnMsg>(this));
+  }
+};
+
+TEST_F(SendTest, AComponentDestroyedWhileRegisteredIsReportedWithItsCodes) {
+  if (!Send::ReportsDanglingHandlers()) GTEST_SKIP() << "a Release build does not check the bus";
+  eng::Node& careful = eng::Scene::Current().CreateNode("Careful");
+  careful.AddComponent<ForgetfulView>().unregisterOnDisable = true;
+  eng::Node& forgetful = eng::Scene::Current().CreateNode("Forgetful");
+  forgetful.AddComponent<ForgetfulView>();
+  eng::log::LogCapture log;
+  eng::Scene::Current().Destroy(careful);
+  eng::Scene::Current().Destroy(forgetful);
+  eng::Scene::Current().RunFrame();  // memory goes at the end of the frame
+  const auto errors = log.Messages(eng::log::Level::Error);
+  std::vector<std::string> sorted(errors.begin(), errors.end());
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<std::string>{"Send: ForgetfulView destroyed while registered for FreshGuide",
+                                              "Send: ForgetfulView destroyed while registered for ScheduleChange"}));
 }
 
 }  // namespace

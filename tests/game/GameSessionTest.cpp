@@ -17,9 +17,11 @@
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "core/SaveTransfer.hpp"
+#include "core/Send.hpp"
 #include "game/GameSession.hpp"
 #include "game/LaunchOrder.hpp"
 #include "platform/log/Log.hpp"
+#include "platform/window/WindowHost.hpp"
 
 namespace cw {
 namespace {
@@ -159,6 +161,35 @@ TEST_F(GameSessionTest, QuitGoesOutOnceAndFrameEndHooksRunInOrder) {
   session.Quit();
   EXPECT_TRUE(session.quitSent());
   EXPECT_EQ(session.RunFrames(0.25f, 3), 0);  // nothing runs after the app has quit
+  session.Shutdown();
+}
+
+struct SaveRequests {
+  int count = 0;
+  void On(Payload) { ++count; }
+};
+
+TEST_F(GameSessionTest, AMinimisedWindowAsksForTheSaveThroughTheSession) {
+  SessionConfig c;
+  c.save = SaveBackend::Memory;
+  c.analytics = AnalyticsSink::None;
+  c.logFile = false;
+  c.assets = CW_ASSETS_DIR;
+  GameSession session(c);
+  ASSERT_TRUE(session.Start());
+  session.Step(1.0f / 60.0f);  // start-up
+  SaveRequests saves;
+  Send::RegisterMsg(SendType::TrySaveData, BroadcastCallBack::Of<&SaveRequests::On>(&saves));
+  eng::WindowHost host;  // never opened: window events are fed by hand, as the window system would
+  host.SetFrameSink(session);
+  host.OnIconified(true);  // focus lost, then paused: one request each
+  EXPECT_EQ(saves.count, 2);
+  host.OnIconified(false);  // resumed, focus back: nothing to save
+  EXPECT_EQ(saves.count, 2);
+  session.Quit();
+  session.Quit();
+  EXPECT_EQ(saves.count, 3);
+  Send::UnregisterMsg(SendType::TrySaveData, BroadcastCallBack::Of<&SaveRequests::On>(&saves));
   session.Shutdown();
 }
 

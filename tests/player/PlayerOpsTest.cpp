@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ class PlayerOpsTest : public EconomyTest {
     EconomyTest::SetUp();
     Tips().clear();
     cw::SetPlayerTipPresenter([](std::string_view text) { Tips().emplace_back(text); });
+    // No windows here: the stand-in advertisement plays straight away, without the ads window.
+    cw::player::SetQueueAdOpener(nullptr);
     // Every facility built once, so each car part's producers stand.
     for (const FacilityRow& r : DefaultFacilities()) {
       cw::LocalSave::SetInt("FACILITY_LEVEL_" + std::to_string(r.index), 1);
@@ -93,6 +96,18 @@ TEST_F(PlayerOpsTest, QueueingEndsInTheQueueOnlyWhenTheAdvertisementPays) {
   WatchTheAdvertisement();
   EXPECT_EQ(Tips(), (std::vector<std::string>{"AD Is Not Ready"}));
   EXPECT_EQ(Cars().ScheduleList().size(), 1u);
+}
+
+TEST_F(PlayerOpsTest, WithTheAdsWindowAQueueWaitsForTheOfferToBeAccepted) {
+  std::function<void()> accept;
+  cw::player::SetQueueAdOpener([&accept](std::function<void()> watched) { accept = std::move(watched); });
+  ASSERT_TRUE(cw::player::StartFacility(1002).ok());
+  ASSERT_EQ(cw::player::QueueFacility(1003).outcome, Outcome::Offered);
+  WatchTheAdvertisement();
+  EXPECT_EQ(Facilities().ScheduleList().size(), 1u);  // offered, not accepted
+  ASSERT_TRUE(accept);
+  accept();
+  EXPECT_EQ(Facilities().ScheduleList(), (std::vector<cw::FacilityData*>{&Fac(1002), &Fac(1003)}));
 }
 
 TEST_F(PlayerOpsTest, AReservationPaidAfterTheBuildFinishedStartsAtOnce) {

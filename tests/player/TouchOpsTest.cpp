@@ -84,13 +84,13 @@ TEST_F(TouchOpsTest, ATapReachesAnObjectTheCameraShowsAndTheInterfaceLeavesFree)
   EXPECT_EQ(cw::player::TapSceneObject("Site/Box").outcome, Outcome::Done);
   EXPECT_EQ(box_->taps, 1);
   box_->GetNode().GetComponent<eng::BoxCollider>()->SetEnabled(false);
-  EXPECT_EQ(cw::player::TapSceneObject("Site/Box").outcome, Outcome::Refused);
+  EXPECT_EQ(cw::player::TapSceneObject("Site/Box").why, "no collider");
   EXPECT_EQ(box_->taps, 1);
   EXPECT_EQ(cw::player::TapSceneObject("Site/Nothing").outcome, Outcome::NoTarget);
   box_->GetNode().GetComponent<eng::BoxCollider>()->SetEnabled(true);
   // The button grown over the whole screen: a finger would press the button, not the box.
   button_->GetNode().GetComponent<eng::RectTransform>()->sizeDelta = {5000, 5000};
-  EXPECT_EQ(cw::player::TapSceneObject("Site/Box").why, "Site/Box is covered by the interface");
+  EXPECT_EQ(cw::player::TapSceneObject("Site/Box").why, "covered by Canvas/btnOk");
   EXPECT_EQ(box_->taps, 1);
   EXPECT_EQ(clicks_, 0);
 }

@@ -120,6 +120,38 @@ TEST_F(RewardCharactersTest, ExtraWorkerIsTappedHiredDeliversAndWalksOffWithNoth
   EXPECT_TRUE(WorkerMgr::Instance().IsRewardWorkerHide());
 }
 
+TEST_F(RewardCharactersTest, ExtraWorkerWhoseRunEndsMidErrandDeliversBeforeLeaving) {
+  RewardCharacters& chars = RewardCharacters::Instance();
+  ASSERT_TRUE(PlayUntil([&] { return chars.Worker() && chars.Worker()->State == WorkerState::Idle; }, 90.0));
+  WorkerRewardView& worker = *chars.Worker();
+  TapAndWatch(worker.ItemGO, T::CarWorker);
+  Play(2.5);
+  ASSERT_EQ(State(T::CarWorker), ADRewardState::InUse);
+  ASSERT_TRUE(player::StartFacility(1002).ok());
+  // Wait until it holds units on an errand, then let the two minutes run out there and then.
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        const WorkerTask* task = worker.TaskData().WorkerTask;
+        return task && task->TargetCount > 0;
+      },
+      60.0));
+  const std::int64_t now = static_cast<std::int64_t>(clock.now);
+  ADRewardMgr::Instance().GetInfo(T::CarWorker)->SetADRewardTime(now - 1);
+  Play(1.0 / 30.0);
+  ASSERT_EQ(State(T::CarWorker), ADRewardState::Ready);
+  EXPECT_TRUE(worker.ReadyRecycle);
+  bool delivered = false;
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        delivered = delivered || worker.State == WorkerState::Submit;
+        EXPECT_FALSE(worker.isRecycle && worker.TaskData().WorkerTask && worker.TaskData().WorkerTask->TargetCount > 0)
+            << "walking off with units in hand";
+        return worker.State == WorkerState::None;
+      },
+      120.0));
+  EXPECT_TRUE(delivered);
+}
+
 TEST_F(RewardCharactersTest, ManagerIsTappedHiredStrollsWhileEveryoneHurriesAndWalksOff) {
   RewardCharacters& chars = RewardCharacters::Instance();
   ASSERT_TRUE(PlayUntil([&] { return chars.Manager() != nullptr; }, 61.0));

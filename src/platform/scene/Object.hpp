@@ -12,7 +12,15 @@ class Object {
   Object() = default;
   Object(const Object&) : token_(std::make_shared<char>(0)) {}
   Object& operator=(const Object&) { return *this; }
-  virtual ~Object() = default;
+  virtual ~Object() {
+    if (destroyObserver) destroyObserver(this);
+  }
+
+  /// Called from every object's destructor with its address, before its memory goes: a
+  /// diagnostic seam for whoever keeps raw pointers to objects (the game's message bus, in its
+  /// checked builds). Null: nothing is called. Main thread only.
+  using DestroyObserver = void (*)(const Object* object);
+  static inline DestroyObserver destroyObserver = nullptr;
 
   /// The token whose expiry marks this object's destruction (or its logical destruction, see
   /// Scene::Destroy, which expires it before the memory goes).

@@ -19,7 +19,7 @@ struct Time {
   static std::int64_t frameCount;
   /// Multiplier from real to scaled time (>= 0, default 1). The game never changes it.
   static float timeScale;
-  /// Back to the state before the first frame (tests).
+  /// Back to the state before the first frame (eng::ResetEngine).
   static void Reset();
 };
 

@@ -170,6 +170,8 @@ void WindowHost::OnFocused(bool focused) {
   sink_->Focus(focused);
 }
 
+void WindowHost::CaptureNextFrame(std::filesystem::path file) { captures_.push_back(std::move(file)); }
+
 void WindowHost::RequestClose() {
   if (window_) glfwSetWindowShouldClose(window_, GLFW_TRUE);
 }
@@ -180,6 +182,12 @@ void WindowHost::Frame(float dt, const std::filesystem::path* screenshot) {
   sink_->Step(dt);
   Renderer::Get().RenderFrame();
   if (screenshot) Renderer::Get().SaveScreenshot(*screenshot);
+  for (const std::filesystem::path& file : captures_) {
+    std::error_code ec;
+    if (!file.parent_path().empty()) std::filesystem::create_directories(file.parent_path(), ec);
+    Renderer::Get().SaveScreenshot(file);
+  }
+  captures_.clear();
   glfwSwapBuffers(window_);
   ++framesDrawn_;
 }

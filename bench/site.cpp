@@ -61,7 +61,8 @@ int BusyWorkers() {
 
 void BM_SiteFrameTenWorkers(benchmark::State& state) {
   StartBusySite();
-  for (int f = 0; f < 60 * 30; ++f) eng::FrameDriver::Step(1.0f / 60);  // warm-up: 30 s of play
+  // Warm-up: two minutes of play, past the first reward offers (their templates load once).
+  for (int f = 0; f < 60 * 120; ++f) eng::FrameDriver::Step(1.0f / 60);
   int busySamples = 0, samples = 0;
   const auto allocs0 = benchsupport::AllocationCount();
   for (auto _ : state) {

@@ -278,6 +278,10 @@ def car_body(cv, color, cx=64, cy=70):
         cv.fill(*circle(wx, cy + 16, 5), METAL_LIGHT)
 
 
+# Part row (1..8, the car-part table's order) to the drawing of part_picture.
+PART_PICTURES = {1: 1, 2: 6, 3: 9, 4: 5, 5: 10, 6: 11, 7: 4, 8: 7}
+
+
 def part_picture(cv, index, color):
     if index == 1:  # chassis
         for y in (44, 84):
@@ -307,6 +311,18 @@ def part_picture(cv, index, color):
         draw(cv, poly([(60, 16), (88, 62), (32, 62)]), color, width=0)
         draw(cv, circle(60, 74, 30), color)
         cv.fill(*circle(48, 68, 7), WHITE, 0.8)
+    elif index == 9:  # frame: the welded beams of the body
+        for a, b in (((24, 96), (104, 96)), ((24, 96), (36, 50)), ((104, 96), (96, 50)), ((36, 50), (50, 28)),
+                     ((96, 50), (82, 28)), ((50, 28), (82, 28)), ((36, 50), (96, 50)), ((64, 50), (64, 96))):
+            draw(cv, seg(a[0], a[1], b[0], b[1], 5), METAL_DARK, width=2)
+    elif index == 10:  # lights: a headlamp and its beam
+        for y in (40, 64, 88):
+            cv.fill(*seg(78, 64, 118, y, 4), YELLOW, 0.9)
+        draw(cv, circle(52, 64, 30), METAL_LIGHT)
+        draw(cv, circle(52, 64, 18), YELLOW, width=3)
+    elif index == 11:  # roof
+        draw(cv, poly([(14, 84), (114, 84), (96, 44), (32, 44)]), color)
+        cv.fill(*poly([(40, 52), (88, 52), (92, 62), (36, 62)]), WHITE, 0.5)
     elif index == 8:  # seat
         draw(cv, rbox(70, 48, 16, 34, 10, 12), color)
         draw(cv, rbox(52, 92, 32, 12, 8), color)
@@ -389,11 +405,12 @@ def main():
         c.fill(*rbox(40, 80, 6, 22, 3), WHITE, 0.6)
     icon("MPaint", spray, out)
 
-    # Car parts of both models: "Zadazi" + id, 1001-1008 and 2001-2008.
+    # Car parts of both models: "Zadazi" + id, 1001-1008 and 2001-2008, each pictured as the part
+    # its table row names (chassis, windscreen, frame, doors, lights, roof, body panels, paint).
     for model in (1, 2):
         for i in range(1, 9):
             def painter(c, i=i, model=model):
-                part_picture(c, i, MODEL_COLORS[model])
+                part_picture(c, PART_PICTURES[i], MODEL_COLORS[model])
                 badge(c, i, MODEL_COLORS[model])
             icon("Zadazi%d" % (model * 1000 + i), painter, out)
 

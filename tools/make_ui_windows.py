@@ -21,7 +21,7 @@ YELLOW = "#FFBF4C"
 GREY = "#898989"
 PAINT = "#E63946"
 
-MIN_TEXT = 52  # reference pixels; the top bar's figures, the smallest text anywhere
+MIN_TEXT = 48  # reference pixels; the top bar's figures, the smallest text anywhere
 THUMB = 150  # reference pixels; the narrowest button
 
 # Window settings (WindowType, OpenAnimType as integers).
@@ -61,6 +61,16 @@ def stretch(margin=(0, 0, 0, 0)):
     """Fills the parent, inset by (left, bottom, right, top)."""
     left, bottom, right, top = margin
     return rect((-(left + right), -(bottom + top)), amin=(0, 0), amax=(1, 1))
+
+
+def inset_offset(margin):
+    """The position that goes with stretch(margin): the inset rectangle's centre offset."""
+    left, bottom, right, top = margin
+    return ((left - right) / 2, (bottom - top) / 2)
+
+
+# The list below the title and the queue panel of the facility and car windows.
+LIST_INSET = (24, 24, 24, 380)
 
 
 def image(sprite=None, color=None, sliced=None, raycast=True, preserve=False):
@@ -147,29 +157,57 @@ def loading_window():
 
 
 def main_button(name, label, sprite, color, pos, extra=None):
-    return node(name, [rect((440, 300)), image("ButtonWhite", color, sliced=52), button(pressedScale=0.95), pulse()], [
-        node("Icon", [rect((190, 150)), image(sprite, raycast=False, preserve=True)], pos=(0, 50)),
-        node("Label", [rect((420, 90)), text(label, 64, WHITE, bold=True, wrap=False)], pos=(0, -88)),
-        node("New", [rect((150, 150), anchor=(1, 1)), image("New", raycast=False, preserve=True)], pos=(-20, -20)),
+    return node(name, [rect((380, 250)), image("ButtonWhite", color, sliced=52), button(pressedScale=0.95), pulse()], [
+        node("Icon", [rect((160, 126)), image(sprite, raycast=False, preserve=True)], pos=(0, 42)),
+        node("Label", [rect((360, 80)), text(label, 58, WHITE, bold=True, wrap=False, fit=True)], pos=(0, -72)),
+        node("New", [rect((130, 130), anchor=(1, 1)), image("New", raycast=False, preserve=True)], pos=(-16, -16)),
     ] + (extra or []), pos=pos)
 
 
+def offer(name, sprite):
+    """An advertisement offer on the reward panel: its picture and the time left to take it."""
+    return node(name, [rect((210, 230)), image("ButtonWhite", YELLOW, sliced=52), button()], [
+        node("icon", [rect((130, 130)), image(sprite, raycast=False, preserve=True)], pos=(0, 34)),
+        node("ad", [rect((64, 64), anchor=(1, 1)), image("Boost", raycast=False, preserve=True)], pos=(-14, -14)),
+        node("Text", [rect((200, 70)), text("05:00", MIN_TEXT, INK, bold=True, wrap=False, fit=True)], pos=(0, -72)),
+    ], active=False)
+
+
+def boost(name, sprite):
+    """A running boost: its picture and the time it still lasts."""
+    return node(name, [rect((210, 120)), image("PanelDark", sliced=44, raycast=False)], [
+        node("icon", [rect((96, 96), anchor=(0, 0.5), pivot=(0, 0.5)), image(sprite, raycast=False, preserve=True)],
+             pos=(8, 0)),
+        node("Text", [rect((110, 80), anchor=(1, 0.5), pivot=(1, 0.5)),
+                      text("02:00", MIN_TEXT, WHITE, bold=True, wrap=False, fit=True)], pos=(-6, 0)),
+    ], active=False)
+
+
 def main_window():
-    fac = main_button("BtnFac", "Facilities", "BtnFacility", GREEN, (-250, 230),
-                      [finger("imgFinger", (60, 260), 170)])
-    car = main_button("BtnCar", "Car", "BtnCar", BLUE, (250, 230))
+    fac = main_button("BtnFac", "Facilities", "BtnFacility", GREEN, (-220, 170),
+                      [finger("imgFinger", (50, 220), 160)])
+    car = main_button("BtnCar", "Car", "BtnCar", BLUE, (220, 170))
     return window("MainWindow", {"windowType": NORMAL}, [
         node("Root", [stretch()], [
             node("Button", [rect((1080, 460), amin=(0, 0), amax=(1, 0), pivot=(0.5, 0))], [fac, car]),
-            # The reward panel's root (filled by the rewards module): a column down the left edge.
-            node("ADRewardTime", [rect((230, 900), anchor=(0, 0.5), pivot=(0, 0.5))], pos=(16, 120)),
+            # The reward panel (the rewards module drives it): offers and running boosts in a
+            # column down the left edge; hidden entries leave no gap.
+            node("ADRewardTime", [rect((230, 1000), anchor=(0, 0.5), pivot=(0, 0.5)),
+                                  {"type": "LayoutGroup", "direction": "vertical", "spacing": 18, "crossAlign": 0}],
+                 [offer("Extra Worker", "Worker"), offer("Resource Package", "Resources"), offer("Manager", "Manager"),
+                  boost("Worker_Buff", "Worker"), boost("Manager_Buff", "Manager")], pos=(16, 160)),
         ]),
-        node("FlyReward", [stretch()]),
+        # The flying reward button: nothing in the game shows it.
+        node("FlyReward", [rect((220, 220), anchor=(1, 0.5), pivot=(1, 0.5))], [
+            node("Button", [rect((200, 200)), image("Circle", YELLOW), button()], [
+                node("icon", [rect((150, 150)), image("Resources", raycast=False, preserve=True)])], active=False),
+        ], pos=(-20, 300)),
     ])
 
 
 def stock(name, sprite, x):
-    return node(name, [rect((440, 130)), image("PanelDark", sliced=44, raycast=False)], [
+    # Opaque, so the site never shows through the figures.
+    return node(name, [rect((440, 130)), image("ButtonWhite", INK, sliced=52, raycast=False)], [
         node("Icon", [rect((110, 110), anchor=(0, 0.5), pivot=(0, 0.5)), image(sprite, raycast=False, preserve=True)],
              pos=(14, 0)),
         node("Text", [rect((290, 120), anchor=(1, 0.5), pivot=(1, 0.5)),
@@ -185,6 +223,10 @@ def top_window():
         ])])
 
 
+# The tip floats over the lower half, clear of the window titles and the queue panel.
+TIP_Y = -420
+
+
 def msg_tip_window():
     fade = {"type": "Animator", "defaultState": "Show",
             "clips": [{"name": "show", "length": 0.2, "tracks": [
@@ -194,11 +236,11 @@ def msg_tip_window():
             "states": [{"name": "Show", "clip": "show"}, {"name": "Close", "clip": "close"}],
             "transitions": [{"from": "Any", "to": "Close", "trigger": "Close"}]}
     return window("MsgTipWindow", {"windowType": TIPS}, [
-        node("imgBG", [rect((860, 200)), image("PanelDark", sliced=44, raycast=False), fade], [
+        node("imgBG", [rect((860, 200)), image("ButtonWhite", INK, sliced=52, raycast=False), fade], [
             node("txtTitle", [rect((800, 180)), text("", 64, WHITE, bold=True, fit=True)]),
-        ], pos=(0, 260)),
+        ], pos=(0, TIP_Y)),
         # The whole tip is its close button: a tap anywhere on it cuts the wait short.
-        node("btnClose", [rect((860, 200)), image(color="#00000000"), button(pressedScale=1)], pos=(0, 260)),
+        node("btnClose", [rect((860, 200)), image(color="#00000000"), button(pressedScale=1)], pos=(0, TIP_Y)),
     ])
 
 
@@ -244,43 +286,49 @@ def list_window(cls, frame, title, caption, row):
                 ]),
                 schedule_panel(caption),
             ]),
-            node("Scroll View", [stretch((24, 24, 24, 390)), image(color="#00000000"), {"type": "ScrollRect"}], [
+            node("Scroll View", [stretch(LIST_INSET), image(color="#00000000"), {"type": "ScrollRect"}], [
                 node("Viewport", [stretch(), {"type": "RectMask"}], [
                     node("Content", [rect((0, 0), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1)),
                                      {"type": "LayoutGroup", "direction": "vertical", "spacing": 20,
                                       "padding": [0, 16, 0, 8], "fitContent": True}], [row]),
                 ]),
-            ]),
+            ], pos=inset_offset(LIST_INSET)),
         ], pos=(0, -60)),
     ])
 
 
 def facility_row():
-    build = node("build button", [rect((320, 250), anchor=(1, 0.5), pivot=(1, 0.5)), image("ButtonWhite", GREEN, sliced=52),
+    """Title across the top; below it the description and, on the right, the build button."""
+    build = node("build button", [rect((400, 200), anchor=(1, 0), pivot=(1, 0)), image("ButtonWhite", GREEN, sliced=52),
                                   button()], [
-        node("state", [rect((300, 120)), text("Build", 56, WHITE, bold=True, fit=True)], pos=(0, 52)),
+        node("state", [rect((370, 116)), text("Build", 52, WHITE, bold=True, fit=True)], pos=(0, 36)),
         # Each cost figure sits right of its material's icon.
-        node("glassIcon", [rect((60, 60)), image("Glass", raycast=False, preserve=True)], pos=(-118, -58)),
-        node("metalIcon", [rect((60, 60)), image("Metal", raycast=False, preserve=True)], pos=(34, -58)),
-        node("glassCount", [rect((90, 80)), text("0", MIN_TEXT, WHITE, bold=True, align="middleLeft", wrap=False)], pos=(-42, -58)),
-        node("metalCoount", [rect((90, 80)), text("0", MIN_TEXT, WHITE, bold=True, align="middleLeft", wrap=False)], pos=(110, -58)),
-        node("upgrade", [rect((96, 96), anchor=(0, 1)), image("Clock", raycast=False, preserve=True)], pos=(6, -6),
+        node("glassIcon", [rect((60, 60)), image("Glass", raycast=False, preserve=True)], pos=(-140, -56)),
+        node("glassCount", [rect((110, 70)), text("0", MIN_TEXT, WHITE, bold=True, align="middleLeft", wrap=False, fit=True)],
+             pos=(-45, -56)),
+        node("metalIcon", [rect((60, 60)), image("Metal", raycast=False, preserve=True)], pos=(40, -56)),
+        node("metalCoount", [rect((110, 70)), text("0", MIN_TEXT, WHITE, bold=True, align="middleLeft", wrap=False, fit=True)],
+             pos=(135, -56)),
+        # The badges sit on the top corners, clear of the caption's lines.
+        node("upgrade", [rect((80, 80), anchor=(0, 1)), image("Clock", raycast=False, preserve=True)], pos=(8, -8),
              active=False),
-        node("Lock", [rect((100, 100), anchor=(1, 1)), image("Lock", raycast=False, preserve=True)], pos=(-8, -8),
+        node("Lock", [rect((90, 90), anchor=(1, 1)), image("Lock", raycast=False, preserve=True)], pos=(-6, -6),
              active=False),
-    ], pos=(-20, 0))
-    return node("FacilityItem", [rect((960, 300)), image("White", WHITE, raycast=False)], [
-        node("Icon", [rect((180, 180), anchor=(0, 0.5), pivot=(0, 0.5)), image(raycast=False, preserve=True)], pos=(34, 30)),
-        node("LV", [rect((200, 70), anchor=(0, 0), pivot=(0, 0)), text("Lv1", MIN_TEXT, BLUE, bold=True, wrap=False, fit=True)], pos=(24, 8)),
-        node("title", [rect((370, 90), anchor=(0, 1), pivot=(0, 1)),
-                       text("", 58, INK, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(236, -16)),
-        node("Content", [rect((370, 186), anchor=(0, 1), pivot=(0, 1)),
-                         text("", MIN_TEXT, "#5A5C70", align="upperLeft", fit=True)], pos=(236, -104)),
+    ], pos=(-20, 20))
+    return node("FacilityItem", [rect((960, 310)), image("White", WHITE, raycast=False)], [
+        node("Icon", [rect((170, 170), anchor=(0, 0.5), pivot=(0, 0.5)), image(raycast=False, preserve=True)], pos=(24, 16)),
+        node("LV", [rect((170, 64), anchor=(0, 0), pivot=(0, 0)), text("Lv1", MIN_TEXT, BLUE, bold=True, wrap=False, fit=True)],
+             pos=(24, 10)),
+        node("title", [rect((700, 76), anchor=(0, 1), pivot=(0, 1)),
+                       text("", 58, INK, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(214, -12)),
+        node("Content", [rect((300, 200), anchor=(0, 0), pivot=(0, 0)),
+                         text("", MIN_TEXT, "#5A5C70", align="upperLeft", fit=True)], pos=(214, 20)),
         build,
-        node("NEW", [rect((130, 130), anchor=(0, 1)), image("New", raycast=False, preserve=True)], pos=(30, -40),
+        node("NEW", [rect((120, 120), anchor=(0, 1)), image("New", raycast=False, preserve=True)], pos=(68, -34),
              active=False),
-        finger("imgFinger", (-200, 100), 150, anchor=(1, 0.5)),
-    ], active=True)
+        # Points down at the button's left end, clear of its caption.
+        finger("imgFinger", (-385, 66), 110, anchor=(1, 0.5)),
+    ])
 
 
 def facility_window():
@@ -288,28 +336,30 @@ def facility_window():
 
 
 def car_row():
-    status = node("condition button", [rect((420, 220), anchor=(1, 0.5), pivot=(1, 0.5)), image("ButtonWhite", GREY, sliced=52,
-                                                                                                  raycast=False)], [
+    """Title across the top; below it one wide area: the build button or the part's status."""
+    area = dict(size=(700, 170), anchor=(0, 0), pivot=(0, 0))
+    status = node("condition button", [rect(area["size"], anchor=area["anchor"], pivot=area["pivot"]),
+                                       image("ButtonWhite", GREY, sliced=52, raycast=False)], [
         node("Complete", [stretch()], [
-            node("txtNeed", [rect((390, 200)), text("Under Construction", 54, WHITE, bold=True, fit=True)])]),
+            node("txtNeed", [rect((660, 150)), text("Under Construction", 56, WHITE, bold=True, fit=True)])]),
         node("NeddPre", [stretch(), image("ButtonWhite", GREY, sliced=52, raycast=False)], [
-            node("txtNeed", [rect((390, 200)), text("Need:", 54, WHITE, bold=True, fit=True)])], active=False),
+            node("txtNeed", [rect((660, 150)), text("Need:", 56, WHITE, bold=True, fit=True)])], active=False),
         node("NeedFac", [stretch(), image("ButtonWhite", GREY, sliced=52, raycast=False)], [
-            node("Caption", [rect((400, 80), anchor=(0.5, 1), pivot=(0.5, 1)), text("Needs", MIN_TEXT, WHITE, bold=True)],
-                 pos=(0, -10)),
-            node("fac", [rect((400, 110), anchor=(0.5, 0), pivot=(0.5, 0)),
-                         {"type": "LayoutGroup", "direction": "horizontal", "spacing": 8, "mainAlign": 0.5}], [
-                node("img", [rect((96, 96)), image(raycast=False, preserve=True)], active=False)], pos=(0, 14)),
+            node("Caption", [rect((230, 150), anchor=(0, 0.5), pivot=(0, 0.5)),
+                             text("Needs", 56, WHITE, bold=True, align="middleLeft")], pos=(30, 0)),
+            node("fac", [rect((420, 130), anchor=(1, 0.5), pivot=(1, 0.5)),
+                         {"type": "LayoutGroup", "direction": "horizontal", "spacing": 12, "mainAlign": 0}], [
+                node("img", [rect((110, 110)), image(raycast=False, preserve=True)], active=False)], pos=(-20, 0)),
         ], active=False),
-    ], pos=(-20, 0))
-    build = node("build button", [rect((420, 220), anchor=(1, 0.5), pivot=(1, 0.5)), image("ButtonWhite", GREEN, sliced=52),
-                                  button()], [
-        node("Text", [rect((400, 200)), text("Build", 60, WHITE, bold=True)])], pos=(-20, 0))
-    return node("CarItem", [rect((960, 270)), image("White", WHITE, raycast=False)], [
-        node("Icons", [rect((200, 200), anchor=(0, 0.5), pivot=(0, 0.5))], [
-            node("imgPart", [rect((190, 190)), image(raycast=False, preserve=True)])], pos=(24, 0)),
-        node("title", [rect((290, 200), anchor=(0, 0.5), pivot=(0, 0.5)),
-                       text("", 58, INK, bold=True, align="middleLeft", fit=True)], pos=(236, 0)),
+    ], pos=(214, 22))
+    build = node("build button", [rect(area["size"], anchor=area["anchor"], pivot=area["pivot"]),
+                                  image("ButtonWhite", GREEN, sliced=52), button()], [
+        node("Text", [rect((660, 150)), text("Build", 60, WHITE, bold=True)])], pos=(214, 22))
+    return node("CarItem", [rect((960, 290)), image("White", WHITE, raycast=False)], [
+        node("Icons", [rect((180, 180), anchor=(0, 0.5), pivot=(0, 0.5))], [
+            node("imgPart", [rect((170, 170)), image(raycast=False, preserve=True)])], pos=(20, 0)),
+        node("title", [rect((700, 76), anchor=(0, 1), pivot=(0, 1)),
+                       text("", 58, INK, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(214, -12)),
         status, build,
     ])
 

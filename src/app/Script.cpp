@@ -126,6 +126,13 @@ std::optional<Script> ParseScript(std::string_view text, std::string_view source
 
     const auto act = j.find("do");
     if (act == j.end() || !act->is_string()) return fail("missing \"do\" (the action name)");
+    if (IsFingerAction(act->get<std::string>())) {
+      std::string what;
+      step.finger = ParseFingerStep(j, &what);
+      if (!step.finger) return fail(what);
+      script.steps.push_back(std::move(step));
+      continue;
+    }
     const ActionInfo* info = FindAction(act->get<std::string>());
     if (!info) return fail("unknown action \"" + act->get<std::string>() + "\"");
     step.action = info->action;
@@ -162,7 +169,6 @@ std::optional<Script> ParseScript(std::string_view text, std::string_view source
     }
     script.steps.push_back(step);
   }
-  std::stable_sort(script.steps.begin(), script.steps.end(), [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });
   return script;
 }
 
@@ -178,7 +184,22 @@ void ScriptPlayer::Attach(GameSession& session) {
 
 void ScriptPlayer::Update(double now) {
   // Nothing happens after the app has quit, not even steps due in the same frame.
-  while (!quit_ && next_ < script_.steps.size() && script_.steps[next_].at <= now) Apply(script_.steps[next_++]);
+  while (!quit_ && failure_.empty() && next_ < script_.steps.size() && script_.steps[next_].at <= now) {
+    const ScriptStep& step = script_.steps[next_];
+    if (!step.finger) {
+      Apply(step);
+      ++next_;
+      continue;
+    }
+    const std::string where = script_.source + ":" + std::to_string(step.line);
+    const FingerRunner::Status status = finger_.Run(*step.finger, now, where, &failure_);
+    if (status == FingerRunner::Status::Running) return;
+    if (status == FingerRunner::Status::Failed) {
+      eng::log::Error(failure_);
+      return;
+    }
+    ++next_;
+  }
 }
 
 void ScriptPlayer::Apply(const ScriptStep& step) {

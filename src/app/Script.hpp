@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/FrameSink.hpp"
+#include "ui/FingerScript.hpp"
 #include "refdata/EnumCurrencyType.hpp"
 
 namespace cw {
@@ -46,11 +47,13 @@ struct ScriptStep {
   std::string reward;  // WatchAd: an ADRewardType name
   /// 1-based line in the source, for reports.
   int line = 0;
+  /// The finger's actions (Tap, Drag, Wait, WaitUntil, Expect, Screenshot) instead of `action`.
+  std::optional<FingerStep> finger;
 };
 
 struct Script {
   std::string source;  // file name or "<text>"
-  std::vector<ScriptStep> steps;  // in time order; steps at the same time keep file order
+  std::vector<ScriptStep> steps;  // in file order; `at` is each step's earliest time
 };
 
 /// Parses JSON-lines text. On the first bad line returns nothing and sets `error` to
@@ -72,10 +75,16 @@ class ScriptPlayer {
   ScriptPlayer(Script script, eng::FrameSink& app) : script_(std::move(script)), app_(&app) {}
   /// Plays along with `session`: due steps are applied at the end of each of its frames.
   void Attach(GameSession& session);
-  /// Applies every step with at <= `now` (game seconds) not applied yet, in order; none after a
-  /// Quit step.
+  /// Applies the steps not applied yet in file order while the next one is due (at <= `now`,
+  /// game seconds) and the one before has finished (a Wait, WaitUntil or Drag holds back every
+  /// later step); none after a Quit step or a failed expectation.
   void Update(double now);
-  bool Done() const { return next_ >= script_.steps.size(); }
+  /// Every step played, or the run failed.
+  bool Done() const { return next_ >= script_.steps.size() || !failure_.empty(); }
+  /// Why the run failed (a WaitUntil past its timeout, an Expect not met), or empty.
+  const std::string& failure() const { return failure_; }
+  /// Where Screenshot steps write (the window); unset, they are logged and skipped.
+  void SetScreenshotWriter(FingerRunner::ScreenshotWriter writer) { finger_.SetScreenshotWriter(std::move(writer)); }
   /// Index of the next step to apply.
   std::size_t Next() const { return next_; }
   /// True when the last Quit step has been applied.
@@ -87,6 +96,8 @@ class ScriptPlayer {
   eng::FrameSink* app_;
   std::size_t next_ = 0;
   bool quit_ = false;
+  FingerRunner finger_;
+  std::string failure_;
 };
 
 /// Action name as written in scripts ("StartBuild"), or "".

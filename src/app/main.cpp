@@ -93,17 +93,25 @@ cw::SessionConfig SessionFor(const RunOptions& o, const char* host) {
   return c;
 }
 
+// A bad script is bad input: it is refused before anything in the data directory is touched.
+bool ReadScript(const RunOptions& o, std::optional<cw::Script>& script) {
+  if (!o.script) return true;
+  std::string error;
+  script = cw::LoadScript(*o.script, &error);
+  if (!script) std::cerr << "carworks: " << error << "\n";
+  return script.has_value();
+}
+
+// A failed expectation of the script fails the run.
+int ScriptExitCode(const cw::ScriptPlayer* player) {
+  if (!player || player->failure().empty()) return 0;
+  std::cerr << "carworks: " << player->failure() << "\n";
+  return 1;
+}
+
 int RunHeadless(const RunOptions& o) {
-  // A bad script is bad input: refuse it before anything in the data directory is touched.
   std::optional<cw::Script> script;
-  if (o.script) {
-    std::string error;
-    script = cw::LoadScript(*o.script, &error);
-    if (!script) {
-      std::cerr << "carworks: " << error << "\n";
-      return kBadInput;
-    }
-  }
+  if (!ReadScript(o, script)) return kBadInput;
   cw::SessionConfig config = SessionFor(o, "headless");
   // The wall clock follows game time, so a headless run is repeatable from its --clock.
   if (!config.clockStart) config.clockStart = eng::WallClock::SystemNowSeconds();
@@ -145,10 +153,12 @@ int RunHeadless(const RunOptions& o) {
     std::cerr << "carworks: the design tables are missing or empty; the game cannot start\n";
     return 1;
   }
-  return 0;
+  return ScriptExitCode(player ? &*player : nullptr);
 }
 
 int RunWindow(const RunOptions& o) {
+  std::optional<cw::Script> script;
+  if (!ReadScript(o, script)) return kBadInput;
   eng::WindowHost host;
   if (!host.Open()) {
     std::cerr << "carworks: " << host.error() << "\n";
@@ -159,16 +169,31 @@ int RunWindow(const RunOptions& o) {
   static cw::NoticeOverlay notices;
   // In a window the wall clock is the real one unless a start is given; it then follows play.
   cw::GameSession session(SessionFor(o, "window"));
+  std::optional<cw::ScriptPlayer> player;
+  if (script) {
+    player.emplace(std::move(*script), session);
+    player->Attach(session);
+    player->SetScreenshotWriter([&host](const std::string& file) {
+      host.CaptureNextFrame(file);
+      return true;
+    });
+    // The window closes when the script has played out, as a headless run ends.
+    session.AddFrameEndHook([&host, &player](cw::GameSession& s) {
+      if (player->Done() || s.quitSent()) host.RequestClose();
+    });
+  }
   session.Start();
   cw::notices::SetBoard(&notices);  // after Start: it shows what opening the store posted
   host.SetFrameSink(session);
   eng::RunLimits limits;
   limits.frames = o.frames;
   limits.seconds = o.seconds;
+  // A script plays the same game as headless: the same fixed step.
+  if (script) limits.fixedStep = o.dt;
   if (o.screenshot) limits.screenshot = fs::path(*o.screenshot);
   const int rc = host.Run(limits);
   session.Shutdown();
-  return rc;
+  return rc != 0 ? rc : ScriptExitCode(player ? &*player : nullptr);
 }
 
 fs::path StoreFile(const std::string& dataDir) {
@@ -278,8 +303,8 @@ int main(int argc, char** argv) {
       ->check(kFinite)
       ->check(CLI::Range(0.0, kMaxClockSeconds));
   app.add_option("--ads", o.ads, "Advertisements of the stand-in bundle")->check(CLI::IsMember({"available", "unavailable"}));
-  auto* script = app.add_option("--script", o.script, "Headless: play the scripted actions of FILE (docs/script-input.md)")
-                     ->check(CLI::ExistingFile);
+  app.add_option("--script", o.script, "Play the scripted actions of FILE, headless or in the window (docs/script-input.md)")
+      ->check(CLI::ExistingFile);
   auto* shot = app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (window only; needs --frames or --seconds)");
 
   auto* view = app.add_subcommand("view", "Show one node template alone in a window");
@@ -344,10 +369,6 @@ int main(int argc, char** argv) {
   if (*view) {
     eng::AssetRoot::SetRoot(o.assets);
     return RunViewCommand(viewPrefab, viewOptions);
-  }
-  if (*script && !o.headless) {
-    std::cerr << "carworks: --script needs --headless\n";
-    return kBadInput;
   }
   if (o.headless) {
     if (*shot) {

@@ -157,6 +157,12 @@ std::string MilestoneRecorder::TimelineCsv() const {
   return out;
 }
 
+std::int64_t MilestoneRecorder::HeldBytes() const {
+  std::int64_t n = static_cast<std::int64_t>(rows_.size() * sizeof(std::int32_t) + gaps_.size() * sizeof(gaps_[0]));
+  for (const auto& [name, t] : milestones_) n += static_cast<std::int64_t>(sizeof(milestones_[0]) + name.capacity());
+  return n;
+}
+
 nlohmann::ordered_json MilestoneRecorder::MilestonesJson() const {
   nlohmann::ordered_json m = nlohmann::ordered_json::object();
   for (const auto& [name, t] : milestones_) m[name] = t;

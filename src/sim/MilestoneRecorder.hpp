@@ -46,6 +46,9 @@ class MilestoneRecorder {
   /// "t,in_game,decision,car_level,car_progress,parts_done,metal_stock,glass_stock,workers,
   /// workers_busy,f1000,..."
   std::string TimelineCsv() const;
+  /// Bytes the recorder itself holds for the report (the timeline grows with the run), so a
+  /// memory check can leave them out.
+  std::int64_t HeldBytes() const;
   /// The milestone part of summary.json.
   nlohmann::ordered_json MilestonesJson() const;
 

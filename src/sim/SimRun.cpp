@@ -53,7 +53,7 @@ SimResult RunSimulation(const SimOptions& o) {
   SimProgress progress(end, o.progress);
   std::int64_t frames = 0;
   double startupMs = 0.0;
-  std::int64_t rssHour = 0;
+  std::int64_t rssHour = 0, heldHour = 0;
   double now = 0.0;
   bool bound = false;
 
@@ -90,12 +90,17 @@ SimResult RunSimulation(const SimOptions& o) {
         now = game.Now();
       }
     }
-    if (rssHour == 0 && now >= kHour) rssHour = ResidentBytes();
+    if (rssHour == 0 && now >= kHour) {
+      rssHour = ResidentBytes();
+      heldHour = recorder.HeldBytes();
+    }
     progress.Update(now);
   }
   progress.Finish();
   recorder.Finish(now);
   const std::int64_t rssEnd = ResidentBytes();
+  // The recorder's own timeline grows with the run; the check is about the game's memory.
+  const std::int64_t heldGrowth = recorder.HeldBytes() - heldHour;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
   game.Stop();
@@ -103,10 +108,11 @@ SimResult RunSimulation(const SimOptions& o) {
   // Memory: what the first hour settled on must hold to the end of a longer run.
   if (kResidentSizeMeaningful && o.check && !result.violation && rssHour > 0 && now > kHour) {
     // Only growth is a fault: memory handed back (the run idles while the player is away) is not.
-    const double growth = static_cast<double>(rssEnd - rssHour) / static_cast<double>(rssHour);
+    const double growth = static_cast<double>(rssEnd - rssHour - heldGrowth) / static_cast<double>(rssHour);
     if (growth >= kMemoryGrowthLimit)
       result.violation = Violation{"memory.growth", "resident " + std::to_string(rssHour / 1024) + " KiB after the first hour, " +
-                                                        std::to_string(rssEnd / 1024) + " KiB at the end"};
+                                                        std::to_string(rssEnd / 1024) + " KiB at the end, " +
+                                                        std::to_string(heldGrowth / 1024) + " KiB of it the report's timeline"};
     if (result.violation)
       result.summary["violation"] = {{"frame", frames}, {"t", Round(now, 0.001)}, {"rule", result.violation->rule},
                                      {"state", result.violation->state}};

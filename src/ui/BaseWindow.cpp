@@ -86,75 +86,51 @@ void BaseWindow::StopTweens() {
   alphaTweener_ = {};
 }
 
-void BaseWindow::PlayOpenAnim() {
+void BaseWindow::PlayOpenAnim() { PlayAnim(m_windowInfo.openAnimType, true); }
+
+void BaseWindow::PlayCloseAnim() { PlayAnim(m_windowInfo.closeAnimType, false); }
+
+// Opening starts from the hidden values (defaultPos, scale 0, transparent) and moves to the shown
+// ones; closing moves from where the window is to the hidden ones (Position restarts at openPos).
+void BaseWindow::PlayAnim(OpenAnimType type, bool opening) {
   StopTweens();
   eng::Node& node = GetNode();
   const float t = m_windowInfo.animTime;
-  switch (m_windowInfo.openAnimType) {
+  const float shown = opening ? 1.0f : 0.0f;
+  switch (type) {
     case OpenAnimType::Position:
-      node.SetLocalPosition(m_windowInfo.defaultPos);
-      tweener = eng::Tweens::LocalPosition(node, m_windowInfo.openPos, t);
+      node.SetLocalPosition(opening ? m_windowInfo.defaultPos : m_windowInfo.openPos);
+      tweener = eng::Tweens::LocalPosition(node, opening ? m_windowInfo.openPos : m_windowInfo.defaultPos, t);
       break;
     case OpenAnimType::Scale:
-      node.SetLocalScale(glm::vec3(0.0f));
-      tweener = eng::Tweens::LocalScale(node, glm::vec3(1.0f), t);
+      if (opening) node.SetLocalScale(glm::vec3(0.0f));
+      tweener = eng::Tweens::LocalScale(node, glm::vec3(shown), t);
       break;
     case OpenAnimType::Alpha:
-      if (canvasGroup) {
-        SetAlpha(0.0f);
-        tweener = eng::UiTweens::Fade(*canvasGroup, 1.0f, t);
-      }
+      if (!canvasGroup) break;
+      if (opening) SetAlpha(0.0f);
+      tweener = eng::UiTweens::Fade(*canvasGroup, shown, t);
       break;
     case OpenAnimType::ScaleAndAlpha:
-      node.SetLocalScale(glm::vec3(0.0f));
+      if (opening) node.SetLocalScale(glm::vec3(0.0f));
       if (canvasGroup) {
-        SetAlpha(0.0f);
-        alphaTweener_ = eng::UiTweens::Fade(*canvasGroup, 1.0f, t).SetUnscaled();
+        if (opening) SetAlpha(0.0f);
+        alphaTweener_ = eng::UiTweens::Fade(*canvasGroup, shown, t).SetUnscaled();
       }
-      tweener = eng::Tweens::LocalScale(node, glm::vec3(1.0f), t);
+      tweener = eng::Tweens::LocalScale(node, glm::vec3(shown), t);
       break;
     case OpenAnimType::Custom: eng::log::Error("未实现"); break;
     case OpenAnimType::None:
     default: break;
   }
+  void (BaseWindow::*hook)() = opening ? &BaseWindow::OnOpen : &BaseWindow::OnClose;
   if (!tweener) {
-    OnOpen();
+    (this->*hook)();
     return;
   }
-  tweener.SetUnscaled().OnComplete([this] {
+  tweener.SetUnscaled().OnComplete([this, hook] {
     tweener = {};
-    OnOpen();
-  });
-}
-
-void BaseWindow::PlayCloseAnim() {
-  StopTweens();
-  eng::Node& node = GetNode();
-  const float t = m_windowInfo.animTime;
-  switch (m_windowInfo.closeAnimType) {
-    case OpenAnimType::Position:
-      node.SetLocalPosition(m_windowInfo.openPos);
-      tweener = eng::Tweens::LocalPosition(node, m_windowInfo.defaultPos, t);
-      break;
-    case OpenAnimType::Scale: tweener = eng::Tweens::LocalScale(node, glm::vec3(0.0f), t); break;
-    case OpenAnimType::Alpha:
-      if (canvasGroup) tweener = eng::UiTweens::Fade(*canvasGroup, 0.0f, t);
-      break;
-    case OpenAnimType::ScaleAndAlpha:
-      if (canvasGroup) alphaTweener_ = eng::UiTweens::Fade(*canvasGroup, 0.0f, t).SetUnscaled();
-      tweener = eng::Tweens::LocalScale(node, glm::vec3(0.0f), t);
-      break;
-    case OpenAnimType::Custom: eng::log::Error("未实现"); break;
-    case OpenAnimType::None:
-    default: break;
-  }
-  if (!tweener) {
-    OnClose();
-    return;
-  }
-  tweener.SetUnscaled().OnComplete([this] {
-    tweener = {};
-    OnClose();
+    (this->*hook)();
   });
 }
 

@@ -112,6 +112,7 @@ class BaseWindow : public eng::Behaviour {
   void ResetWindow();
   void PlayOpenAnim();
   void PlayCloseAnim();
+  void PlayAnim(OpenAnimType type, bool opening);
   void AddMask();
   void StopTweens();
   void SetAlpha(float alpha);

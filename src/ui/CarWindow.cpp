@@ -14,6 +14,7 @@
 #include "player/PlayerOps.hpp"
 #include "services/AdManager.hpp"
 #include "ui/MsgTipWindow.hpp"
+#include "ui/RowCopies.hpp"
 
 namespace cw {
 
@@ -23,12 +24,6 @@ namespace {
 bool IsQueued(const CarPartData* part) {
   const auto& queue = CarMgr::Instance().ScheduleList();
   return std::find(queue.begin(), queue.end(), part) != queue.end();
-}
-
-eng::Node& CopyUnderParent(const eng::Node& templ) {
-  std::unique_ptr<eng::Node> copy = templ.CloneTree();
-  copy->SetName(templ.name());
-  return templ.parent()->AddChild(std::move(copy));
 }
 }  // namespace
 
@@ -101,7 +96,7 @@ void CarPartItemView::RefreshFacilityIcons() {
   const auto& materials = CarData->RefData().CurrencyType;
   for (std::size_t i = 0; i < materials.size(); ++i) {
     if (i >= needFacilityList.size()) {
-      eng::Node& copy = CopyUnderParent(needIconGO->GetNode());
+      eng::Node& copy = CopyRow(needIconGO->GetNode());
       needFacilityList.push_back(copy.GetComponent<eng::Image>());
     }
     eng::Image* icon = needFacilityList[i];
@@ -150,7 +145,7 @@ void CarWindow::Rebuild() {
   if (itemPrefab && itemPrefab->parent()) {
     const auto& parts = CarMgr::Instance().CarPartDataList();
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      if (i >= itemProxyList.size()) itemProxyList.push_back(std::make_unique<CarPartItemView>(CopyUnderParent(*itemPrefab)));
+      if (i >= itemProxyList.size()) itemProxyList.push_back(std::make_unique<CarPartItemView>(CopyRow(*itemPrefab)));
       itemProxyList[i]->SetData(parts[i]);
     }
     for (std::size_t i = parts.size(); i < itemProxyList.size(); ++i) itemProxyList[i]->ClearData();

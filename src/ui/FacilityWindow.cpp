@@ -15,6 +15,7 @@
 #include "services/AdManager.hpp"
 #include "workers/WorkerMgr.hpp"
 #include "ui/MsgTipWindow.hpp"
+#include "ui/RowCopies.hpp"
 
 namespace cw {
 
@@ -62,7 +63,7 @@ void FacilityUIView::SetData(FacilityData* facility, int index) {
   Util::SetSprite(imgIcon, facility->GetIconName(), "UI", false);
   Util::SetText(txtTittle, "{0}", facility->RefData().Tittle);
   Util::SetText(txtContent, "{0}", facility->RefData().Content);
-  Util::SetExpandActive(imgFinger, index == 0 && WorkerMgr::Instance().isOnGuide());
+  ShowFinger(index == 0 && WorkerMgr::Instance().isOnGuide());
   RefreshData();
   Util::SetExpandActive(ItemGO(), true);
 }
@@ -96,6 +97,8 @@ void FacilityUIView::RefreshData() {
       image->SetColor(ToolMgr::Instance().HexToColor(curBtnColorStr));
   }
 }
+
+void FacilityUIView::ShowFinger(bool show) { Util::SetExpandActive(imgFinger, show); }
 
 void FacilityUIView::ClearData() {
   facilityData_ = nullptr;
@@ -140,12 +143,7 @@ void FacilityWindow::RefreshList() {
   if (!itemPrefab || !itemPrefab->parent()) return;
   const auto& facilities = FacilityMgr::Instance().FacilityDataList();
   for (std::size_t i = 0; i < facilities.size(); ++i) {
-    if (i >= itemProxyList.size()) {
-      std::unique_ptr<eng::Node> copy = itemPrefab->CloneTree();
-      copy->SetName(itemPrefab->name());
-      eng::Node& row = itemPrefab->parent()->AddChild(std::move(copy));
-      itemProxyList.push_back(std::make_unique<FacilityUIView>(row));
-    }
+    if (i >= itemProxyList.size()) itemProxyList.push_back(std::make_unique<FacilityUIView>(CopyRow(*itemPrefab)));
     itemProxyList[i]->SetData(facilities[i], static_cast<int>(i));
   }
   for (std::size_t i = facilities.size(); i < itemProxyList.size(); ++i) itemProxyList[i]->ClearData();
@@ -160,8 +158,12 @@ void FacilityWindow::Refresh() {
     if ((x->Level() == 0) != (y->Level() == 0)) return x->Level() == 0;
     return x->BuildIndex() < y->BuildIndex();
   });
+  // The guide points at the row shown first (the first facility a new player can build), not at
+  // the first table row, which the sort may have moved out of sight.
+  const bool guide = WorkerMgr::Instance().isOnGuide();
   for (std::size_t i = 0; i < itemProxyList.size(); ++i) {
     if (eng::Node* row = itemProxyList[i]->ItemGO()) row->SetSiblingIndex(static_cast<int>(i));
+    itemProxyList[i]->ShowFinger(i == 0 && guide && itemProxyList[i]->facilityData());
     itemProxyList[i]->RefreshData();
   }
 }

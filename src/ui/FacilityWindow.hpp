@@ -49,6 +49,8 @@ class FacilityUIView {
   void SetData(FacilityData* facility, int index);
   void RefreshData();
   void ClearData();
+  /// The guide finger on this row.
+  void ShowFinger(bool show);
 
   eng::Node* ItemGO() const { return itemGO_.Get(); }
   FacilityData* facilityData() const { return facilityData_; }
@@ -95,7 +97,8 @@ class FacilityWindow : public BaseWindowWrapper<FacilityWindow> {
   /// One row per facility in table order (rows are made on demand and reused).
   void RefreshList();
   /// Sorts the rows (buildable first, then unbuilt first, then by BuildIndex), gives each its
-  /// place as display order and redraws them.
+  /// place as display order, puts the guide finger (while the guide is on) on the first and
+  /// redraws them.
   void Refresh();
   void OnCloseClick();
 

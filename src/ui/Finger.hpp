@@ -40,8 +40,8 @@ TapOutcome TapUi(std::string_view path);
 /// Taps a reference-screen point; whatever lies there receives it.
 TapOutcome TapScreen(const glm::vec2& reference);
 /// Taps the scene node at `path` (a scene path from a root) at its collider's centre through the
-/// main camera; refused when the node is inactive, has no collider, is off screen or the
-/// interface covers it.
+/// main camera (the player's TapSceneObject); refused when the node is inactive, has no collider,
+/// is behind the camera, or the interface or another object covers it.
 TapOutcome TapNode(std::string_view path);
 
 /// A press at `from` that moves to `to` over `seconds` and releases there (reference pixels).

@@ -237,8 +237,18 @@ FingerRunner::Status FingerRunner::Run(const FingerStep& step, double now, std::
       *failure = fmt::format("{}: expected \"{}\" to be {}; it holds {}", at, step.key, WantText(step.equals), SavedValueText(step.key));
       return Status::Failed;
     case Action::Screenshot:
-      if (!screenshot_) eng::log::Info(at + ": screenshot " + step.file + " skipped (no window)");
-      else if (!screenshot_(step.file)) eng::log::Warning(at + ": screenshot " + step.file + " could not be written");
+      if (!screenshot_) {
+        eng::log::Info(at + ": screenshot " + step.file + " skipped (no window)");
+        return done();
+      }
+      // The frame is captured once drawn: later steps wait for the next frame, so the picture
+      // shows the game as the steps before left it.
+      if (!captureAsked_) {
+        captureAsked_ = true;
+        if (!screenshot_(step.file)) eng::log::Warning(at + ": screenshot " + step.file + " could not be written");
+        return Status::Running;
+      }
+      captureAsked_ = false;
       return done();
   }
   return done();

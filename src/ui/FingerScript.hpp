@@ -70,6 +70,7 @@ class FingerRunner {
 
  private:
   bool started_ = false;
+  bool captureAsked_ = false;
   double startedAt_ = 0.0;
   double lastNow_ = 0.0;
   std::unique_ptr<finger::Drag> drag_;

@@ -229,6 +229,23 @@ TEST_F(CarworksCliTest, AScriptedQuitEndsTheRun) {
   EXPECT_NE(Read(dir_ / "err.txt").find("headless run ended after 2 frames"), std::string::npos) << Read(dir_ / "err.txt");
 }
 
+// The first session played by taps alone checks its own save keys; a broken expectation fails
+// the run with status 1 and names the key and what it held.
+TEST_F(CarworksCliTest, APlayByTapsRunPassesItsExpectationsAndAFailedOneExitsOne) {
+  const std::string taps = std::string(CW_TEST_DATA_DIR) + "/scripts/play-by-taps.jsonl";
+  ASSERT_EQ(Run("--headless --script " + taps + " --data-dir " + (dir_ / "ok").string()), 0) << Read(dir_ / "err.txt");
+  EXPECT_EQ(Read(dir_ / "err.txt").find("does nothing"), std::string::npos) << "every tap landed";
+
+  const fs::path broken = dir_ / "broken.jsonl";
+  Write(broken, "{\"at\": 1.5, \"do\": \"Tap\", \"ui\": \"Win_MainWindow/Root/Button/BtnFac\"}\n"
+                "{\"at\": 0, \"do\": \"Expect\", \"key\": \"FACILITY_LEVEL_1002\", \"equals\": 1}\n"
+                "{\"at\": 0, \"do\": \"Quit\"}\n");
+  ASSERT_EQ(Run("--headless --script " + broken.string() + " --data-dir " + (dir_ / "bad").string()), 1);
+  EXPECT_NE(Read(dir_ / "err.txt").find("broken.jsonl:2: expected \"FACILITY_LEVEL_1002\" to be 1; it holds nothing"),
+            std::string::npos)
+      << Read(dir_ / "err.txt");
+}
+
 TEST_F(CarworksCliTest, ViewShowsATemplateAndWritesItsScreenshot) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run (tools/test.sh does)";
   const fs::path png = dir_ / "site.png";

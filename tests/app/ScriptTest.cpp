@@ -43,17 +43,21 @@ TEST(ScriptParse, ErrorsNameFileAndLine) {
   EXPECT_EQ(error, "/nonexistent/x.jsonl: cannot read");
 }
 
-TEST(ScriptParse, StepsAreOrderedByTimeKeepingFileOrderOnTies) {
+TEST(ScriptParse, StepsKeepFileOrderWithAtAsALowerBound) {
+  cw::ResetWorld();
   std::string error;
-  const auto script = cw::ParseScript(
+  auto script = cw::ParseScript(
       "{\"at\": 5, \"do\": \"Quit\"}\r\n{\"at\": 2, \"do\": \"Focus\"}\n{\"at\": 2, \"do\": \"Pause\", \"paused\": false}\n", "t", &error);
   ASSERT_TRUE(script) << error;
   ASSERT_EQ(script->steps.size(), 3u);
-  EXPECT_EQ(script->steps[0].action, cw::ScriptStep::Action::Focus);
-  EXPECT_FALSE(script->steps[0].flag);
-  EXPECT_EQ(script->steps[1].action, cw::ScriptStep::Action::Pause);
+  EXPECT_EQ(script->steps[0].action, cw::ScriptStep::Action::Quit);
+  EXPECT_EQ(script->steps[1].action, cw::ScriptStep::Action::Focus);
   EXPECT_FALSE(script->steps[1].flag);
-  EXPECT_EQ(script->steps[2].line, 1);
+  EXPECT_FALSE(script->steps[2].flag);
+  cw::ScriptPlayer player(std::move(*script), eng::EngineFrames());
+  player.Update(3.0);
+  EXPECT_EQ(player.Next(), 0u);  // the focus is due but waits for the quit before it
+  cw::ResetWorld();
 }
 
 TEST(ScriptPlay, NothingIsAppliedAfterQuit) {

@@ -69,6 +69,12 @@ TEST_F(PlayByTapsTest, BuildThenQueueThenQueueMaxAllByTaps) {
   EXPECT_EQ(first->Level(), 0);
   EXPECT_TRUE(first->IsCanBuild());
   EXPECT_EQ(Caption(0), "Build");
+  std::string error;
+  // The guide points at the row shown first, and at no other.
+  int fingers = 0;
+  for (const auto& row : FacilityWindow::Instance()->itemProxyList) fingers += row->ItemGO()->Find("imgFinger")->activeSelf();
+  EXPECT_EQ(fingers, 1);
+  EXPECT_TRUE(finger::FindUiPath(RowButton(0), &error)->parent()->Find("imgFinger")->activeSelf());
 
   ASSERT_TRUE(Tap(RowButton(0)).tapped);
   EXPECT_EQ(first->State(), BuildingState::Building);
@@ -121,6 +127,24 @@ TEST_F(PlayByTapsTest, BuildThenQueueThenQueueMaxAllByTaps) {
   EXPECT_FALSE(WindowMgr::Instance().IsOpen("FacilityWindow"));
   Frames(90);
   EXPECT_FALSE(WindowMgr::Instance().IsOpen("MsgTipWindow"));  // closed itself
+}
+
+TEST_F(PlayByTapsTest, ADragScrollsTheListAndPressesNothing) {
+  ASSERT_TRUE(Tap(kFacButton).tapped);
+  std::string error;
+  eng::Node* content = finger::FindUiPath("Win_FacilityWindow/Root/Scroll View/Viewport/Content", &error);
+  ASSERT_NE(content, nullptr) << error;
+  const float before = content->localPosition().y;
+  // Up the screen over half a second, starting on a row's build button.
+  finger::Drag drag({800, 1500}, {800, 700}, 0.5f);
+  bool ended = false;
+  for (int frame = 0; frame < 40 && !ended; ++frame) {
+    ended = drag.Step(1.0f / 30.0f);
+    Frames(1);
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_GT(content->localPosition().y, before + 100.0f);  // the list moved up: later rows show
+  EXPECT_FALSE(FacilityMgr::Instance().IsBuilding());       // and no button took the gesture
 }
 
 TEST_F(PlayByTapsTest, ControlsThatAreHiddenOrMissingAreRefusedAndNamed) {

@@ -1,29 +1,24 @@
 #include "platform/nav/NavAgent.hpp"
 
-#include <DetourCrowd.h>
-#include <DetourNavMeshQuery.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/log/Log.hpp"
+#include "platform/nav/NavBackend.hpp"
 #include "platform/nav/Navigation.hpp"
 #include "platform/prefab/Prefab.hpp"
 #include "platform/scene/Node.hpp"
 
 namespace eng {
 namespace {
-constexpr int kPriorityBands = DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS;
-constexpr float kDestinationExtents[3] = {2.0f, 4.0f, 2.0f};
+constexpr int kPriorityBands = navlib::kAvoidanceProfiles;
 // Below this horizontal speed (units per second) the agent keeps its facing.
 constexpr float kFacingMinSpeed = 0.05f;
-constexpr unsigned char kSteeringFlags =
-    DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-// While passing through: no avoidance or separation, and a neighbour range so small that the
-// crowd's overlap correction finds nobody to push this agent away from.
-constexpr unsigned char kPassThroughFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+// Where the crowd looks for the mesh point nearest a destination: half sizes, units.
+constexpr glm::vec3 kDestinationExtents{2.0f, 4.0f, 2.0f};
+// While passing through, the agent looks for neighbours within this range only (units), so the
+// crowd's overlap correction finds nobody to push it away from.
 constexpr float kPassThroughQueryRange = 1e-3f;
-float QueryRange(float radius) { return radius * 8.0f; }
 }  // namespace
 
 NavAgent::NavAgent(const NavAgent& other)
@@ -57,23 +52,25 @@ void NavAgent::OnDisable() {
   registered_ = false;
 }
 
+namespace {
+navlib::AgentParams ParamsOf(const NavAgent& a, float speed, int priority) {
+  navlib::AgentParams p;
+  p.radius = a.radius;
+  p.height = a.height;
+  p.maxAcceleration = a.acceleration;
+  p.maxSpeed = speed;
+  p.collisionQueryRange = a.passingThrough() ? kPassThroughQueryRange : a.radius * 8.0f;
+  p.passThrough = a.passingThrough();
+  p.pathOptimizationRange = a.radius * 30.0f;
+  p.avoidanceType = priority * kPriorityBands / 100;
+  p.separationWeight = 0.5f + 3.0f * static_cast<float>(priority) / 99.0f;
+  return p;
+}
+}  // namespace
+
 void NavAgent::JoinCrowd() {
-  dtCrowd* crowd = Navigation::Crowd();
-  if (!crowd || crowdIndex_ >= 0) return;
-  dtCrowdAgentParams p{};
-  p.radius = radius;
-  p.height = height;
-  p.maxAcceleration = acceleration;
-  p.maxSpeed = speed_;
-  p.collisionQueryRange = QueryRange(radius);
-  p.pathOptimizationRange = radius * 30.0f;
-  p.updateFlags = kSteeringFlags;
-  p.obstacleAvoidanceType = static_cast<unsigned char>(priority_ * kPriorityBands / 100);
-  p.separationWeight = 0.5f + 3.0f * static_cast<float>(priority_) / 99.0f;
-  p.queryFilterType = 0;
-  p.userData = this;
-  const glm::vec3 pos = GetNode().position();
-  const int index = crowd->addAgent(&pos.x, &p);
+  if (!Navigation::IsBuilt() || crowdIndex_ >= 0) return;
+  const int index = navlib::AddAgent(GetNode().position(), ParamsOf(*this, speed_, priority_));
   if (index < 0) return;  // the crowd is full; Navigation retries every frame
   crowdIndex_ = index;
   moving_ = false;
@@ -85,34 +82,20 @@ void NavAgent::JoinCrowd() {
 
 void NavAgent::LeaveCrowd() {
   if (crowdIndex_ < 0) return;
-  if (dtCrowd* crowd = Navigation::Crowd()) crowd->removeAgent(crowdIndex_);
+  if (Navigation::IsBuilt()) navlib::RemoveAgent(crowdIndex_);
   crowdIndex_ = -1;
 }
 
 void NavAgent::PushParameters() {
-  dtCrowd* crowd = Navigation::Crowd();
-  if (!crowd || crowdIndex_ < 0) return;
-  dtCrowdAgentParams p = crowd->getAgent(crowdIndex_)->params;
-  p.maxSpeed = speed_;
-  p.obstacleAvoidanceType = static_cast<unsigned char>(priority_ * kPriorityBands / 100);
-  p.separationWeight = 0.5f + 3.0f * static_cast<float>(priority_) / 99.0f;
-  crowd->updateAgentParameters(crowdIndex_, &p);
+  if (crowdIndex_ < 0) return;
+  navlib::UpdateAgent(crowdIndex_, ParamsOf(*this, speed_, priority_));
 }
 
 void NavAgent::RequestTarget() {
-  dtCrowd* crowd = Navigation::Crowd();
-  dtNavMeshQuery* query = Navigation::Query();
-  if (!crowd || !query || crowdIndex_ < 0) return;
-  dtPolyRef ref = 0;
-  float nearest[3];
-  query->findNearestPoly(&destination_.x, kDestinationExtents, crowd->getFilter(0), &ref, nearest);
-  if (ref == 0) {
-    crowd->resetMoveTarget(crowdIndex_);
-    moving_ = false;
-    return;
-  }
-  moving_ = crowd->requestMoveTarget(crowdIndex_, ref, nearest);
-  moveTarget_ = glm::vec3(nearest[0], nearest[1], nearest[2]);
+  if (crowdIndex_ < 0) return;
+  moving_ = navlib::RequestMove(crowdIndex_, destination_);
+  int area = 0;
+  if (moving_) navlib::NearestPoint(destination_, kDestinationExtents, NavAreas::kAllAreas, moveTarget_, area);
   ResetProgress();
 }
 
@@ -120,19 +103,7 @@ bool NavAgent::SetDestination(const glm::vec3& target) {
   destination_ = target;
   hasDestination_ = true;
   if (crowdIndex_ < 0 || stopped_) return true;
-  dtNavMeshQuery* query = Navigation::Query();
-  dtCrowd* crowd = Navigation::Crowd();
-  dtPolyRef ref = 0;
-  float nearest[3];
-  query->findNearestPoly(&destination_.x, kDestinationExtents, crowd->getFilter(0), &ref, nearest);
-  if (ref == 0) {
-    crowd->resetMoveTarget(crowdIndex_);
-    moving_ = false;
-    return false;
-  }
-  moving_ = crowd->requestMoveTarget(crowdIndex_, ref, nearest);
-  moveTarget_ = glm::vec3(nearest[0], nearest[1], nearest[2]);
-  ResetProgress();
+  RequestTarget();
   return moving_;
 }
 
@@ -141,7 +112,7 @@ void NavAgent::SetStopped(bool stopped) {
   stopped_ = stopped;
   if (crowdIndex_ < 0) return;
   if (stopped) {
-    Navigation::Crowd()->resetMoveTarget(crowdIndex_);
+    navlib::ResetMove(crowdIndex_);
     moving_ = false;
     SetPassThrough(false);
   } else if (hasDestination_) {
@@ -165,16 +136,15 @@ bool NavAgent::Warp(const glm::vec3& position) {
   LeaveCrowd();
   JoinCrowd();
   if (crowdIndex_ < 0) return false;
-  const dtCrowdAgent* ag = Navigation::Crowd()->getAgent(crowdIndex_);
-  if (ag->state == DT_CROWDAGENT_STATE_INVALID) return false;
-  GetNode().SetPosition(glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]));
+  const navlib::AgentState ag = navlib::Agent(crowdIndex_);
+  if (!ag.valid) return false;
+  GetNode().SetPosition(ag.position);
   return true;
 }
 
 glm::vec3 NavAgent::velocity() const {
   if (crowdIndex_ < 0) return glm::vec3(0.0f);
-  const dtCrowdAgent* ag = Navigation::Crowd()->getAgent(crowdIndex_);
-  return glm::vec3(ag->vel[0], ag->vel[1], ag->vel[2]);
+  return navlib::Agent(crowdIndex_).velocity;
 }
 
 float NavAgent::remainingDistance() const {
@@ -183,12 +153,12 @@ float NavAgent::remainingDistance() const {
 
 void NavAgent::WriteNode(float dt) {
   if (crowdIndex_ < 0) return;
-  const dtCrowdAgent* ag = Navigation::Crowd()->getAgent(crowdIndex_);
-  if (!ag->active || ag->state == DT_CROWDAGENT_STATE_INVALID) return;
+  const navlib::AgentState ag = navlib::Agent(crowdIndex_);
+  if (!ag.valid) return;
   Node& node = GetNode();
-  node.SetPosition(glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]));
-  const float vx = ag->vel[0];
-  const float vz = ag->vel[2];
+  node.SetPosition(ag.position);
+  const float vx = ag.velocity.x;
+  const float vz = ag.velocity.z;
   if (vx * vx + vz * vz < kFacingMinSpeed * kFacingMinSpeed) return;
   const float want = std::atan2(vx, vz);
   const glm::vec3 f = node.forward();
@@ -209,14 +179,10 @@ void NavAgent::ResetProgress() {
 }
 
 void NavAgent::SetPassThrough(bool on) {
-  dtCrowd* crowd = Navigation::Crowd();
   passThroughLeft_ = on ? kPassThroughSeconds : 0.0f;
-  if (!crowd || crowdIndex_ < 0 || on == passThrough_) return;
+  if (crowdIndex_ < 0 || on == passThrough_) return;
   passThrough_ = on;
-  dtCrowdAgentParams p = crowd->getAgent(crowdIndex_)->params;
-  p.updateFlags = on ? kPassThroughFlags : kSteeringFlags;
-  p.collisionQueryRange = on ? kPassThroughQueryRange : QueryRange(radius);
-  crowd->updateAgentParameters(crowdIndex_, &p);
+  PushParameters();
 }
 
 void NavAgent::TrackProgress(float dt) {

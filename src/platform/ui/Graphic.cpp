@@ -130,9 +130,10 @@ const std::vector<TextQuad>& Text::Layout(const glm::vec2& size, const glm::vec2
   float em = fontSize_;
   LayoutAt(em, size, pivot);
   // Shrink to fit: 10 % smaller each time, never below minFontSize (a slack of half a unit keeps
-  // rounding from shrinking a text that fits).
+  // rounding from shrinking a text that fits). A word cut across lines does not fit either.
   constexpr float kSlack = 0.5f;
-  while (minFontSize > 0.0f && em > minFontSize && (extent_.x > size.x + kSlack || extent_.y > size.y + kSlack)) {
+  while (minFontSize > 0.0f && em > minFontSize &&
+         (brokeWord_ || extent_.x > size.x + kSlack || extent_.y > size.y + kSlack)) {
     em = std::max(minFontSize, em * 0.9f);
     LayoutAt(em, size, pivot);
   }
@@ -142,6 +143,7 @@ const std::vector<TextQuad>& Text::Layout(const glm::vec2& size, const glm::vec2
 
 void Text::LayoutAt(float em, const glm::vec2& size, const glm::vec2& pivot) {
   quads_.clear();
+  brokeWord_ = false;
 
   Font& font = Font::Get(style_);
   const float s = em / Font::kBasePixels;
@@ -186,6 +188,7 @@ void Text::LayoutAt(float em, const glm::vec2& size, const glm::vec2& pivot) {
         penX -= breakX;
         breakX = -1.0f;
       } else {
+        brokeWord_ = true;  // no blank on the line: the word itself is cut
         finishLine(penX);
       }
     } else {

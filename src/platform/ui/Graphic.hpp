@@ -97,8 +97,9 @@ class Text final : public Graphic {
   void SetWrap(bool wrap);
   /// Multiplier of the font's line height.
   float lineSpacing = 1.0f;
-  /// Shrink to fit (> 0, canvas units): a text too wide or too tall for its rectangle is laid out
-  /// smaller, down to this em size, so long names never spill out of their buttons. 0 = off.
+  /// Shrink to fit (> 0, canvas units): a text too wide or too tall for its rectangle, or with a
+  /// word cut across lines, is laid out smaller, down to this em size, so long names never spill
+  /// out of their buttons. 0 = off.
   float minFontSize = 0.0f;
   /// Em size of the last layout: fontSize, or less after shrinking to fit.
   float shownFontSize() const { return shownFontSize_; }
@@ -121,6 +122,7 @@ class Text final : public Graphic {
   std::vector<TextQuad> quads_;
   glm::vec2 extent_{0.0f};
   float laidMin_ = -1.0f;
+  bool brokeWord_ = false;
   float shownFontSize_ = 0.0f;
 
   void LayoutAt(float em, const glm::vec2& size, const glm::vec2& pivot);

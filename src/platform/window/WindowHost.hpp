@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host/FrameSink.hpp"
 
@@ -59,6 +60,10 @@ class WindowHost {
   void Frame(float dt, const std::filesystem::path* screenshot = nullptr);
   /// Asks the run to end after the current frame (as closing the window does).
   void RequestClose();
+  /// Writes the next rendered frame as PNG to `file` (folders are created); called during a
+  /// frame, it captures that frame once drawn. Failures are logged. Several requests in one frame
+  /// all get that frame.
+  void CaptureNextFrame(std::filesystem::path file);
   /// Frames drawn and mean frames per second of the last Run.
   std::int64_t framesDrawn() const { return framesDrawn_; }
   double framesPerSecond() const { return fps_; }
@@ -76,6 +81,7 @@ class WindowHost {
   bool iconified_ = false;
   bool focused_ = true;
   bool focusOnRestore_ = false;  // focus came back while minimised
+  std::vector<std::filesystem::path> captures_;
   bool quitSent_ = false;
   std::int64_t framesDrawn_ = 0;
   double fps_ = 0.0;

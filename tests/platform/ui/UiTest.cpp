@@ -279,6 +279,7 @@ TEST_F(UiTest, ShrinkToFitStopsAtTheRectangleOrTheFloor) {
       {"Paint Shop", false, {2000, 100}, 30, false},                        // fits: untouched
       {"Body Panels and Bumpers", false, {300, 100}, 20, true},             // one line, too wide
       {"Presses glass into panes for the lamps", true, {300, 120}, 20, true},  // wraps, too tall
+      {"Need:Windscreen", true, {300, 400}, 20, true},                      // one word, cut
       {"Body Panels and Bumpers", false, {40, 100}, 30, true},              // cannot fit: the floor
   };
   for (const Case& c : cases) {

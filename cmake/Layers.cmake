@@ -70,6 +70,10 @@ function(cw_add_layers)
     if(dir STREQUAL "app")
       list(FILTER srcs EXCLUDE REGEX ".*/src/app/main\\.cpp$")
     endif()
+    # Files of one kind of build only (the top CMakeLists lists them).
+    foreach(rx IN LISTS CW_SOURCE_EXCLUDES)
+      list(FILTER srcs EXCLUDE REGEX "${rx}")
+    endforeach()
     set(_link ${_below})
     if(_below STREQUAL "cw_ui")
       # Window classes register themselves where they are defined and nothing else names them:

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs whatever the build, the game and the tests need on Debian 12, from Debian's packages only.
+# Installs whatever the build, the game and the tests need on Debian 12, from Debian's packages,
+# then the web page's npm packages at the versions web/package-lock.json pins.
 # Safe to run again: packages already present are skipped.
 set -euo pipefail
 packages=(
@@ -10,7 +11,11 @@ packages=(
   libstb-dev libglm-dev libcli11-dev fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
   python3-matplotlib chromium
+  # the web build: emscripten, SQLite's source (dpkg-dev, tcl), font subsetting
+  emscripten dpkg-dev tcl fonttools
 )
+# npm comes with nodejs from other sources; Debian's own only when there is none.
+if ! command -v npm >/dev/null 2>&1; then packages+=(nodejs npm); fi
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -23,4 +28,11 @@ if ((${#missing[@]})); then
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+if [ ! -f "$root/web/node_modules/.package-lock.json" ] || ! cmp -s "$root/web/package-lock.json" "$root/web/node_modules/.cw-lock"; then
+  echo "setup: installing the web page's npm packages (web/package-lock.json)"
+  (cd "$root/web" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$root/web/package-lock.json" "$root/web/node_modules/.cw-lock"
 fi

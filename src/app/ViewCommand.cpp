@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "platform/camera/Camera.hpp"
@@ -57,21 +58,15 @@ void FrameScene(eng::Scene& scene, eng::Node& shown) {
 
 }  // namespace
 
-int RunViewCommand(const std::string& prefab, const ViewOptions& options) {
+std::unique_ptr<eng::Node> LoadViewTemplate(const std::string& prefab) {
   eng::RegisterBuiltinComponents();
   eng::PrefabReport report;
   auto templ = eng::PrefabLoader::FromAsset(prefab, report);
-  if (!templ) {
-    std::fprintf(stderr, "view: no template named \"%s\" under the asset folder\n", prefab.c_str());
-    return 1;
-  }
-  eng::WindowHost host;
-  eng::WindowConfig config;
-  config.title = "Carworks - " + prefab;
-  if (!host.Open(config)) {
-    std::fprintf(stderr, "view: %s\n", host.error().c_str());
-    return 2;
-  }
+  if (!templ) std::fprintf(stderr, "view: no template named \"%s\" under the asset folder\n", prefab.c_str());
+  return templ;
+}
+
+void ShowViewTemplate(std::unique_ptr<eng::Node> templ) {
   eng::Scene& scene = eng::Scene::Current();
   if (IsInterface(*templ) && !templ->GetComponent<eng::Canvas>()) {
     eng::Node& canvas = scene.CreateNode("View Canvas");
@@ -79,12 +74,23 @@ int RunViewCommand(const std::string& prefab, const ViewOptions& options) {
     canvas.AddChild(std::move(templ));
   } else {
     eng::Node& shown = scene.Instantiate(*templ, nullptr);
-    bool hasCamera = false;
     std::vector<eng::Camera*> cams;
     shown.GetComponentsInChildren(cams, false);
-    hasCamera = !cams.empty();
-    if (!IsInterface(shown) && !hasCamera) FrameScene(scene, shown);
+    if (!IsInterface(shown) && cams.empty()) FrameScene(scene, shown);
   }
+}
+
+int RunViewCommand(const std::string& prefab, const ViewOptions& options) {
+  auto templ = LoadViewTemplate(prefab);
+  if (!templ) return 1;
+  eng::WindowHost host;
+  eng::WindowConfig config;
+  config.title = "Carworks - " + prefab;
+  if (!host.Open(config)) {
+    std::fprintf(stderr, "view: %s\n", host.error().c_str());
+    return 2;
+  }
+  ShowViewTemplate(std::move(templ));
   eng::RunLimits limits;
   limits.frames = options.frames;
   limits.seconds = options.seconds;

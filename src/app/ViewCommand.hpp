@@ -1,8 +1,11 @@
 #pragma once
 // `carworks view PREFAB`: shows one node template alone in the game window, for building assets.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/scene/Node.hpp"
 
 struct ViewOptions {
   /// Stop after this many frames / game seconds (unset: until the window closes).
@@ -17,3 +20,9 @@ struct ViewOptions {
 /// orthographic camera at the site's viewing angle (unless the template brings its own camera).
 /// Returns the process exit code: 0, 1 when the template is missing, 2 without a display.
 int RunViewCommand(const std::string& prefab, const ViewOptions& options);
+
+/// The two halves of the command, for hosts other than the window (the web page's ?view=):
+/// loads the template (nullptr, with the reason on standard error, when there is none) ...
+std::unique_ptr<eng::Node> LoadViewTemplate(const std::string& prefab);
+/// ... and shows it in the current scene once the host knows its screen size.
+void ShowViewTemplate(std::unique_ptr<eng::Node> templ);

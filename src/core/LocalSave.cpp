@@ -171,7 +171,8 @@ bool LoadValues(Store& s, std::string* error) {
   return false;
 }
 
-LocalSave::OpenResult OpenAt(const std::string& target, bool file, std::string* error) {
+LocalSave::OpenResult OpenAt(const std::string& target, bool file, std::string* error,
+                             LocalSave::Journal journal = LocalSave::Journal::Wal) {
   Store& s = TheStore();
   s.Close();
   s.file = file;
@@ -191,7 +192,9 @@ LocalSave::OpenResult OpenAt(const std::string& target, bool file, std::string* 
   }
   // WAL + NORMAL: each commit reaches the OS before the call returns, which is what survives a
   // killed process; only a power cut could cost the last commits.
-  if (file && !(Exec(s.db, "PRAGMA journal_mode=WAL") && Exec(s.db, "PRAGMA synchronous=NORMAL")))
+  // Rollback (the browser): the journal is deleted at each commit, so only the store file changes.
+  const char* mode = journal == LocalSave::Journal::Wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
+  if (file && !(Exec(s.db, mode) && Exec(s.db, "PRAGMA synchronous=NORMAL")))
     return fail(LocalSave::OpenResult::Failed, sqlite3_errmsg(s.db));
   // No declared type on value: SQLite keeps each value's own storage class (INTEGER, REAL, TEXT).
   if (!Exec(s.db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID") ||
@@ -290,17 +293,17 @@ bool LocalSave::Open(const std::filesystem::path& file) {
   return false;
 }
 
-LocalSave::OpenResult LocalSave::OpenChecked(const std::filesystem::path& file, std::string* error) {
+LocalSave::OpenResult LocalSave::OpenChecked(const std::filesystem::path& file, std::string* error, Journal journal) {
   std::string ignored;
   if (!error) error = &ignored;
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  return OpenAt(file.string(), true, error);
+  return OpenAt(file.string(), true, error, journal);
 }
 
-LocalSave::OpenResult LocalSave::OpenForGame(const std::filesystem::path& file) {
+LocalSave::OpenResult LocalSave::OpenForGame(const std::filesystem::path& file, Journal journal) {
   std::string error;
-  const OpenResult r = OpenChecked(file, &error);
+  const OpenResult r = OpenChecked(file, &error, journal);
   if (r == OpenResult::Ok) return r;
   eng::log::Error("LocalSave: cannot open " + file.string() + ": " + error);
   if (r == OpenResult::Broken) {
@@ -309,11 +312,11 @@ LocalSave::OpenResult LocalSave::OpenForGame(const std::filesystem::path& file) 
     const std::string aside = file.string() + ".broken-" + Now();
     std::error_code ec;
     std::filesystem::rename(file, aside, ec);
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
       std::error_code ignore;
       if (std::filesystem::exists(file.string() + suffix, ignore)) std::filesystem::rename(file.string() + suffix, aside + suffix, ignore);
     }
-    if (!ec && OpenChecked(file, &error) == OpenResult::Ok) {
+    if (!ec && OpenChecked(file, &error, journal) == OpenResult::Ok) {
       eng::log::Error("LocalSave: the unreadable store was moved to " + aside + "; a new one was started");
       notices::Post("存档损坏，已重新开始 (the save could not be read; it was kept as " + std::filesystem::path(aside).filename().string() +
                     " and a new game was started)");

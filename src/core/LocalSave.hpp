@@ -53,11 +53,15 @@ class LocalSave {
   /// As Open, but on anything other than Ok no store is left open (reads give defaults, sets go
   /// to a memory store) and `error` holds SQLite's reason. A Foreign or Broken file is never
   /// written to.
-  static OpenResult OpenChecked(const std::filesystem::path& file, std::string* error);
+  /// How the database file keeps a commit atomic. Wal suits a real file system; Rollback keeps
+  /// everything in the one file between commits (a browser's storage copies whole changed files
+  /// on every sync, and a write-ahead log would make each sync copy it too).
+  enum class Journal { Wal, Rollback };
+  static OpenResult OpenChecked(const std::filesystem::path& file, std::string* error, Journal journal = Journal::Wal);
   /// The game's start: a Broken file is moved aside to "<file>.broken-<unix seconds>" (with its
   /// journal files) and a fresh store is started; a Foreign or Failed one leaves the game on a
   /// memory store. Every case but Ok posts a notice for the screen (core/Notices.hpp).
-  static OpenResult OpenForGame(const std::filesystem::path& file);
+  static OpenResult OpenForGame(const std::filesystem::path& file, Journal journal = Journal::Wal);
   /// The application id written into every store ("CWK1").
   static constexpr std::int32_t kApplicationId = 0x43574B31;
   /// Environment variable read by Open: when set to k > 0 the process kills itself (SIGKILL)

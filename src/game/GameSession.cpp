@@ -28,16 +28,18 @@ bool GameSession::Start() {
   const SessionConfig& c = config_;
   if (c.logFile && !c.dataDir.empty()) eng::log::OpenFile(c.dataDir);
   bool stored = true;
-  if (c.save == SaveBackend::File && c.dataDir.empty()) {
+  const bool toFile = c.save == SaveBackend::File || c.save == SaveBackend::Browser;
+  if (toFile && c.dataDir.empty()) {
     // Never a save.db in whatever the current directory happens to be.
     eng::log::Warning("carworks: no data directory; progress is kept in memory only");
     LocalSave::OpenInMemory();
-  } else if (c.save == SaveBackend::File) {
+  } else if (toFile) {
     std::error_code ec;
     std::filesystem::create_directories(c.dataDir, ec);
     // A broken store is moved aside and a fresh one started; a foreign or unwritable one leaves
     // the game on a memory store. Either way a notice tells the player.
-    stored = LocalSave::OpenForGame(c.dataDir / LocalSave::kFileName) == LocalSave::OpenResult::Ok;
+    const auto journal = c.save == SaveBackend::Browser ? LocalSave::Journal::Rollback : LocalSave::Journal::Wal;
+    stored = LocalSave::OpenForGame(c.dataDir / LocalSave::kFileName, journal) == LocalSave::OpenResult::Ok;
     if (!stored) eng::log::Error("carworks: the save store in " + c.dataDir.string() + " could not be used as it was");
   } else {
     LocalSave::OpenInMemory();

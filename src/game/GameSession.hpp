@@ -21,8 +21,10 @@
 namespace cw {
 
 enum class SaveBackend {
-  File,    // save.db (SQLite) in the data directory, each frame's changes committed together
-  Memory,  // an in-memory store, gone at Shutdown
+  File,     // save.db (SQLite) in the data directory, each frame's changes committed together
+  Memory,   // an in-memory store, gone at Shutdown
+  Browser,  // save.db in a browser's synced folder: as File, with a rollback journal so the
+            // page's storage sync copies one file (the host syncs after each commit)
 };
 
 struct SessionConfig {

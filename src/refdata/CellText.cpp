@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/compat/ParseFloat.hpp"
+
 namespace cw::cell {
 
 std::string_view Trim(std::string_view text) {
@@ -41,10 +43,8 @@ std::optional<float> ParseFloat(std::string_view text) {
     const bool ok = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
     if (!ok) return std::nullopt;
   }
-  float value = 0.0F;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
-  if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+  const auto value = eng::compat::ParseFloatExact(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
 }
 

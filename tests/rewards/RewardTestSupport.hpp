@@ -24,7 +24,7 @@ struct ManualClock {
 
 class RewardBus {
  public:
-  RewardBus() { Each([this](cw::SendType t, const cw::BroadcastCallBack& cb) { cw::Send::RegisterMsg(t, cb); }); }
+  RewardBus() { Each([](cw::SendType t, const cw::BroadcastCallBack& cb) { cw::Send::RegisterMsg(t, cb); }); }
   ~RewardBus() {
     if (cw::Send::Exists()) Each([](cw::SendType t, const cw::BroadcastCallBack& cb) { cw::Send::UnregisterMsg(t, cb); });
   }

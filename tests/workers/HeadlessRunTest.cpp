@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "TempDir.hpp"
 #include "core/LocalSave.hpp"
 #include "game/World.hpp"
 
@@ -23,9 +24,9 @@ std::string Read(const fs::path& p) {
 }
 
 TEST(HeadlessRun, TheFirstFacilityIsBuiltByWorkersWithinNinetySeconds) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "carworks-first-facility";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  // A folder of this process's own: worktrees and parallel runs share the temporary folder.
+  const cwtest::TempDir temp("first_facility");
+  const fs::path& dir = temp.path();
   std::ofstream(dir / "play.jsonl") << "{\"at\": 1.5, \"do\": \"StartBuild\", \"facility\": 1002}\n";
   const std::string cmd = std::string(CW_CARWORKS_EXE) + " --headless --seconds 90 --seed 7 --clock 1790000000 --assets " +
                           CW_ASSETS_DIR + " --script " + (dir / "play.jsonl").string() + " --data-dir " + (dir / "data").string() +
@@ -44,7 +45,6 @@ TEST(HeadlessRun, TheFirstFacilityIsBuiltByWorkersWithinNinetySeconds) {
   cw::LocalSave::Close();
   cw::ResetWorld();
   EXPECT_NE(Read(dir / "data" / "analytics.jsonl").find("\"CompleteFacility"), std::string::npos);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.hpp"
 #include "economy/EconomyFixture.hpp"
 #include "platform/log/Log.hpp"
 #include "services/SDKBundle.hpp"
@@ -105,9 +106,8 @@ namespace {
 // Every template missing (a broken install): each is reported, nothing crashes, and the
 // workers still deliver every unit, so the build completes.
 TEST_F(SiteTest, ASiteWithoutItsTemplatesStillBuildsAndReportsEachMissingTemplateOnce) {
-  const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "carworks-bare-assets";
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root);
+  const TempDir temp("bare_assets");
+  const std::filesystem::path& root = temp.path();
   std::filesystem::copy(std::filesystem::path(CW_ASSETS_DIR) / "refdata", root / "refdata");
   cw::ResetWorld();
   eng::AssetRoot::SetRoot(root);
@@ -118,7 +118,6 @@ TEST_F(SiteTest, ASiteWithoutItsTemplatesStillBuildsAndReportsEachMissingTemplat
   ASSERT_TRUE(RunUntil([] { return Fac(1002).Level() == 1; }, 120));
   EXPECT_EQ(log.Count("Failed Load_UIPrefab from Prefab/Worker/worker1"), 1u);
   EXPECT_EQ(log.Count("worker: Metal handed over without its flight"), 1u);
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -1,20 +1,17 @@
 #include "platform/nav/NavAgent.hpp"
 
-#include <DetourCrowd.h>
-#include <DetourNavMeshQuery.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/log/Log.hpp"
+#include "platform/nav/NavBackend.hpp"
 #include "platform/nav/Navigation.hpp"
 #include "platform/prefab/Prefab.hpp"
 #include "platform/scene/Node.hpp"
 
 namespace eng {
 namespace {
-constexpr int kPriorityBands = DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS;
-constexpr float kDestinationExtents[3] = {2.0f, 4.0f, 2.0f};
+constexpr int kPriorityBands = navlib::kAvoidanceProfiles;
 // Below this horizontal speed (units per second) the agent keeps its facing.
 constexpr float kFacingMinSpeed = 0.05f;
 }  // namespace
@@ -50,24 +47,24 @@ void NavAgent::OnDisable() {
   registered_ = false;
 }
 
+namespace {
+navlib::AgentParams ParamsOf(const NavAgent& a, float speed, int priority) {
+  navlib::AgentParams p;
+  p.radius = a.radius;
+  p.height = a.height;
+  p.maxAcceleration = a.acceleration;
+  p.maxSpeed = speed;
+  p.collisionQueryRange = a.radius * 8.0f;
+  p.pathOptimizationRange = a.radius * 30.0f;
+  p.avoidanceType = priority * kPriorityBands / 100;
+  p.separationWeight = 0.5f + 3.0f * static_cast<float>(priority) / 99.0f;
+  return p;
+}
+}  // namespace
+
 void NavAgent::JoinCrowd() {
-  dtCrowd* crowd = Navigation::Crowd();
-  if (!crowd || crowdIndex_ >= 0) return;
-  dtCrowdAgentParams p{};
-  p.radius = radius;
-  p.height = height;
-  p.maxAcceleration = acceleration;
-  p.maxSpeed = speed_;
-  p.collisionQueryRange = radius * 8.0f;
-  p.pathOptimizationRange = radius * 30.0f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
-                  DT_CROWD_SEPARATION;
-  p.obstacleAvoidanceType = static_cast<unsigned char>(priority_ * kPriorityBands / 100);
-  p.separationWeight = 0.5f + 3.0f * static_cast<float>(priority_) / 99.0f;
-  p.queryFilterType = 0;
-  p.userData = this;
-  const glm::vec3 pos = GetNode().position();
-  const int index = crowd->addAgent(&pos.x, &p);
+  if (!Navigation::IsBuilt() || crowdIndex_ >= 0) return;
+  const int index = navlib::AddAgent(GetNode().position(), ParamsOf(*this, speed_, priority_));
   if (index < 0) return;  // the crowd is full; Navigation retries every frame
   crowdIndex_ = index;
   if (hasDestination_ && !stopped_) RequestTarget();
@@ -75,55 +72,32 @@ void NavAgent::JoinCrowd() {
 
 void NavAgent::LeaveCrowd() {
   if (crowdIndex_ < 0) return;
-  if (dtCrowd* crowd = Navigation::Crowd()) crowd->removeAgent(crowdIndex_);
+  if (Navigation::IsBuilt()) navlib::RemoveAgent(crowdIndex_);
   crowdIndex_ = -1;
 }
 
 void NavAgent::PushParameters() {
-  dtCrowd* crowd = Navigation::Crowd();
-  if (!crowd || crowdIndex_ < 0) return;
-  dtCrowdAgentParams p = crowd->getAgent(crowdIndex_)->params;
-  p.maxSpeed = speed_;
-  p.obstacleAvoidanceType = static_cast<unsigned char>(priority_ * kPriorityBands / 100);
-  p.separationWeight = 0.5f + 3.0f * static_cast<float>(priority_) / 99.0f;
-  crowd->updateAgentParameters(crowdIndex_, &p);
+  if (crowdIndex_ < 0) return;
+  navlib::UpdateAgent(crowdIndex_, ParamsOf(*this, speed_, priority_));
 }
 
 void NavAgent::RequestTarget() {
-  dtCrowd* crowd = Navigation::Crowd();
-  dtNavMeshQuery* query = Navigation::Query();
-  if (!crowd || !query || crowdIndex_ < 0) return;
-  dtPolyRef ref = 0;
-  float nearest[3];
-  query->findNearestPoly(&destination_.x, kDestinationExtents, crowd->getFilter(0), &ref, nearest);
-  if (ref == 0) {
-    crowd->resetMoveTarget(crowdIndex_);
-    return;
-  }
-  crowd->requestMoveTarget(crowdIndex_, ref, nearest);
+  if (crowdIndex_ < 0) return;
+  navlib::RequestMove(crowdIndex_, destination_);
 }
 
 bool NavAgent::SetDestination(const glm::vec3& target) {
   destination_ = target;
   hasDestination_ = true;
   if (crowdIndex_ < 0 || stopped_) return true;
-  dtNavMeshQuery* query = Navigation::Query();
-  dtCrowd* crowd = Navigation::Crowd();
-  dtPolyRef ref = 0;
-  float nearest[3];
-  query->findNearestPoly(&destination_.x, kDestinationExtents, crowd->getFilter(0), &ref, nearest);
-  if (ref == 0) {
-    crowd->resetMoveTarget(crowdIndex_);
-    return false;
-  }
-  return crowd->requestMoveTarget(crowdIndex_, ref, nearest);
+  return navlib::RequestMove(crowdIndex_, destination_);
 }
 
 void NavAgent::SetStopped(bool stopped) {
   if (stopped == stopped_) return;
   stopped_ = stopped;
   if (crowdIndex_ < 0) return;
-  if (stopped) Navigation::Crowd()->resetMoveTarget(crowdIndex_);
+  if (stopped) navlib::ResetMove(crowdIndex_);
   else if (hasDestination_) RequestTarget();
 }
 
@@ -143,16 +117,15 @@ bool NavAgent::Warp(const glm::vec3& position) {
   LeaveCrowd();
   JoinCrowd();
   if (crowdIndex_ < 0) return false;
-  const dtCrowdAgent* ag = Navigation::Crowd()->getAgent(crowdIndex_);
-  if (ag->state == DT_CROWDAGENT_STATE_INVALID) return false;
-  GetNode().SetPosition(glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]));
+  const navlib::AgentState ag = navlib::Agent(crowdIndex_);
+  if (!ag.valid) return false;
+  GetNode().SetPosition(ag.position);
   return true;
 }
 
 glm::vec3 NavAgent::velocity() const {
   if (crowdIndex_ < 0) return glm::vec3(0.0f);
-  const dtCrowdAgent* ag = Navigation::Crowd()->getAgent(crowdIndex_);
-  return glm::vec3(ag->vel[0], ag->vel[1], ag->vel[2]);
+  return navlib::Agent(crowdIndex_).velocity;
 }
 
 float NavAgent::remainingDistance() const {
@@ -161,12 +134,12 @@ float NavAgent::remainingDistance() const {
 
 void NavAgent::WriteNode(float dt) {
   if (crowdIndex_ < 0) return;
-  const dtCrowdAgent* ag = Navigation::Crowd()->getAgent(crowdIndex_);
-  if (!ag->active || ag->state == DT_CROWDAGENT_STATE_INVALID) return;
+  const navlib::AgentState ag = navlib::Agent(crowdIndex_);
+  if (!ag.valid) return;
   Node& node = GetNode();
-  node.SetPosition(glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]));
-  const float vx = ag->vel[0];
-  const float vz = ag->vel[2];
+  node.SetPosition(ag.position);
+  const float vx = ag.velocity.x;
+  const float vz = ag.velocity.z;
   if (vx * vx + vz * vz < kFacingMinSpeed * kFacingMinSpeed) return;
   const float want = std::atan2(vx, vz);
   const glm::vec3 f = node.forward();

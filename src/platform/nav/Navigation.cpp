@@ -1,11 +1,5 @@
 #include "platform/nav/Navigation.hpp"
 
-#include <DetourCrowd.h>
-#include <DetourNavMesh.h>
-#include <DetourNavMeshBuilder.h>
-#include <DetourNavMeshQuery.h>
-#include <Recast.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,6 +9,7 @@
 
 #include "platform/log/Log.hpp"
 #include "platform/nav/NavAgent.hpp"
+#include "platform/nav/NavBackend.hpp"
 #include "platform/prefab/Prefab.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
@@ -81,22 +76,10 @@ void NavMeshSurface::Start() { Navigation::Build(settings); }
 // --- state -------------------------------------------------------------------------------------
 
 namespace {
-struct MeshDeleter {
-  void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
-};
-struct QueryDeleter {
-  void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
-};
-struct CrowdDeleter {
-  void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
-};
-
 struct NavState {
   std::uint64_t generation = 0;
   NavMeshSettings settings;
-  std::unique_ptr<dtNavMesh, MeshDeleter> mesh;
-  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
-  std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
+  bool built = false;
   std::vector<NavAgent*> agents;  // enabled agents, in the order they were enabled
 };
 
@@ -112,9 +95,8 @@ NavState& Live() {
     // The old scene went away without hooks: forget its agents without touching them.
     s.generation = g;
     s.agents.clear();
-    s.crowd.reset();
-    s.query.reset();
-    s.mesh.reset();
+    navlib::Reset();
+    s.built = false;
     s.settings = NavMeshSettings{};
   }
   return s;
@@ -166,23 +148,6 @@ std::vector<glm::vec2> HullXZ(const std::array<glm::vec3, 8>& pts) {
   return h;
 }
 
-// Obstacle-avoidance profiles, one per priority band: band 0 (most important) clings hardest to
-// its own desired velocity and cares least about a coming collision. Detour's avoidance assumes
-// each side of a pair does half the dodging, so only this asymmetry makes the other one yield.
-void SetupAvoidance(dtCrowd& crowd) {
-  for (int band = 0; band < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++band) {
-    dtObstacleAvoidanceParams p = *crowd.getObstacleAvoidanceParams(0);
-    p.velBias = 0.5f;
-    p.adaptiveDivs = 5;
-    p.adaptiveRings = 2;
-    p.adaptiveDepth = 2;
-    const float f = static_cast<float>(band) / static_cast<float>(DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS - 1);
-    p.weightDesVel = 2.0f + 3.5f * (1.0f - f);
-    p.weightToi = 1.0f + 3.0f * f;
-    p.horizTime = 0.5f + 2.5f * f;
-    crowd.setObstacleAvoidanceParams(band, &p);
-  }
-}
 }  // namespace
 
 // --- building ----------------------------------------------------------------------------------
@@ -191,9 +156,8 @@ bool Navigation::Build(const NavMeshSettings& settings) {
   NavState& st = Live();
   st.settings = settings;
   for (NavAgent* a : st.agents) a->LeaveCrowd();
-  st.crowd.reset();
-  st.query.reset();
-  st.mesh.reset();
+  navlib::Reset();
+  st.built = false;
 
   std::vector<NavArea*> areas;
   std::vector<NavObstacle*> obstacles;
@@ -207,166 +171,67 @@ bool Navigation::Build(const NavMeshSettings& settings) {
   }
 
   // Walkable top faces as triangles, with their area ids.
-  std::vector<float> verts;
-  std::vector<int> tris;
-  std::vector<unsigned char> triAreas;
+  navlib::MeshInput in;
+  in.settings = settings;
   glm::vec3 bmin(1e30f), bmax(-1e30f);
   for (NavArea* a : areas) {
     const int id = NavAreas::Id(a->area);
     if (id == 0) continue;
     const auto c = BoxCorners(a->GetNode(), a->center, a->size);
-    const int base = static_cast<int>(verts.size() / 3);
+    const int base = static_cast<int>(in.verts.size() / 3);
     for (int i = 4; i < 8; ++i) {
-      verts.insert(verts.end(), {c[i].x, c[i].y, c[i].z});
+      in.verts.insert(in.verts.end(), {c[i].x, c[i].y, c[i].z});
       bmin = glm::min(bmin, c[i]);
       bmax = glm::max(bmax, c[i]);
     }
-    tris.insert(tris.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
-    triAreas.insert(triAreas.end(), {static_cast<unsigned char>(id), static_cast<unsigned char>(id)});
+    in.tris.insert(in.tris.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    in.triAreas.insert(in.triAreas.end(), {static_cast<unsigned char>(id), static_cast<unsigned char>(id)});
   }
-  if (tris.empty()) return false;
-  bmin -= glm::vec3(settings.cellSize, settings.agentHeight, settings.cellSize);
-  bmax += glm::vec3(settings.cellSize, settings.agentHeight, settings.cellSize);
-
-  rcConfig cfg{};
-  cfg.cs = settings.cellSize;
-  cfg.ch = settings.cellHeight;
-  cfg.walkableSlopeAngle = settings.maxSlope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / cfg.ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(settings.maxClimb / cfg.ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(settings.agentRadius / cfg.cs));
-  cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
-  cfg.maxSimplificationError = 1.3f;
-  cfg.minRegionArea = 8 * 8;
-  cfg.mergeRegionArea = 20 * 20;
-  cfg.maxVertsPerPoly = 6;
-  cfg.detailSampleDist = cfg.cs * 6.0f;
-  cfg.detailSampleMaxError = cfg.ch;
-  rcVcopy(cfg.bmin, &bmin.x);
-  rcVcopy(cfg.bmax, &bmax.x);
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-
-  rcContext ctx(false);
-  auto fail = [](const char* step) {
-    log::Error(std::string("Navigation: building the mesh failed at ") + step);
-    return false;
-  };
-  std::unique_ptr<rcHeightfield, void (*)(rcHeightfield*)> hf(rcAllocHeightfield(), rcFreeHeightField);
-  if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return fail("heightfield");
-  if (!rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(), triAreas.data(),
-                            static_cast<int>(triAreas.size()), *hf, cfg.walkableClimb))
-    return fail("rasterize");
-  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
-  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
-
-  std::unique_ptr<rcCompactHeightfield, void (*)(rcCompactHeightfield*)> chf(rcAllocCompactHeightfield(), rcFreeCompactHeightfield);
-  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) return fail("compact heightfield");
-  // Obstacles are cut out before erosion, so agents keep their radius away from them too.
+  if (in.tris.empty()) return false;
+  in.bmin = bmin - glm::vec3(settings.cellSize, settings.agentHeight, settings.cellSize);
+  in.bmax = bmax + glm::vec3(settings.cellSize, settings.agentHeight, settings.cellSize);
   for (NavObstacle* o : obstacles) {
     const auto c = BoxCorners(o->GetNode(), o->center, o->size);
-    float hmin = 1e30f, hmax = -1e30f;
+    navlib::MeshInput::Obstacle ob;
+    ob.hmin = 1e30f;
+    ob.hmax = -1e30f;
     for (const auto& v : c) {
-      hmin = std::min(hmin, v.y);
-      hmax = std::max(hmax, v.y);
+      ob.hmin = std::min(ob.hmin, v.y);
+      ob.hmax = std::max(ob.hmax, v.y);
     }
     const auto hull = HullXZ(c);
     if (hull.size() < 3) continue;
-    std::vector<float> poly;
-    for (const auto& p : hull) poly.insert(poly.end(), {p.x, hmin, p.y});
-    // A walkable surface lying on the obstacle's bottom still counts as inside it.
-    rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(hull.size()), hmin - cfg.ch, hmax, RC_NULL_AREA, *chf);
-  }
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("erode");
-  if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
-  if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
-
-  std::unique_ptr<rcContourSet, void (*)(rcContourSet*)> cset(rcAllocContourSet(), rcFreeContourSet);
-  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return fail("contours");
-  std::unique_ptr<rcPolyMesh, void (*)(rcPolyMesh*)> pmesh(rcAllocPolyMesh(), rcFreePolyMesh);
-  if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("polygon mesh");
-  std::unique_ptr<rcPolyMeshDetail, void (*)(rcPolyMeshDetail*)> dmesh(rcAllocPolyMeshDetail(), rcFreePolyMeshDetail);
-  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
-    return fail("detail mesh");
-  if (pmesh->npolys == 0) {
-    log::Warning("Navigation: no walkable space is left after obstacles and agent radius");
-    return false;
-  }
-  for (int i = 0; i < pmesh->npolys; ++i) {
-    const unsigned char area = pmesh->areas[i];
-    pmesh->flags[i] = area != RC_NULL_AREA && area <= NavAreas::kMaxAreas ? static_cast<unsigned short>(1u << (area - 1)) : 0;
+    for (const auto& p : hull) ob.poly.insert(ob.poly.end(), {p.x, ob.hmin, p.y});
+    in.obstacles.push_back(std::move(ob));
   }
 
-  dtNavMeshCreateParams params{};
-  params.verts = pmesh->verts;
-  params.vertCount = pmesh->nverts;
-  params.polys = pmesh->polys;
-  params.polyAreas = pmesh->areas;
-  params.polyFlags = pmesh->flags;
-  params.polyCount = pmesh->npolys;
-  params.nvp = pmesh->nvp;
-  params.detailMeshes = dmesh->meshes;
-  params.detailVerts = dmesh->verts;
-  params.detailVertsCount = dmesh->nverts;
-  params.detailTris = dmesh->tris;
-  params.detailTriCount = dmesh->ntris;
-  params.walkableHeight = settings.agentHeight;
-  params.walkableRadius = settings.agentRadius;
-  params.walkableClimb = settings.maxClimb;
-  rcVcopy(params.bmin, pmesh->bmin);
-  rcVcopy(params.bmax, pmesh->bmax);
-  params.cs = cfg.cs;
-  params.ch = cfg.ch;
-  params.buildBvTree = true;
-  unsigned char* data = nullptr;
-  int dataSize = 0;
-  if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("navigation data");
-
-  std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
-  if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-    dtFree(data);
-    return fail("navigation mesh");
-  }
-  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
-  if (!query || dtStatusFailed(query->init(mesh.get(), 4096))) return fail("query");
-  std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
-  if (!crowd || !crowd->init(settings.maxAgents, std::max(settings.maxAgentRadius, settings.agentRadius), mesh.get()))
-    return fail("crowd");
-  SetupAvoidance(*crowd);
-
-  st.mesh = std::move(mesh);
-  st.query = std::move(query);
-  st.crowd = std::move(crowd);
+  const int polygons = navlib::Build(in);
+  if (polygons == 0) log::Warning("Navigation: no walkable space is left after obstacles and agent radius");
+  if (polygons <= 0) return false;
+  st.built = true;
   st.agents.reserve(static_cast<std::size_t>(settings.maxAgents));
   for (NavAgent* a : st.agents) a->JoinCrowd();
-  log::Info("Navigation: mesh built, " + std::to_string(pmesh->npolys) + " polygons");
+  log::Info("Navigation: mesh built, " + std::to_string(polygons) + " polygons");
   return true;
 }
 
-bool Navigation::IsBuilt() { return Live().mesh != nullptr; }
+bool Navigation::IsBuilt() { return Live().built; }
 const NavMeshSettings& Navigation::Settings() { return Live().settings; }
-dtCrowd* Navigation::Crowd() { return Live().crowd.get(); }
-dtNavMeshQuery* Navigation::Query() { return Live().query.get(); }
 
 // --- queries -----------------------------------------------------------------------------------
 
 bool Navigation::SamplePosition(const glm::vec3& point, float maxDistance, int areaMask, NavHit& hit) {
   NavState& st = Live();
-  if (!st.query || maxDistance < 0.0f || areaMask == 0) return false;
-  dtQueryFilter filter;
-  filter.setIncludeFlags(static_cast<unsigned short>(areaMask & NavAreas::kAllAreas));
-  const float ext[3] = {maxDistance, maxDistance, maxDistance};
-  dtPolyRef ref = 0;
-  float nearest[3];
-  if (dtStatusFailed(st.query->findNearestPoly(&point.x, ext, &filter, &ref, nearest)) || ref == 0) return false;
-  const glm::vec3 p(nearest[0], nearest[1], nearest[2]);
+  if (!st.built || maxDistance < 0.0f || areaMask == 0) return false;
+  glm::vec3 p(0.0f);
+  int mask = 0;
+  if (!navlib::NearestPoint(point, glm::vec3(maxDistance), areaMask & NavAreas::kAllAreas, p, mask)) return false;
   const float d = glm::distance(p, point);
   // The search box holds the sphere; its nearest point may still lie outside the sphere.
   if (d > maxDistance) return false;
-  unsigned char area = 0;
-  st.mesh->getPolyArea(ref, &area);
   hit.position = p;
   hit.distance = d;
-  hit.areaMask = area > 0 ? 1 << (area - 1) : 0;
+  hit.areaMask = mask;
   return true;
 }
 
@@ -379,25 +244,8 @@ glm::vec3 Navigation::ProjectOnto(const glm::vec3& point, std::string_view area,
 }
 
 int Navigation::FindPath(const glm::vec3& from, const glm::vec3& to, glm::vec3* corners, int maxCorners) {
-  NavState& st = Live();
-  if (!st.query || maxCorners <= 0) return 0;
-  dtQueryFilter filter;
-  const float ext[3] = {2.0f, 4.0f, 2.0f};
-  dtPolyRef a = 0, b = 0;
-  float pa[3], pb[3];
-  st.query->findNearestPoly(&from.x, ext, &filter, &a, pa);
-  st.query->findNearestPoly(&to.x, ext, &filter, &b, pb);
-  if (!a || !b) return 0;
-  constexpr int kMaxPolys = 256;
-  dtPolyRef path[kMaxPolys];
-  int npath = 0;
-  st.query->findPath(a, b, pa, pb, &filter, path, &npath, kMaxPolys);
-  if (npath == 0) return 0;
-  std::vector<float> pts(static_cast<std::size_t>(maxCorners) * 3);
-  int n = 0;
-  st.query->findStraightPath(pa, pb, path, npath, pts.data(), nullptr, nullptr, &n, maxCorners);
-  for (int i = 0; i < n; ++i) corners[i] = glm::vec3(pts[i * 3], pts[i * 3 + 1], pts[i * 3 + 2]);
-  return n;
+  if (!Live().built || maxCorners <= 0) return 0;
+  return navlib::FindPath(from, to, corners, maxCorners);
 }
 
 // --- agents ------------------------------------------------------------------------------------
@@ -414,12 +262,12 @@ void Navigation::Unregister(NavAgent& agent) {
 
 void Navigation::StepFrame() {
   NavState& st = Live();
-  if (!st.crowd) return;
+  if (!st.built) return;
   for (NavAgent* a : st.agents)
     if (!a->inCrowd()) a->JoinCrowd();  // enabled before the mesh existed, or the crowd was full
   const float dt = Time::deltaTime;
   if (dt <= 0.0f) return;
-  st.crowd->update(dt, nullptr);
+  navlib::Update(dt);
   for (NavAgent* a : st.agents) a->WriteNode(dt);
 }
 

@@ -1,16 +1,13 @@
 #pragma once
 // The navigation mesh of the current scene: built with Recast from the scene's walkable boxes
-// minus its obstacle boxes, queried with Detour, and walked by agents through Detour's crowd.
+// minus its obstacle boxes, queried with Detour, and walked by agents through Detour's crowd
+// (linked in on the desktop, the @recast-navigation package in the browser: NavBackend.hpp).
 #include <glm/glm.hpp>
 
 #include <string>
 #include <string_view>
 
 #include "platform/scene/Component.hpp"
-
-class dtNavMesh;
-class dtNavMeshQuery;
-class dtCrowd;
 
 namespace eng {
 
@@ -117,8 +114,6 @@ class Navigation {
   static void StepFrame();
 
   // Engine internals for NavAgent.
-  static dtCrowd* Crowd();
-  static dtNavMeshQuery* Query();
   static void Register(NavAgent& agent);
   static void Unregister(NavAgent& agent);
 };

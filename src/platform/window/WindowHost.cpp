@@ -60,7 +60,9 @@ bool WindowHost::Open(const WindowConfig& config) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
   glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+#ifdef GLFW_SCALE_TO_MONITOR  // GLFW 3.3; emscripten's GLFW is older
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);  // sharp on high-density screens
+#endif
   glfwWindowHint(GLFW_SAMPLES, std::max(0, config.samples));
   glfwWindowHint(GLFW_VISIBLE, config.visible ? GLFW_TRUE : GLFW_FALSE);
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
@@ -69,8 +71,11 @@ bool WindowHost::Open(const WindowConfig& config) {
   const bool fitDesktop = width <= 0 || height <= 0;
   if (fitDesktop) {
     // Portrait 9:16 at about 85 % of the usable desktop height, narrowed if the desktop is narrow.
-    int ax = 0, ay = 0, aw = 1280, ah = 1024;
+    int aw = 1280, ah = 1024;
+#if GLFW_VERSION_MAJOR > 3 || (GLFW_VERSION_MAJOR == 3 && GLFW_VERSION_MINOR >= 3)
+    int ax = 0, ay = 0;
     if (GLFWmonitor* m = glfwGetPrimaryMonitor()) glfwGetMonitorWorkarea(m, &ax, &ay, &aw, &ah);
+#endif
     height = static_cast<int>(static_cast<float>(ah) * 0.85f);
     width = height * 9 / 16;
     if (width > aw * 9 / 10) {

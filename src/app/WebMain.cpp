@@ -1,0 +1,182 @@
+// The carworks page: the same game as the desktop's, in a browser. index.html mounts the save
+// folder and loads carworks.js; the page's address may carry options:
+//   ?script=NAME   play /scripts/NAME.jsonl (docs/script-input.md), as --script does
+//   ?seed=N        seed of the random generator
+//   ?ads=unavailable
+//   ?view=PREFAB   show one node template alone instead of the game, as `carworks view` does
+//   ?frames=N&dt=S run N frames of S game seconds each, then quit (repeatable runs, as
+//                  carworks --headless --frames N --dt S)
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "app/Script.hpp"
+#include "app/ViewCommand.hpp"
+#include "core/LocalSave.hpp"
+#include "core/SaveTransfer.hpp"
+#include "game/GameSession.hpp"
+#include "platform/assets/AssetRoot.hpp"
+#include "platform/host/FrameSink.hpp"
+#include "platform/host/WebHost.hpp"
+#include "platform/host/WebStorage.hpp"
+#include "platform/log/Log.hpp"
+#include "platform/camera/Camera.hpp"
+#include "platform/scene/Node.hpp"
+#include "platform/ui/Graphic.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/UiSystem.hpp"
+#include "ui/Finger.hpp"
+
+namespace {
+
+// Value of one query parameter of the page's address ("" when absent).
+EM_JS(char*, cw_web_query_param, (const char* name), {
+  var v = new URLSearchParams(window.location.search).get(UTF8ToString(name)) || "";
+  var n = lengthBytesUTF8(v) + 1;
+  var p = _malloc(n);
+  stringToUTF8(v, p, n);
+  return p;
+});
+
+// The page's status for its own display and for the browser test.
+EM_JS(void, cw_web_report, (double firstFrameMs, int frames, int presses, int scriptDone, int storage, int quit, double commits), {
+  var s = Module['cwStatus'] || (Module['cwStatus'] = {});
+  if (firstFrameMs >= 0 && s.firstFrameMs === undefined) s.firstFrameMs = firstFrameMs;
+  s.frames = frames;
+  s.presses = presses;
+  s.scriptDone = !!scriptDone;
+  s.storage = storage ? 'browser' : 'memory';
+  s.quit = !!quit;
+  s.commits = commits;
+});
+
+std::string QueryParam(const char* name) {
+  char* raw = cw_web_query_param(name);
+  std::string value(raw);
+  std::free(raw);
+  return value;
+}
+
+// A script name is one plain word: it only picks a file of the page's own /scripts folder.
+bool IsScriptName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (const char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_')) return false;
+  return true;
+}
+
+eng::WebHost g_host;
+std::optional<cw::GameSession> g_session;
+std::optional<cw::ScriptPlayer> g_player;
+std::int64_t g_syncedCommits = 0;
+
+// After each frame, and after the pause and quit notifications: one sync when the store committed
+// since the last (it commits a frame's changes at the frame's end and at once on those
+// notifications; the sync merges what piled up).
+void SyncPoint() {
+  const std::int64_t commits = cw::LocalSave::CommittedTransactions();
+  if (commits != g_syncedCommits) {
+    g_syncedCommits = commits;
+    eng::WebStorage::RequestSync(static_cast<double>(commits));
+  }
+  cw_web_report(g_host.firstFrameMs(), static_cast<int>(g_host.framesDrawn()), static_cast<int>(g_host.pointerPresses()),
+                g_player ? (g_player->Done() ? 1 : 0) : 1, eng::WebStorage::Available() ? 1 : 0,
+                g_session && g_session->quitSent() ? 1 : 0, static_cast<double>(cw::LocalSave::CommittedTransactions()));
+}
+
+}  // namespace
+
+// The whole save store as JSON (docs/save-export.md), for the page's export and the browser test.
+// The text stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* cw_save_export() {
+  static std::string text;
+  try {
+    text = cw::ExportSaveJson();
+  } catch (const std::exception& e) {
+    text = std::string("{\"error\":\"") + e.what() + "\"}";
+  }
+  return text.c_str();
+}
+
+// Where the interface control at `path` (as in scripts: "Win_MainWindow/Root/Button/BtnFac") sits
+// on the page: "x y" in CSS pixels from the canvas's top left, or "" while a press there would
+// not reach it (not on screen, hidden, covered).
+// Lets the browser test touch real controls.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* cw_ui_point(const char* path) {
+  static std::string text;
+  text.clear();
+  eng::UiSystem::Update(false);
+  std::string error;
+  const eng::Node* node = cw::finger::FindUiPath(path, &error);
+  const auto* rt = node && node->activeInHierarchy() ? node->GetComponent<eng::RectTransform>() : nullptr;
+  if (!rt || !rt->laidOut() || eng::Screen::width <= 0 || eng::Screen::height <= 0) return text.c_str();
+  const glm::vec2 at = rt->ScreenCenter();  // pixels from the bottom left
+  // Only where a press would reach it: not while another window (the loading one) covers it.
+  const eng::Graphic* hit = eng::UiSystem::Raycast(at);
+  if (!hit || !hit->GetNode().IsChildOf(*node)) return text.c_str();
+  double cssW = 0.0, cssH = 0.0;
+  emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+  const double x = static_cast<double>(at.x) * cssW / eng::Screen::width;
+  const double y = (eng::Screen::height - static_cast<double>(at.y)) * cssH / eng::Screen::height;
+  text = std::to_string(x) + " " + std::to_string(y);
+  return text.c_str();
+}
+
+int main() {
+  cw::SessionConfig config;
+  config.hostName = "web";
+  config.dataDir = eng::WebStorage::kDataDir;
+  // Only the save store lives in the synced folder: the log goes to the console alone and
+  // analytics events stay in memory.
+  config.logFile = false;
+  config.analytics = cw::AnalyticsSink::Memory;
+  config.assets = CW_DEFAULT_ASSETS;
+  config.adsAvailable = QueryParam("ads") != "unavailable";
+  if (const std::string seed = QueryParam("seed"); !seed.empty()) config.seed = std::strtoull(seed.c_str(), nullptr, 10);
+  if (eng::WebStorage::Available()) {
+    config.save = cw::SaveBackend::Browser;
+  } else {
+    eng::log::Error("carworks: this browser keeps no storage for the page; progress lasts until the page closes");
+    config.save = cw::SaveBackend::Memory;
+  }
+
+  std::unique_ptr<eng::Node> view;
+  if (const std::string prefab = QueryParam("view"); !prefab.empty()) {
+    eng::AssetRoot::SetRoot(config.assets);
+    view = LoadViewTemplate(prefab);
+    if (!view) return 1;
+  }
+  std::optional<cw::Script> script;
+  if (const std::string name = QueryParam("script"); !name.empty()) {
+    std::string error;
+    if (IsScriptName(name)) script = cw::LoadScript("/scripts/" + name + ".jsonl", &error);
+    if (!script) eng::log::Error("carworks: no script \"" + name + "\" in the page" + (error.empty() ? "" : ": " + error));
+  }
+  if (!g_host.Open()) {
+    eng::log::Error("carworks: " + g_host.error());
+    return 1;
+  }
+  if (view) {
+    ShowViewTemplate(std::move(view));
+    g_host.Run(eng::EngineFrames(), SyncPoint);
+    return 0;
+  }
+  g_session.emplace(std::move(config));
+  if (script) {
+    g_player.emplace(std::move(*script), *g_session);
+    g_player->Attach(*g_session);
+  }
+  g_session->Start();
+  g_syncedCommits = cw::LocalSave::CommittedTransactions();
+  eng::WebRunLimits limits;
+  limits.frames = std::max(0LL, std::strtoll(QueryParam("frames").c_str(), nullptr, 10));
+  const float dt = std::strtof(QueryParam("dt").c_str(), nullptr);
+  if (std::isfinite(dt) && dt >= 1e-4f && dt <= 0.25f) limits.fixedStep = dt;
+  g_host.Run(*g_session, SyncPoint, limits);
+  return 0;
+}

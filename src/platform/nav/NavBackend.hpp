@@ -1,0 +1,71 @@
+#pragma once
+// The navigation library behind Navigation and NavAgent. Two implementations share this contract:
+// DetourBackend.cpp (Recast/Detour linked in, the desktop) and RecastJsBackend.cpp (the same
+// library compiled to WebAssembly by the @recast-navigation package, called through JavaScript, the
+// browser). Everything here is engine-internal; game code uses Navigation and NavAgent.
+#include <glm/glm.hpp>
+
+#include <vector>
+
+#include "platform/nav/Navigation.hpp"
+
+namespace eng::navlib {
+
+/// Walkable geometry gathered from the scene, in world space.
+struct MeshInput {
+  NavMeshSettings settings;
+  std::vector<float> verts;            ///< x, y, z per vertex
+  std::vector<int> tris;               ///< three vertex indices per triangle
+  std::vector<unsigned char> triAreas; ///< area id (1..NavAreas::kMaxAreas) per triangle
+  glm::vec3 bmin{0.0f}, bmax{0.0f};    ///< bounds of the build, padded
+  struct Obstacle {
+    std::vector<float> poly;  ///< convex footprint, x, y, z per corner, counter-clockwise from above
+    float hmin = 0.0f, hmax = 0.0f;
+  };
+  std::vector<Obstacle> obstacles;
+};
+
+/// Crowd parameters of one agent.
+struct AgentParams {
+  float radius = 0.4f, height = 2.0f, maxAcceleration = 8.0f, maxSpeed = 3.5f;
+  float collisionQueryRange = 3.2f, pathOptimizationRange = 12.0f;
+  int avoidanceType = 0;  ///< profile 0..kAvoidanceProfiles-1
+  float separationWeight = 2.0f;
+};
+
+struct AgentState {
+  glm::vec3 position{0.0f};
+  glm::vec3 velocity{0.0f};
+  bool valid = false;  ///< active and standing on the mesh
+};
+
+/// Number of avoidance profiles the crowd has (Detour's DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS).
+constexpr int kAvoidanceProfiles = 8;
+
+/// Builds mesh, query and crowd from `input`, replacing what was built before. Returns the
+/// number of polygons, 0 when no walkable space is left, or -1 after logging the failed step.
+int Build(const MeshInput& input);
+/// Drops mesh, query and crowd (agents must have left the crowd).
+void Reset();
+bool IsBuilt();
+
+/// Nearest polygon point within the box `extents` (half sizes) around `point` whose area flag is
+/// in `includeFlags`. Fills `out` and `areaMask` (the polygon's area bit) and returns true.
+bool NearestPoint(const glm::vec3& point, const glm::vec3& extents, int includeFlags, glm::vec3& out, int& areaMask);
+/// Straight path corners between the mesh points nearest `from` and `to` (searched within
+/// 2 x 4 x 2 units); the count written.
+int FindPath(const glm::vec3& from, const glm::vec3& to, glm::vec3* corners, int maxCorners);
+
+/// Adds a crowd agent at `position` (snapped to the mesh); its index, or -1 when the crowd is full.
+int AddAgent(const glm::vec3& position, const AgentParams& params);
+void RemoveAgent(int index);
+void UpdateAgent(int index, const AgentParams& params);
+/// Walks agent `index` to the mesh point nearest `target` (within 2 x 4 x 2 units). False, with
+/// the agent's target cleared, when none lies there.
+bool RequestMove(int index, const glm::vec3& target);
+void ResetMove(int index);
+AgentState Agent(int index);
+/// One crowd step of `dt` seconds (> 0).
+void Update(float dt);
+
+}  // namespace eng::navlib

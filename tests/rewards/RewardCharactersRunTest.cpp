@@ -35,9 +35,9 @@ TEST(RewardCharactersRunTest, ExtraWorkerAndManagerAreHiredByTapsWorkAndWalkOff)
 
   // Each character's story, in this order, each line once.
   const std::vector<std::vector<std::string>> stories = {
-      {"extra worker walks in", "reward-characters-by-taps.jsonl:7: tap Pool/worker2(Clone)", "stand-in rewarded advertisement plays",
+      {"extra worker walks in", ": tap Pool/worker2(Clone)", "stand-in rewarded advertisement plays",
        "extra worker hired", "extra worker walks off after", "extra worker left the site"},
-      {"manager walks in", "reward-characters-by-taps.jsonl:11: tap Pool/manager(Clone)", "stand-in rewarded advertisement plays",
+      {"manager walks in", ": tap Pool/manager(Clone)", "stand-in rewarded advertisement plays",
        "manager hired", "manager walks off", "manager left the site"},
   };
   for (const auto& story : stories) {

@@ -64,6 +64,9 @@ void MainWindow::ClearMsg() {
 
 void MainWindow::Update() {
   if (rewardTimeProxy) rewardTimeProxy->Update();
+  // Any window may open over the main screen (the showcase and the ads window are opened by other
+  // modules), so the finger follows the layers each frame rather than each opener's message.
+  FreshGuide();
 }
 
 void MainWindow::Refresh() {
@@ -84,7 +87,10 @@ void MainWindow::RefreshBtn() {
   if (btnCar) Util::SetExpandActive(btnCar->ItemGO(), FacilityMgr::Instance().IsCanBuildCar());
 }
 
-void MainWindow::FreshGuide() { Util::SetExpandActive(imgFinger, WorkerMgr::Instance().isOnGuide()); }
+void MainWindow::FreshGuide() {
+  const bool covered = WindowMgr::Instance().IsCovered(windowInfo().windowType);
+  Util::SetExpandActive(imgFinger, WorkerMgr::Instance().isOnGuide() && !covered);
+}
 
 void MainWindow::OnBtnFacClick() {
   WindowMgr::Instance().OpenWindow<FacilityWindow>();

@@ -65,7 +65,8 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   void Refresh();
   /// The car button is shown exactly when the facilities allow building the car.
   void RefreshBtn();
-  /// The guide finger is shown exactly while the guide is on.
+  /// The guide finger is shown exactly while the guide is on and no modal or system window covers
+  /// the main screen (it would point through the window at a button the player cannot press).
   void FreshGuide();
 
  private:

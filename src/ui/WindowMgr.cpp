@@ -121,6 +121,16 @@ bool WindowMgr::IsOpen(std::string_view name) const {
   return std::find(openList_.begin(), openList_.end(), name) != openList_.end();
 }
 
+bool WindowMgr::IsCovered(WindowType layer) const {
+  for (const std::string& name : openList_) {
+    auto it = allList_.find(name);
+    if (it == allList_.end() || !it->second) continue;
+    const WindowType other = it->second->windowInfo().windowType;
+    if ((other == WindowType::Modal || other == WindowType::System) && other > layer) return true;
+  }
+  return false;
+}
+
 void WindowMgr::Clear() {
   allList_.clear();
   openList_.clear();

@@ -3,6 +3,7 @@
 // on one of the four interface layers, closes windows of the same group and puts a shared dimming
 // mask behind modal windows. A window's template is "ui/Win_" + name and its node "Win_" + name;
 // windows are created on first look-up and kept for the rest of the run. Main thread only.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@ namespace cw {
 
 class BaseWindow;
 class MaskItemView;
+enum class WindowType : std::int32_t;
 
 namespace detail {
 /// Records a window class for templates to name; see CW_REGISTER_WINDOW.
@@ -65,6 +67,10 @@ class WindowMgr : public Singleton<WindowMgr> {
   MaskItemView* GetMaskView(eng::Node& winTR);
 
   bool IsOpen(std::string_view name) const;
+  /// True while an open window on a screen-covering layer (modal or system) sits above `layer`:
+  /// what a window on `layer` draws then shows only through that window's clear parts or dimmed
+  /// under its mask. Tips float over a small area and cover nothing.
+  bool IsCovered(WindowType layer) const;
   /// Names of the open windows, in opening order.
   const std::vector<std::string>& openList() const { return openList_; }
   const std::vector<std::unique_ptr<MaskItemView>>& maskItemViewList() const { return maskItemViewList_; }

@@ -88,6 +88,28 @@ TEST_F(WindowsTest, GuideSuppressesTheFacilityButtonsPulseButNotItsBadge) {
   EXPECT_NE(fac->localScale(), rest);  // calls for attention
 }
 
+// The finger points at the facility button; through a window over the main screen it would point
+// at a button the player cannot press.
+TEST_F(WindowsTest, GuideFingerHidesWhileAWindowCoversTheMainScreen) {
+  const char* kFinger = "Win_MainWindow/Root/Button/BtnFac/imgFinger";
+  ASSERT_TRUE(WorkerMgr::Instance().isOnGuide());
+  struct Case {
+    const char* window;
+    bool hides;
+  };
+  for (const Case c : {Case{"FacilityWindow", true}, Case{"RateWindow", true}, Case{"GameOverWindow", true},
+                       Case{"LoadingWindow", true}, Case{"MsgTipWindow", false}}) {
+    WindowMgr::Instance().OpenWindow(c.window);
+    // The opener's guide refresh (the facility window sends one) must not bring it back either.
+    Send::SendMsg(SendType::FreshGuide);
+    Frames(10);
+    EXPECT_EQ(Shown(kFinger), !c.hides) << c.window;
+    WindowMgr::Instance().CloseWindow(c.window);
+    Frames(20);
+    EXPECT_TRUE(Shown(kFinger)) << c.window << " closed";
+  }
+}
+
 TEST_F(WindowsTest, CarButtonAppearsOnceTheFacilitiesAllowTheCar) {
   EXPECT_FALSE(Shown("Win_MainWindow/Root/Button/BtnCar"));
   MainWindow::Instance()->Refresh();

@@ -45,24 +45,16 @@ class SimCommandTest : public ::testing::Test {
 
 // The CI share of the 24-hour campaign: two simulated hours of each player, every frame checked.
 TEST_F(SimCommandTest, TwoCheckedHoursOfEachPlayerPass) {
-  std::string knownStalls;
   for (const char* player : {"eager", "idle", "casual"}) {
     const fs::path out = dir_ / player;
     const int rc = Run(std::string("sim --hours 2 --check --player ") + player + " --report " + out.string());
     const auto summary = nlohmann::json::parse(Read(out / "summary.json"));
-    // Two workers heading for the same stand point can block each other for good (reported with
-    // the workers). Until that is fixed it is listed, not failed; every other rule fails here.
-    if (rc == 1 && summary.contains("violation") && summary["violation"]["rule"] == "progress.worker") {
-      knownStalls += std::string(player) + ": " + summary["violation"]["state"].get<std::string>() + "\n";
-      continue;
-    }
-    ASSERT_EQ(rc, 0) << player << ": " << Err();
+    ASSERT_EQ(rc, 0) << player << ": " << Err() << (summary.contains("violation") ? summary["violation"].dump() : "");
     EXPECT_EQ(summary["player"], player);
     EXPECT_EQ(summary["frames"].get<long long>() > 0, true);
     EXPECT_FALSE(summary.contains("violation"));
     EXPECT_TRUE(fs::exists(out / "timeline.csv"));
   }
-  if (!knownStalls.empty()) GTEST_SKIP() << "workers stalled (known):\n" << knownStalls;
 }
 
 TEST_F(SimCommandTest, TheSameSeedWritesTheSameFilesAndAnotherSeedDoesNot) {

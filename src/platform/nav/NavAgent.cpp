@@ -14,6 +14,11 @@ namespace {
 constexpr int kPriorityBands = navlib::kAvoidanceProfiles;
 // Below this horizontal speed (units per second) the agent keeps its facing.
 constexpr float kFacingMinSpeed = 0.05f;
+// Where the crowd looks for the mesh point nearest a destination: half sizes, units.
+constexpr glm::vec3 kDestinationExtents{2.0f, 4.0f, 2.0f};
+// While passing through, the agent looks for neighbours within this range only (units), so the
+// crowd's overlap correction finds nobody to push it away from.
+constexpr float kPassThroughQueryRange = 1e-3f;
 }  // namespace
 
 NavAgent::NavAgent(const NavAgent& other)
@@ -54,7 +59,8 @@ navlib::AgentParams ParamsOf(const NavAgent& a, float speed, int priority) {
   p.height = a.height;
   p.maxAcceleration = a.acceleration;
   p.maxSpeed = speed;
-  p.collisionQueryRange = a.radius * 8.0f;
+  p.collisionQueryRange = a.passingThrough() ? kPassThroughQueryRange : a.radius * 8.0f;
+  p.passThrough = a.passingThrough();
   p.pathOptimizationRange = a.radius * 30.0f;
   p.avoidanceType = priority * kPriorityBands / 100;
   p.separationWeight = 0.5f + 3.0f * static_cast<float>(priority) / 99.0f;
@@ -67,6 +73,10 @@ void NavAgent::JoinCrowd() {
   const int index = navlib::AddAgent(GetNode().position(), ParamsOf(*this, speed_, priority_));
   if (index < 0) return;  // the crowd is full; Navigation retries every frame
   crowdIndex_ = index;
+  moving_ = false;
+  passThrough_ = false;  // joined with the full steering
+  passThroughLeft_ = 0.0f;
+  ResetProgress();
   if (hasDestination_ && !stopped_) RequestTarget();
 }
 
@@ -83,22 +93,31 @@ void NavAgent::PushParameters() {
 
 void NavAgent::RequestTarget() {
   if (crowdIndex_ < 0) return;
-  navlib::RequestMove(crowdIndex_, destination_);
+  moving_ = navlib::RequestMove(crowdIndex_, destination_);
+  int area = 0;
+  if (moving_) navlib::NearestPoint(destination_, kDestinationExtents, NavAreas::kAllAreas, moveTarget_, area);
+  ResetProgress();
 }
 
 bool NavAgent::SetDestination(const glm::vec3& target) {
   destination_ = target;
   hasDestination_ = true;
   if (crowdIndex_ < 0 || stopped_) return true;
-  return navlib::RequestMove(crowdIndex_, destination_);
+  RequestTarget();
+  return moving_;
 }
 
 void NavAgent::SetStopped(bool stopped) {
   if (stopped == stopped_) return;
   stopped_ = stopped;
   if (crowdIndex_ < 0) return;
-  if (stopped) navlib::ResetMove(crowdIndex_);
-  else if (hasDestination_) RequestTarget();
+  if (stopped) {
+    navlib::ResetMove(crowdIndex_);
+    moving_ = false;
+    SetPassThrough(false);
+  } else if (hasDestination_) {
+    RequestTarget();
+  }
 }
 
 void NavAgent::SetSpeed(float speed) {
@@ -152,6 +171,47 @@ void NavAgent::WriteNode(float dt) {
     yaw = have + delta;
   }
   node.SetRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
+}
+
+void NavAgent::ResetProgress() {
+  progressAnchor_ = GetNode().position();
+  blockedSeconds_ = 0.0f;
+}
+
+void NavAgent::SetPassThrough(bool on) {
+  passThroughLeft_ = on ? kPassThroughSeconds : 0.0f;
+  if (crowdIndex_ < 0 || on == passThrough_) return;
+  passThrough_ = on;
+  PushParameters();
+}
+
+void NavAgent::TrackProgress(float dt) {
+  if (crowdIndex_ < 0) return;
+  if (passThrough_) {
+    passThroughLeft_ -= dt;
+    if (passThroughLeft_ <= 0.0f) {
+      SetPassThrough(false);
+      ResetProgress();
+    }
+    return;
+  }
+  // The node holds the crowd's position of this frame (WriteNode ran first).
+  const glm::vec3 here = GetNode().position();
+  const float tx = moveTarget_.x - here.x;
+  const float tz = moveTarget_.z - here.z;
+  if (!moving_ || tx * tx + tz * tz <= kArrivedDistance * kArrivedDistance) {
+    ResetProgress();
+    return;
+  }
+  const float needed = std::min(radius, 0.25f * speed_ * kBlockedSeconds);
+  const float mx = here.x - progressAnchor_.x;
+  const float mz = here.z - progressAnchor_.z;
+  if (mx * mx + mz * mz >= needed * needed) {
+    ResetProgress();
+    return;
+  }
+  blockedSeconds_ += dt;
+  if (blockedSeconds_ >= kBlockedSeconds) SetPassThrough(true);
 }
 
 }  // namespace eng

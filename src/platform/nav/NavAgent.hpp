@@ -19,6 +19,14 @@ namespace eng {
 /// - the separation weight: 0.5 for priority 0 rising to 3.5 for 99, so the less important agent
 ///   of a close pair steps aside more.
 /// The crowd's final overlap resolution is symmetric; priority decides who yields while steering.
+///
+/// Blocked walks: steering alone can leave two agents holding each other off for good (head-on
+/// where only one fits, or one standing on the other's destination). An agent that is more than
+/// kArrivedDistance from its destination and has moved less than its progress distance (a quarter
+/// of what its top speed covers in kBlockedSeconds, at most its radius) over kBlockedSeconds
+/// passes through for kPassThroughSeconds: it ignores the other agents (no avoidance, separation
+/// or overlap correction of its own) while they still avoid it, and walks its path, keeping to
+/// the mesh. It then reaches its destination as if alone.
 class NavAgent : public ComponentOf<NavAgent, Behaviour> {
  public:
   NavAgent() = default;
@@ -52,6 +60,15 @@ class NavAgent : public ComponentOf<NavAgent, Behaviour> {
   /// True while the agent walks in the crowd.
   bool inCrowd() const { return crowdIndex_ >= 0; }
 
+  /// Horizontal distance to the destination within which an agent counts as there, units.
+  static constexpr float kArrivedDistance = 0.05f;
+  /// Time without progress after which an agent is blocked, seconds (> 0).
+  static constexpr float kBlockedSeconds = 1.0f;
+  /// How long a blocked agent ignores the other agents, seconds (> 0).
+  static constexpr float kPassThroughSeconds = 1.0f;
+  /// True while the agent passes through the others after being blocked.
+  bool passingThrough() const { return passThrough_; }
+
   /// Settings read from the prefab; changes after enabling take effect through the setters above.
   float radius = 0.4f;          ///< units (> 0)
   float height = 2.0f;          ///< units (> 0)
@@ -62,10 +79,14 @@ class NavAgent : public ComponentOf<NavAgent, Behaviour> {
   void JoinCrowd();
   void LeaveCrowd();
   void WriteNode(float dt);
+  /// After the crowd step: notices a blocked walk and starts or ends passing through.
+  void TrackProgress(float dt);
 
  private:
   void PushParameters();
   void RequestTarget();
+  void ResetProgress();
+  void SetPassThrough(bool on);
 
   float speed_ = 3.5f;
   int priority_ = 50;
@@ -74,6 +95,14 @@ class NavAgent : public ComponentOf<NavAgent, Behaviour> {
   glm::vec3 destination_{0.0f};
   int crowdIndex_ = -1;
   bool registered_ = false;
+  // The crowd walks to moveTarget_ (the mesh point nearest the destination) while moving_.
+  bool moving_ = false;
+  glm::vec3 moveTarget_{0.0f};
+  // Blocked-walk tracking: where the current progress window started and how long it has run.
+  glm::vec3 progressAnchor_{0.0f};
+  float blockedSeconds_ = 0.0f;
+  float passThroughLeft_ = 0.0f;
+  bool passThrough_ = false;
 };
 
 }  // namespace eng

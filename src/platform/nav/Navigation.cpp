@@ -268,7 +268,10 @@ void Navigation::StepFrame() {
   const float dt = Time::deltaTime;
   if (dt <= 0.0f) return;
   navlib::Update(dt);
-  for (NavAgent* a : st.agents) a->WriteNode(dt);
+  for (NavAgent* a : st.agents) {
+    a->WriteNode(dt);
+    a->TrackProgress(dt);
+  }
 }
 
 }  // namespace eng

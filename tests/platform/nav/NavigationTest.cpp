@@ -159,6 +159,87 @@ TEST_F(NavigationTest, LowerAvoidancePriorityValueHoldsItsLine) {
   }
 }
 
+// Walks that the crowd alone leaves blocked for good: agents that hold each other off on a shared
+// stand point or meet head-on where only one fits. Each agent must still reach its destination.
+struct BlockedWalk {
+  const char* name;
+  glm::vec3 obstacleCentre, obstacleSize;  // a second obstacle; size 0 for none
+  struct Walker {
+    glm::vec3 from, to;
+    int priority;
+    bool walks;  // false: stands where it is, in the crowd, without a destination
+  } walkers[2];
+};
+
+TEST(NavigationBlockedWalks, EveryWalkerArrivesWithinTheTolerance) {
+  const BlockedWalk cases[] = {
+      // The site's glass point: one worker comes round the corner to its stand point on the
+      // south face while another leaves it for the north-west (found by the checked sim).
+      {"round a corner", {0, 0, 0}, {0, 0, 0},
+       {{{-3.39f, 0, -0.45f}, {-2.60f, 0, -0.50f}, 0, true}, {{-2.74f, 0, -0.91f}, {-12.93f, 0, 6.44f}, 1, true}}},
+      // A gap between two blocks that is one agent wide, walked from both ends.
+      {"head-on in a one-agent gap", {-1.5f, 1, -4.1f}, {2.8f, 2, 5.6f},
+       {{{-4.5f, 0, -0.7f}, {1.5f, 0, -0.7f}, 0, true}, {{1.5f, 0, -0.7f}, {-4.5f, 0, -0.7f}, 1, true}}},
+      // The stand point is taken by an agent that stays in the crowd.
+      {"onto a standing agent", {0, 0, 0}, {0, 0, 0},
+       {{{-6.0f, 0, -3.0f}, {-2.60f, 0, -0.50f}, 1, true}, {{-2.60f, 0, -0.50f}, {}, 0, false}}},
+  };
+  for (const BlockedWalk& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::Scene::Reset();
+    eng::Time::Reset();
+    auto& ground = eng::Scene::Current().CreateNode("Ground");
+    auto& area = ground.AddComponent<eng::NavArea>();
+    area.area = "Ground";
+    area.size = {40, 0, 40};
+    // The glass point's block as the site lays it out.
+    auto& block = eng::Scene::Current().CreateNode("Block");
+    block.SetPosition({-1.5f, 1, 1});
+    block.AddComponent<eng::NavObstacle>().size = {2.8f, 2, 2.2f};
+    if (c.obstacleSize.x > 0) {
+      auto& second = eng::Scene::Current().CreateNode("Second");
+      second.SetPosition(c.obstacleCentre);
+      second.AddComponent<eng::NavObstacle>().size = c.obstacleSize;
+    }
+    eng::NavMeshSettings settings;
+    settings.agentRadius = 0.4f;
+    settings.cellSize = 0.25f;
+    ASSERT_TRUE(Navigation::Build(settings));
+    eng::NavAgent* agents[2];
+    for (int i = 0; i < 2; ++i) {
+      auto& n = eng::Scene::Current().CreateNode(i == 0 ? "A" : "B");
+      n.SetPosition(c.walkers[i].from);
+      agents[i] = &n.AddComponent<eng::NavAgent>();
+      agents[i]->SetSpeed(5.0f);
+      agents[i]->SetAvoidancePriority(c.walkers[i].priority);
+      if (c.walkers[i].walks) agents[i]->SetDestination(c.walkers[i].to);
+    }
+    // Arrived once within the documented tolerance of the destination.
+    auto arrived = [&](int i) {
+      glm::vec3 d = agents[i]->GetNode().position() - c.walkers[i].to;
+      d.y = 0;
+      return !c.walkers[i].walks || glm::length(d) <= eng::NavAgent::kArrivedDistance;
+    };
+    // Passing another agent never means passing through a block.
+    auto inside = [](glm::vec3 p, glm::vec3 centre, glm::vec3 size) {
+      return size.x > 0 && std::abs(p.x - centre.x) < size.x / 2 && std::abs(p.z - centre.z) < size.z / 2;
+    };
+    bool throughBlock = false;
+    for (int f = 0; f < 60 * 20 && !(arrived(0) && arrived(1)); ++f) {
+      FrameDriver::Step(kDt);
+      for (auto* a : agents) {
+        const glm::vec3 p = a->GetNode().position();
+        throughBlock = throughBlock || inside(p, {-1.5f, 1, 1}, {2.8f, 2, 2.2f}) || inside(p, c.obstacleCentre, c.obstacleSize);
+      }
+    }
+    EXPECT_FALSE(throughBlock);
+    for (int i = 0; i < 2; ++i) {
+      const glm::vec3 at = agents[i]->GetNode().position();
+      EXPECT_TRUE(arrived(i)) << "agent " << i << " stuck at " << at.x << ", " << at.z;
+    }
+  }
+}
+
 std::vector<glm::vec3> RunCrowd() {
   eng::Scene::Reset();
   eng::Time::Reset();

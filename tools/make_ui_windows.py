@@ -326,8 +326,9 @@ def facility_row():
         build,
         node("NEW", [rect((120, 120), anchor=(0, 1)), image("New", raycast=False, preserve=True)], pos=(68, -34),
              active=False),
-        # Points down at the button's left end, clear of its caption.
-        finger("imgFinger", (-385, 66), 110, anchor=(1, 0.5)),
+        # Points down at the button's right end: clear of its caption, and of the title, which
+        # runs from the left and at phone size reaches the button's left end.
+        finger("imgFinger", (-95, 66), 110, anchor=(1, 0.5)),
     ])
 
 

@@ -1,10 +1,12 @@
 #include "cars/CarMgr.hpp"
 
 #include <algorithm>
+#include <ranges>
 
 #include "cars/CarPartData.hpp"
 #include "core/LocalSave.hpp"
 #include "economy/GameServices.hpp"
+#include "platform/compat/MapView.hpp"
 #include "platform/log/Log.hpp"
 #include "refdata/RefCarPart.hpp"
 
@@ -203,10 +205,7 @@ void CarMgr::CompleteCurCarPart() {
 }
 
 void CarMgr::SaveData() const {
-  std::vector<int> ids;
-  ids.reserve(scheduleList_.size());
-  for (const CarPartData* part : scheduleList_) ids.push_back(part->CarIndex());
-  LocalSave::SetList(CAR_RECORD_LIST, ids);
+  LocalSave::SetList(CAR_RECORD_LIST, eng::compat::Map(scheduleList_, [](const CarPartData* part) { return part->CarIndex(); }));
 }
 
 void CarMgr::OnAirPartComplete(Payload) {

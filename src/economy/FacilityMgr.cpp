@@ -1,10 +1,12 @@
 #include "economy/FacilityMgr.hpp"
 
 #include <algorithm>
+#include <ranges>
 
 #include "core/LocalSave.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityPointData.hpp"
+#include "platform/compat/MapView.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/time/Time.hpp"
 #include "refdata/RefFacilityData.hpp"
@@ -158,10 +160,8 @@ bool FacilityMgr::HasCanBuild() const {
 }
 
 void FacilityMgr::SaveSchedule() const {
-  std::vector<int> indices;
-  indices.reserve(scheduleList_.size());
-  for (const FacilityData* facility : scheduleList_) indices.push_back(facility->BuildIndex());
-  LocalSave::SetList(FACILITY_RECORD_LIST, indices);
+  LocalSave::SetList(FACILITY_RECORD_LIST,
+                     eng::compat::Map(scheduleList_, [](const FacilityData* facility) { return facility->BuildIndex(); }));
 }
 
 void FacilityMgr::RefreshCanBuildCar() {

@@ -41,10 +41,12 @@ void BM_SimSteadyFrame(benchmark::State& state, const char* playerName) {
   for (int i = 0; i < kWarmUpFrames; ++i) step();
   const std::uint64_t allocBefore = benchsupport::AllocationCount();
   std::int64_t frames = 0;
+  benchsupport::TraceAllocations(true);
   for (auto _ : state) {
     MeasuredFrame(game, *player, ops);
     ++frames;
   }
+  benchsupport::TraceAllocations(false);
   const auto allocs = static_cast<double>(benchsupport::AllocationCount() - allocBefore);
   state.counters["allocs_per_frame"] = frames ? allocs / static_cast<double>(frames) : 0.0;
   // Each frame is 1/60 s of play.

@@ -65,11 +65,13 @@ void BM_SiteFrameTenWorkers(benchmark::State& state) {
   for (int f = 0; f < 60 * 120; ++f) eng::FrameDriver::Step(1.0f / 60);
   int busySamples = 0, samples = 0;
   const auto allocs0 = benchsupport::AllocationCount();
+  benchsupport::TraceAllocations(true);
   for (auto _ : state) {
     eng::FrameDriver::Step(1.0f / 60);
     busySamples += BusyWorkers();
     ++samples;
   }
+  benchsupport::TraceAllocations(false);
   const auto allocs = benchsupport::AllocationCount() - allocs0;
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
   state.counters["workers"] = static_cast<double>(cw::WorkerMgr::Instance().Workers().size());

@@ -230,7 +230,16 @@ def character(name, overall, hat, extra_triggers=()):
 def reward_character(name, overall, hat, sign):
     """A reward character: tappable (a collider round the body) and carrying its offer sign."""
     c = character(name, overall, hat, ["Hire", "Talk"])
+    # A head taller than the crew: on a phone the one on offer is the figure the eye finds first.
+    c["scale"] = 1.5
     c["components"].append({"type": "BoxCollider", "center": [0, 1.1, 0], "size": [1.4, 2.6, 1.4]})
+    if sign["name"] == "speak":
+        # Straight over the head and large enough to read at phone size; off to one side it was
+        # small and the screen edge cut it at the show position.
+        sign = dict(sign, position=[0, 3.3, 0], scale=1.6)
+    else:
+        # The light reaches past the bigger figure's feet.
+        sign = dict(sign, scale=1.3)
     c["children"].append(sign)
     return c
 

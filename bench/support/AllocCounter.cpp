@@ -1,23 +1,52 @@
 #include "support/AllocCounter.hpp"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 std::atomic<std::uint64_t> g_allocations{0};
+bool g_trace = false;
+thread_local bool t_inTrace = false;
+
+void Count() {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (!g_trace || t_inTrace) return;
+  t_inTrace = true;
+  void* frames[24];
+  const int n = backtrace(frames, 24);
+  static const char kMark[] = "-- allocation\n";
+  (void)!write(2, kMark, sizeof kMark - 1);
+  backtrace_symbols_fd(frames, n, 2);  // writes without allocating
+  t_inTrace = false;
 }
+}  // namespace
 
 std::uint64_t benchsupport::AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 
+void benchsupport::TraceAllocations(bool on) {
+  static const bool wanted = [] {
+    const char* v = std::getenv("CW_ALLOC_TRACE");
+    return v && v[0] == '1';
+  }();
+  if (on && wanted) {
+    void* warm[2];
+    backtrace(warm, 2);  // the first call loads the unwinder: not inside a traced allocation
+  }
+  g_trace = on && wanted;
+}
+
 void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  Count();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, std::align_val_t align) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  Count();
   const auto a = static_cast<std::size_t>(align);
   if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
   throw std::bad_alloc();

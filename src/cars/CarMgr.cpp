@@ -1,6 +1,7 @@
 #include "cars/CarMgr.hpp"
 
 #include <algorithm>
+#include <ranges>
 
 #include "cars/CarPartData.hpp"
 #include "core/LocalSave.hpp"
@@ -203,10 +204,7 @@ void CarMgr::CompleteCurCarPart() {
 }
 
 void CarMgr::SaveData() const {
-  std::vector<int> ids;
-  ids.reserve(scheduleList_.size());
-  for (const CarPartData* part : scheduleList_) ids.push_back(part->CarIndex());
-  LocalSave::SetList(CAR_RECORD_LIST, ids);
+  LocalSave::SetList(CAR_RECORD_LIST, scheduleList_ | std::views::transform([](const CarPartData* part) { return part->CarIndex(); }));
 }
 
 void CarMgr::OnAirPartComplete(Payload) {

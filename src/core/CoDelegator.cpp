@@ -1,6 +1,7 @@
 #include "core/CoDelegator.hpp"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "platform/time/Time.hpp"
@@ -20,6 +21,51 @@ std::int64_t SuspensionFrame() {
   return eng::Scene::Current().inFrame() ? eng::Time::frameCount : eng::Time::frameCount - 1;
 }
 }  // namespace
+
+namespace {
+// Coroutine frames by size class (multiples of kFrameGrain bytes up to kPooledFrameBytes): a freed
+// frame goes onto its class's free list and the next frame of that class reuses it. Larger frames
+// use the heap directly. The lists only grow to the most routines of a size alive at once.
+constexpr std::size_t kFrameGrain = 64;            // bytes per size class step
+constexpr std::size_t kPooledFrameBytes = 4096;    // largest pooled frame, bytes
+struct FreeFrame {
+  FreeFrame* next;
+};
+struct FramePool {
+  std::array<FreeFrame*, kPooledFrameBytes / kFrameGrain> free{};
+  ~FramePool() {
+    for (FreeFrame*& head : free)
+      while (head) ::operator delete(std::exchange(head, head->next));
+  }
+};
+FramePool& Frames() {
+  static FramePool pool;
+  return pool;
+}
+std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain - 1; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  if (size == 0 || size > kPooledFrameBytes) return ::operator new(size);
+  const std::size_t c = FrameClass(size);
+  if (FreeFrame* f = Frames().free[c]) {
+    Frames().free[c] = f->next;
+    return f;
+  }
+  return ::operator new((c + 1) * kFrameGrain);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  if (!frame) return;
+  if (size == 0 || size > kPooledFrameBytes) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* f = static_cast<FreeFrame*>(frame);
+  FreeFrame*& head = Frames().free[FrameClass(size)];
+  f->next = head;
+  head = f;
+}
 
 Routine Routine::promise_type::get_return_object() {
   serial = NextSerial();
@@ -69,7 +115,7 @@ CoroutineHandle CoDelegator::Coroutine(Routine& routine, std::string_view name) 
 }
 
 CoroutineHandle CoDelegator::Begin(Routine::Handle h, std::uint64_t serial, std::string_view name) {
-  entries_.push_back(Entry{serial, std::string(name), h, {}, SuspensionFrame(), 0.0, false, false});
+  entries_.push_back(Entry{serial, NameIndex(name), h, {}, SuspensionFrame(), 0.0, false, false});
   ++stepping_;  // the first step may start or stop other routines: keep indices stable
   Resume(entries_.size() - 1);
   --stepping_;
@@ -140,6 +186,18 @@ void CoDelegator::DropFinished() {
                  entries_.end());
 }
 
+int CoDelegator::NameIndex(std::string_view name) {
+  if (name.empty()) return -1;
+  const auto it = std::find(names_.begin(), names_.end(), name);
+  if (it != names_.end()) return static_cast<int>(it - names_.begin());
+  names_.emplace_back(name);
+  return static_cast<int>(names_.size() - 1);
+}
+
+bool CoDelegator::NameIs(const Entry& e, std::string_view name) const {
+  return e.name >= 0 && names_[static_cast<std::size_t>(e.name)] == name;
+}
+
 void CoDelegator::StopCoroutineEx(const Routine& routine) { StopCoroutineEx(CoroutineHandle{routine.serial()}); }
 
 void CoDelegator::StopCoroutineEx(CoroutineHandle handle) {
@@ -154,7 +212,7 @@ void CoDelegator::StopCoroutineEx(std::string_view name) {
   if (name.empty() || !HasInstance()) return;
   CoDelegator& d = Instance();
   for (std::size_t i = 0; i < d.entries_.size(); ++i)
-    if (d.entries_[i].name == name) d.Stop(i);
+    if (d.NameIs(d.entries_[i], name)) d.Stop(i);
   d.DropFinished();
 }
 

@@ -42,6 +42,10 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { failure = std::current_exception(); }
+    // Frames come from a recycled block pool (main thread only): a routine started every frame
+    // costs no heap allocation once a frame of its size has been freed before.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -115,7 +119,7 @@ class CoDelegator : public SingletonSceneBehavior<CoDelegator> {
  private:
   struct Entry {
     std::uint64_t id;
-    std::string name;
+    int name;  // index into names_, -1 for none
     Routine::Handle handle;
     RoutineWait wait;
     std::int64_t waitFrame;  // the frame the wait belongs to; resumes in a later one
@@ -130,7 +134,13 @@ class CoDelegator : public SingletonSceneBehavior<CoDelegator> {
   void Stop(std::size_t index);
   void DropFinished();
 
+  /// The distinct routine names seen so far: a handful of literals, so entries hold an index and
+  /// starting a named routine allocates no text.
+  int NameIndex(std::string_view name);
+  bool NameIs(const Entry& e, std::string_view name) const;
+
   std::vector<Entry> entries_;
+  std::vector<std::string> names_;
   int phaseId_ = 0;
   int stepping_ = 0;
 };

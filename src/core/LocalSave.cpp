@@ -82,9 +82,22 @@ void LostProgress(Store& s, const std::string& why) {
   s.keeping = false;
 }
 
-void Remember(Store& s, std::map<std::string, Cached, std::less<>>::iterator it, std::string_view key, Cached&& v) {
-  if (it != s.values.end()) it->second = std::move(v);
-  else s.values.emplace(std::string(key), std::move(v));
+// A value to store, its text only viewed: the cached copy is assigned in place, so rewriting a
+// key reuses its storage.
+struct NewValue {
+  int type = SQLITE_NULL;
+  std::int64_t i = 0;
+  double f = 0.0;
+  std::string_view s;
+};
+
+void Remember(Store& s, std::map<std::string, Cached, std::less<>>::iterator it, std::string_view key, const NewValue& v) {
+  if (it == s.values.end()) it = s.values.emplace(std::string(key), Cached{}).first;
+  Cached& c = it->second;
+  c.type = v.type;
+  c.i = v.i;
+  c.f = v.f;
+  c.s.assign(v.s);
 }
 
 // Runs one single-row query; SQLITE_ROW with `use` called on the row, or SQLite's error code.
@@ -239,7 +252,7 @@ void WrongKind(std::string_view key, int stored, const char* wanted) {
 
 // Writes `v` under `key` unless it already holds it: in the frame's transaction when grouping,
 // else as a transaction of its own.
-void Write(std::string_view key, Cached v) {
+void Write(std::string_view key, const NewValue& v) {
   Store& s = Ready();
   auto it = s.values.find(key);
   if (it != s.values.end() && it->second.type == v.type) {
@@ -253,7 +266,7 @@ void Write(std::string_view key, Cached v) {
   if (s.grouping && !s.inTransaction) {
     if (!Exec(s.db, "BEGIN IMMEDIATE")) {
       LostProgress(s, std::string("cannot start a transaction: ") + sqlite3_errmsg(s.db));
-      Remember(s, it, key, std::move(v));
+      Remember(s, it, key, v);
       return;
     }
     s.inTransaction = true;
@@ -271,10 +284,10 @@ void Write(std::string_view key, Cached v) {
     LostProgress(s, "cannot write " + std::string(key) + ": " + sqlite3_errmsg(s.db));
     // A full disk can end the whole transaction; the next write then starts a new one.
     if (s.inTransaction && sqlite3_get_autocommit(s.db)) s.inTransaction = false;
-    Remember(s, it, key, std::move(v));
+    Remember(s, it, key, v);
     return;
   }
-  Remember(s, it, key, std::move(v));
+  Remember(s, it, key, v);
   if (!s.inTransaction) CountCommit(s);
 }
 
@@ -377,12 +390,7 @@ int LocalSave::GetInt(std::string_view key, int defaultValue) {
   return static_cast<int>(v->i);
 }
 
-void LocalSave::SetInt(std::string_view key, int value) {
-  Cached v;
-  v.type = SQLITE_INTEGER;
-  v.i = value;
-  Write(key, std::move(v));
-}
+void LocalSave::SetInt(std::string_view key, int value) { Write(key, NewValue{SQLITE_INTEGER, value, 0.0, {}}); }
 
 float LocalSave::GetFloat(std::string_view key, float defaultValue) {
   const Cached* v = Find(key);
@@ -395,10 +403,7 @@ float LocalSave::GetFloat(std::string_view key, float defaultValue) {
 }
 
 void LocalSave::SetFloat(std::string_view key, float value) {
-  Cached v;
-  v.type = SQLITE_FLOAT;
-  v.f = static_cast<double>(value);
-  Write(key, std::move(v));
+  Write(key, NewValue{SQLITE_FLOAT, 0, static_cast<double>(value), {}});
 }
 
 std::string LocalSave::GetString(std::string_view key, std::string_view defaultValue) {
@@ -411,14 +416,11 @@ std::string LocalSave::GetString(std::string_view key, std::string_view defaultV
   return v->s;
 }
 
-void LocalSave::SetString(std::string_view key, std::string_view value) {
-  Store& s = Ready();
-  // Unchanged text is the common case (queues saved on every notification): no copy for it.
-  if (const auto it = s.values.find(key); it != s.values.end() && it->second.type == SQLITE_TEXT && it->second.s == value) return;
-  Cached v;
-  v.type = SQLITE_TEXT;
-  v.s.assign(value);
-  Write(key, std::move(v));
+void LocalSave::SetString(std::string_view key, std::string_view value) { Write(key, NewValue{SQLITE_TEXT, 0, 0.0, value}); }
+
+std::string& LocalSave::ListText() {
+  static std::string text;
+  return text;
 }
 
 bool LocalSave::GetBool(std::string_view key, bool defaultValue) {

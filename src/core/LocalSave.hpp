@@ -6,10 +6,13 @@
 // always holds the state at the end of some frame. Outside frames each set commits on its own.
 // Values are also kept in memory: reads cost no statement, and a set of the value a key already
 // holds costs nothing.
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <ranges>
+#include <span>
 #include <type_traits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -115,8 +118,31 @@ class LocalSave {
   /// Stores {"target":[...]} (compact) under `key`.
   template <class T>
   static void SetList(std::string_view key, const std::vector<T>& list) {
-    nlohmann::json j = {{"target", list}};
-    SetString(key, j.dump());
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+      SetList(key, std::span<const T>(list));
+    } else {
+      nlohmann::json j = {{"target", list}};
+      SetString(key, j.dump());
+    }
+  }
+  /// The same for any range of integers (a view over the caller's own records, say): the text is
+  /// built in a kept buffer, so saving an unchanged or same-length list allocates nothing.
+  template <class R>
+    requires std::ranges::input_range<const R> && std::is_integral_v<std::ranges::range_value_t<const R>> &&
+             (!std::is_same_v<std::ranges::range_value_t<const R>, bool>)
+  static void SetList(std::string_view key, const R& list) {
+    std::string& text = ListText();
+    text.assign("{\"target\":[");
+    bool first = true;
+    for (const auto v : list) {
+      if (!first) text += ',';
+      first = false;
+      char digits[24];
+      const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+      text.append(digits, end);
+    }
+    text += "]}";
+    SetString(key, text);
   }
   /// The list under `key`; empty when missing, empty text, or text that is not the wrapper (the
   /// last logs an error and leaves the stored text alone).
@@ -152,6 +178,7 @@ class LocalSave {
   static bool IntegrityOk();
 
  private:
+  static std::string& ListText();
   static bool ParseList(std::string_view key, const std::string& text, const std::function<bool(const nlohmann::json&)>& add);
 };
 

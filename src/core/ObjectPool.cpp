@@ -25,28 +25,42 @@ eng::Node* ObjectPool::Get(std::string_view path, std::string_view name, bool is
   return Take(path, name, PoolTrans(), isResetPos);
 }
 
+eng::Node* ObjectPool::IdleList::PopFront() {
+  eng::Node* o = items[head].Get();
+  items[head++].Reset();
+  if (head == items.size()) {
+    items.clear();
+    head = 0;
+  } else if (head * 2 >= items.size()) {
+    // Move the live half to the front so the storage stays at twice the most copies idle.
+    items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(head));
+    head = 0;
+  }
+  return o;
+}
+
+void ObjectPool::IdleList::PushBack(eng::Node* o) { items.emplace_back(o); }
+
 eng::Node* ObjectPool::Take(std::string_view path, std::string_view name, eng::Node* parent, bool isResetPos) {
-  const std::string key(name);
-  const std::string cloneName = key + "(Clone)";
+  cloneName_.assign(name);
+  cloneName_.append("(Clone)");
   eng::Node* copy = nullptr;
-  if (auto idle = poolDic.find(cloneName); idle != poolDic.end()) {
+  if (auto idle = poolDic.find(cloneName_); idle != poolDic.end()) {
     // Copies destroyed behind the pool's back are skipped rather than handed out.
-    while (!copy && !idle->second.empty()) {
-      copy = idle->second.front().Get();
-      idle->second.pop_front();
-    }
+    while (!copy && !idle->second.empty()) copy = idle->second.PopFront();
     if (copy) copy->SetParent(parent, true);
   }
   if (!copy) {
-    auto templ = GODic.find(key);
+    auto templ = GODic.find(name);
     if (templ == GODic.end()) {
+      const std::string key(name);
       auto loaded = LocalAssetMgr::Instance().Load_Prefab(path.empty() ? key : std::string(path) + "/" + key);
       if (!loaded) return nullptr;  // not cached: a later request tries (and reports) again
       templ = GODic.emplace(key, std::move(loaded)).first;
     }
     copy = &eng::Scene::Current().Instantiate(*templ->second, parent);
   }
-  copy->SetName(cloneName);
+  if (copy->name() != cloneName_) copy->SetName(cloneName_);
   if (isResetPos) {
     copy->SetLocalPosition(glm::vec3(0.0f));
     copy->SetLocalEulerAngles(glm::vec3(0.0f));
@@ -57,14 +71,16 @@ eng::Node* ObjectPool::Take(std::string_view path, std::string_view name, eng::N
 
 eng::Node* ObjectPool::Recycle(eng::Node* o, bool isResetParent) {
   if (!o) return nullptr;
-  auto& idle = poolDic[o->name()];
-  for (const eng::Weak<eng::Node>& w : idle) {
-    if (w.Get() == o) {
+  auto found = poolDic.find(o->name());
+  if (found == poolDic.end()) found = poolDic.emplace(o->name(), IdleList{}).first;
+  IdleList& idle = found->second;
+  for (std::size_t i = idle.head; i < idle.items.size(); ++i) {
+    if (idle.items[i].Get() == o) {
       eng::log::Warning("ObjectPool: " + o->name() + " is recycled twice");
       return o;
     }
   }
-  idle.emplace_back(o);
+  idle.PushBack(o);
   if (isResetParent) o->SetParent(PoolTrans(), true);
   o->SetActive(false);
   return o;

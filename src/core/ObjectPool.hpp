@@ -1,12 +1,12 @@
 #pragma once
 // The only way scene objects are created at run time: each template is loaded once, copies are
 // handed out, and copies given back are hidden and handed out again before a new one is made.
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "core/Singleton.hpp"
 #include "platform/scene/Node.hpp"
@@ -49,8 +49,19 @@ class ObjectPool : public Singleton<ObjectPool> {
   std::size_t IdleCount(std::string_view cloneName) const;
 
  private:
+  /// Idle copies of one name, first in, first out, in storage that is reused: handing out and
+  /// giving back allocates nothing once the list has held its most copies.
+  struct IdleList {
+    std::vector<eng::Weak<eng::Node>> items;
+    std::size_t head = 0;  // items before head were handed out
+    bool empty() const { return head == items.size(); }
+    std::size_t size() const { return items.size() - head; }
+    eng::Node* PopFront();
+    void PushBack(eng::Node* o);
+  };
   eng::Node* Take(std::string_view path, std::string_view name, eng::Node* parent, bool isResetPos);
-  std::map<std::string, std::deque<eng::Weak<eng::Node>>, std::less<>> poolDic;
+  std::map<std::string, IdleList, std::less<>> poolDic;
+  std::string cloneName_;  // name + "(Clone)", built in place for each request
   std::map<std::string, std::unique_ptr<eng::Node>, std::less<>> GODic;
   eng::Weak<eng::Node> poolTrans;
 };

@@ -1,6 +1,7 @@
 #include "economy/FacilityMgr.hpp"
 
 #include <algorithm>
+#include <ranges>
 
 #include "core/LocalSave.hpp"
 #include "economy/FacilityData.hpp"
@@ -158,10 +159,8 @@ bool FacilityMgr::HasCanBuild() const {
 }
 
 void FacilityMgr::SaveSchedule() const {
-  std::vector<int> indices;
-  indices.reserve(scheduleList_.size());
-  for (const FacilityData* facility : scheduleList_) indices.push_back(facility->BuildIndex());
-  LocalSave::SetList(FACILITY_RECORD_LIST, indices);
+  LocalSave::SetList(FACILITY_RECORD_LIST,
+                     scheduleList_ | std::views::transform([](const FacilityData* facility) { return facility->BuildIndex(); }));
 }
 
 void FacilityMgr::RefreshCanBuildCar() {

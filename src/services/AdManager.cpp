@@ -9,13 +9,6 @@
 #include "services/SDKBundle.hpp"
 
 namespace cw {
-namespace {
-Routine AfterDelay(float seconds, std::function<void()> action) {
-  co_await WaitSeconds(seconds);
-  action();
-}
-}  // namespace
-
 void AdManager::Awake() {
   if (!KeepIfFirst()) return;
   GetNode().MarkDontDestroyOnLoad();
@@ -42,22 +35,36 @@ void AdManager::AdvanceInterPacing(float dt) {
   }
 }
 
+void AdManager::TrackAdEvent(std::string_view name, std::string_view suffix) {
+  eventText_.assign("ad_");
+  eventText_.append(name);
+  eventText_.append(suffix);
+  SDKBundle::TrackDesignEvent(eventText_);
+}
+
+Routine AdManager::PayAfterDelay(std::function<void()> done) {
+  co_await WaitSeconds(kDelayRewardTime);
+  if (done) done();
+  // No interstitial straight after a rewarded advertisement.
+  isReadyInterTime = false;
+  curInterTime = 0.0f;
+}
+
 void AdManager::ShowRewardAD(std::string_view adName, std::function<void()> done, std::function<void()> failed) {
-  const std::string name(adName);
-  SDKBundle::TrackDesignEvent("ad_" + name + "_Reward_BtnClick");
+  TrackAdEvent(adName, "_Reward_BtnClick");
   if (!SDKBundle::IsRewardedReady()) {
     if (rewardLogEvent.Ready()) {
       rewardLogEvent.Fire();
       SDKBundle::TrackDesignEvent("ad_Total_Reward_Not_Load");
-      SDKBundle::TrackDesignEvent("ad_" + name + "_Reward_Not_Load");
+      TrackAdEvent(adName, "_Reward_Not_Load");
     }
     ShowPlayerTip("AD Is Not Ready");
     return;
   }
-  AdName = name;
+  AdName.assign(adName);
   rewardDoneCallBack = std::move(done);
   rewardFailedCallBack = std::move(failed);
-  SDKBundle::TrackDesignEvent("ad_" + name + "_Reward_Showed");
+  TrackAdEvent(AdName, "_Reward_Showed");
   SDKBundle::ShowRewarded([this] { OnRewardEarned(); }, [this] { OnRewardFailed(); }, [this] { OnRewardClosed(); });
   IsPlayingAD = true;
 }
@@ -66,19 +73,14 @@ void AdManager::OnRewardEarned() {
   ++RewardAdCount;
   LocalSave::SetInt(kRewardCountKey, RewardAdCount);
   CountMilestone("Reward", RewardAdCount);
-  SDKBundle::TrackDesignEvent("ad_" + AdName + "_Reward_Done");
+  TrackAdEvent(AdName, "_Reward_Done");
   AdName.clear();
   // The callback is taken now, so a new advertisement started within the delay cannot swap it.
-  CoDelegator::Coroutine(AfterDelay(kDelayRewardTime, [this, done = std::exchange(rewardDoneCallBack, nullptr)] {
-    if (done) done();
-    // No interstitial straight after a rewarded advertisement.
-    isReadyInterTime = false;
-    curInterTime = 0.0f;
-  }));
+  CoDelegator::Coroutine(PayAfterDelay(std::exchange(rewardDoneCallBack, nullptr)));
 }
 
 void AdManager::OnRewardFailed() {
-  SDKBundle::TrackDesignEvent("ad_" + AdName + "_Reward_FailedShow");
+  TrackAdEvent(AdName, "_Reward_FailedShow");
   if (auto failed = std::exchange(rewardFailedCallBack, nullptr)) failed();
   rewardDoneCallBack = nullptr;  // a failed show never pays
 }

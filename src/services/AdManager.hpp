@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/CoDelegator.hpp"
 #include "core/SingletonSceneBehavior.hpp"
 
 namespace cw {
@@ -58,6 +59,12 @@ class AdManager : public SingletonSceneBehavior<AdManager> {
   void OnRewardClosed() { IsPlayingAD = false; }
   void OnInterstitialClosed();
   void CountMilestone(std::string_view kind, int count);
+  /// Pays `done` kDelayRewardTime after the reward notice.
+  Routine PayAfterDelay(std::function<void()> done);
+  /// Tracks the design event "ad_" + AdName + suffix, built in a kept buffer (no allocation per
+  /// advertisement once it has held the longest name).
+  void TrackAdEvent(std::string_view name, std::string_view suffix);
+  std::string eventText_;
 };
 
 }  // namespace cw

@@ -1,7 +1,10 @@
 #include "services/SDKBundle.hpp"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <utility>
 
 #include "core/CoDelegator.hpp"
 #include "platform/log/Log.hpp"
@@ -17,7 +20,44 @@ struct BundleState {
   bool playing = false;  // one advertisement at a time
   bool writeFailed = false;  // the analytics file refused a write (told once per sink)
   IStandInAdScreen* screen = nullptr;
+  std::FILE* file = nullptr;  // analytics.jsonl, kept open between events
+  std::string line;           // the event being written, kept so its storage is reused
+  void CloseFile() {
+    if (file) std::fclose(file);
+    file = nullptr;
+  }
 };
+
+// JSON text for `text`: quotes, backslashes and control characters escaped.
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      out += esc;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+// A JSON number that reads back as the same double, and as a floating-point one (5.0, not 5).
+void AppendJsonDouble(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += "null";
+    return;
+  }
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  const std::string_view text(buf, static_cast<std::size_t>(end - buf));
+  out += text;
+  if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
 
 BundleState& State() {
   static BundleState s;
@@ -58,28 +98,51 @@ void SDKBundle::SetAdScreen(IStandInAdScreen* screen) { State().screen = screen;
 
 void SDKBundle::SetAnalyticsSink(AnalyticsSink sink, std::filesystem::path dataDir) {
   if (sink == AnalyticsSink::File && dataDir.empty()) sink = AnalyticsSink::Memory;
+  State().CloseFile();
   State().sink = sink;
   State().writeFailed = false;
   State().dataDir = sink == AnalyticsSink::File ? std::move(dataDir) : std::filesystem::path();
 }
 
 void SDKBundle::Record(std::string_view kind, std::string_view name) {
-  AnalyticsEvent e{std::string(kind), std::string(name), eng::Time::time, eng::WallClock::NowSeconds()};
   BundleState& s = State();
   if (s.sink == AnalyticsSink::None) return;
+  const double gameTime = eng::Time::time;
+  const double wallTime = eng::WallClock::NowSeconds();
   if (s.sink == AnalyticsSink::File) {
-    const nlohmann::json line = {{"kind", e.kind}, {"name", e.name}, {"gameTime", e.gameTime}, {"wallTime", e.wallTime}};
-    std::ofstream out(s.dataDir / "analytics.jsonl", std::ios::app | std::ios::binary);
-    if (out) out << line.dump() << '\n' << std::flush;
+    // One JSON object per line, keys in name order.
+    s.line.assign("{\"gameTime\":");
+    AppendJsonDouble(s.line, gameTime);
+    s.line += ",\"kind\":";
+    AppendJsonString(s.line, kind);
+    s.line += ",\"name\":";
+    AppendJsonString(s.line, name);
+    s.line += ",\"wallTime\":";
+    AppendJsonDouble(s.line, wallTime);
+    s.line += "}\n";
+    if (!s.file) s.file = std::fopen((s.dataDir / "analytics.jsonl").string().c_str(), "ab");
+    const bool written = s.file && std::fwrite(s.line.data(), 1, s.line.size(), s.file) == s.line.size() && std::fflush(s.file) == 0;
+    if (!written) s.CloseFile();  // the next event opens it again
     // A full disk fails every event: say so once, not once per event.
-    if (!out && !s.writeFailed) {
+    if (!written && !s.writeFailed) {
       s.writeFailed = true;
       eng::log::Warning("analytics: cannot append to " + (s.dataDir / "analytics.jsonl").string() + "; events are dropped");
     }
   }
-  // Only the most recent events are kept in memory; the file has them all.
-  if (s.events.size() >= SDKBundle::kRecentEvents) s.events.erase(s.events.begin());
-  s.events.push_back(std::move(e));
+  // Only the most recent events are kept in memory; the file has them all. Once the ring is full
+  // the oldest record is rewritten in place, so its texts keep their storage.
+  constexpr std::size_t kNameReserve = 48;  // characters: longer than every advertisement event name
+  if (s.events.size() < kRecentEvents) {
+    if (s.events.capacity() < kRecentEvents) s.events.reserve(kRecentEvents);
+    s.events.emplace_back().name.reserve(kNameReserve);
+  } else {
+    std::rotate(s.events.begin(), s.events.begin() + 1, s.events.end());
+  }
+  AnalyticsEvent& e = s.events.back();
+  e.kind.assign(kind);
+  e.name.assign(name);
+  e.gameTime = gameTime;
+  e.wallTime = wallTime;
 }
 
 void SDKBundle::TrackDesignEvent(std::string_view name) { Record("design", name); }
@@ -113,6 +176,7 @@ const std::vector<AnalyticsEvent>& SDKBundle::RecentEvents() { return State().ev
 
 void SDKBundle::Reset() {
   BundleState& s = State();
+  s.CloseFile();
   s.sink = AnalyticsSink::Memory;
   s.events.clear();
   s.playing = false;

@@ -122,6 +122,42 @@ TEST_F(CoDelegatorTest, StoppingByRoutineHandleOrNameEndsOnlyThatRoutine) {
   EXPECT_EQ(CoDelegator::RunningCount(), 0u);
 }
 
+// Records where its frame holds a local that lives across the wait.
+Routine Where(const void** at) {
+  int marker = 0;
+  *at = &marker;
+  co_await NextFrame();
+  ++marker;
+}
+
+TEST_F(CoDelegatorTest, FramesOfFinishedRoutinesAreReusedNeverShared) {
+  const void* first = nullptr;
+  const void* second = nullptr;
+  const void* third = nullptr;
+  CoDelegator::Coroutine(Where(&first));
+  Frame();
+  ASSERT_EQ(CoDelegator::RunningCount(), 0u);
+  CoDelegator::Coroutine(Where(&second));
+  CoDelegator::Coroutine(Where(&third));
+  EXPECT_EQ(second, first);  // the finished routine's frame came back
+  EXPECT_NE(third, second);  // two live routines never share one
+  Frame();
+  EXPECT_EQ(CoDelegator::RunningCount(), 0u);
+}
+
+TEST_F(CoDelegatorTest, NameIsKeptAfterTheCallersTextIsGone) {
+  {
+    std::string name = "a routine named from a buffer";
+    CoDelegator::Coroutine(Frames("n", 5), name);
+    name.assign(name.size(), 'x');
+  }
+  CoDelegator::Coroutine(Frames("o", 5), "other");
+  CoDelegator::StopCoroutineEx(std::string_view("a routine named from a buffer"));
+  g_trace.clear();
+  Frame();
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"o1"}));
+}
+
 TEST_F(CoDelegatorTest, RoutineStoppingItselfOrFailingNeverResumes) {
   CoroutineHandle self;
   self = CoDelegator::Coroutine([](CoroutineHandle* me) -> Routine {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,18 @@ TEST_F(LocalSaveTest, ListsUseTheWrapperTextExactly) {
   EXPECT_EQ(LocalSave::GetList<int>("CAR_RECORD_LIST"), (std::vector<int>{1001, 1002}));
   LocalSave::SetList<int>("FACILITY_RECORD_LIST", {});
   EXPECT_EQ(LocalSave::GetString("FACILITY_RECORD_LIST", ""), R"({"target":[]})");
+  // A view writes the same text; a shorter list over a longer one leaves nothing of the old.
+  const fs::path db = TempDb();
+  ASSERT_TRUE(LocalSave::Open(db));
+  const std::vector<int> ids = {-5, 1004, 2147483647};
+  LocalSave::SetList("CAR_RECORD_LIST", ids | std::views::transform([](int id) { return id; }));
+  EXPECT_EQ(LocalSave::GetString("CAR_RECORD_LIST", ""), R"({"target":[-5,1004,2147483647]})");
+  LocalSave::SetList<int>("CAR_RECORD_LIST", {9});
+  EXPECT_EQ(LocalSave::GetString("CAR_RECORD_LIST", ""), R"({"target":[9]})");
+  LocalSave::Close();
+  ASSERT_TRUE(LocalSave::Open(db));
+  EXPECT_EQ(LocalSave::GetList<int>("CAR_RECORD_LIST"), (std::vector<int>{9}));
+  LocalSave::OpenInMemory();
 
   eng::log::LogCapture log;
   EXPECT_TRUE(LocalSave::GetList<int>("FACILITY_RECORD_LIST").empty());

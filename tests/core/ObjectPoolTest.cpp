@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <vector>
+
 #include "core/LocalAssetMgr.hpp"
 #include "core/ObjectPool.hpp"
 #include "game/World.hpp"
@@ -61,6 +64,28 @@ TEST_F(ObjectPoolTest, IdleCopiesAreFirstInFirstOutAndShareOneEntryAcrossFolders
   EXPECT_EQ(pool().Get("Other", "Zadazi1", false), b);
   EXPECT_EQ(pool().Get("Zadazi1", false), a);
   EXPECT_EQ(pool().Get("Zadazi", "Zadazi1", false), c);
+}
+
+// Steady play: copies taken and given back in an uneven rhythm, as flights land. The idle list
+// reuses its storage, so this is where a slip in its order would show.
+TEST_F(ObjectPoolTest, LongRunsOfTakingAndGivingBackKeepFirstInFirstOut) {
+  std::deque<eng::Node*> expected;  // idle copies, oldest first
+  std::vector<eng::Node*> out;
+  for (int i = 0; i < 4; ++i) out.push_back(pool().Get("Zadazi", "Zadazi1", false));
+  for (int round = 0; round < 40; ++round) {
+    // Give back one or two, then take one: the idle list keeps growing and shrinking.
+    for (int k = 0; k < 1 + round % 2 && !out.empty(); ++k) {
+      pool().Recycle(out.front(), false);
+      expected.push_back(out.front());
+      out.erase(out.begin());
+    }
+    ASSERT_EQ(pool().IdleCount("Zadazi1(Clone)"), expected.size());
+    eng::Node* got = pool().Get("Zadazi1", false);
+    ASSERT_EQ(got, expected.front()) << "round " << round;
+    expected.pop_front();
+    out.push_back(got);
+  }
+  EXPECT_EQ(loads(), 1);
 }
 
 TEST_F(ObjectPoolTest, RecyclingTwiceFilesTheCopyOnce) {

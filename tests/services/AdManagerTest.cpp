@@ -149,6 +149,22 @@ TEST_F(AdManagerTest, CustomEventsAndTheAnalyticsFile) {
   EXPECT_EQ(names, (std::vector<std::string>{"CompleteFacility:4:2", "CompleteZadazi:3", "Many:1:2:3:4:5"}));
 }
 
+TEST_F(AdManagerTest, EveryEventNameReadsBackFromTheAnalyticsFile) {
+  const cwtest::TempDir dir("analytics_text");
+  SDKBundle::SetAnalyticsSink(AnalyticsSink::File, dir.path());
+  const std::vector<std::string> sent = {"plain", "say \"hi\"", "back\\slash", "line\nbreak\ttab\x01", "车间"};
+  for (const std::string& name : sent) SDKBundle::TrackDesignEvent(name);
+  SDKBundle::SetAnalyticsSink(AnalyticsSink::Memory);
+  std::ifstream in(dir / "analytics.jsonl");
+  std::vector<std::string> got;
+  for (std::string line; std::getline(in, line);) {
+    const auto j = nlohmann::json::parse(line);
+    EXPECT_TRUE(j["gameTime"].is_number_float()) << line;
+    got.push_back(j["name"]);
+  }
+  EXPECT_EQ(got, sent);
+}
+
 TEST_F(AdManagerTest, AHourOfEventsKeepsOnlyTheRecentOnesInMemory) {
   for (int i = 0; i < 1000; ++i) SDKBundle::TrackCustomEvent("Tick", i);
   const auto& kept = SDKBundle::RecentEvents();

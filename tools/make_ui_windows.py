@@ -184,9 +184,9 @@ def boost(name, sprite):
 
 
 def main_window():
-    fac = main_button("BtnFac", "Facilities", "BtnFacility", GREEN, (-220, 170),
+    fac = main_button("BtnFac", "Facilities", "BtnFacility", GREEN, (-220, -40),
                       [finger("imgFinger", (50, 220), 160)])
-    car = main_button("BtnCar", "Car", "BtnCar", BLUE, (220, 170))
+    car = main_button("BtnCar", "Car", "BtnCar", BLUE, (220, -40))
     return window("MainWindow", {"windowType": NORMAL}, [
         node("Root", [stretch()], [
             node("Button", [rect((1080, 460), amin=(0, 0), amax=(1, 0), pivot=(0.5, 0))], [fac, car]),

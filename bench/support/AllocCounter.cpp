@@ -13,8 +13,7 @@ std::atomic<std::uint64_t> g_allocations{0};
 bool g_trace = false;
 thread_local bool t_inTrace = false;
 
-void Count() {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+void Trace() {
   if (!g_trace || t_inTrace) return;
   t_inTrace = true;
   void* frames[24];
@@ -25,15 +24,22 @@ void Count() {
   t_inTrace = false;
 }
 
+void Count() {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  Trace();
+}
+
 // SQLite's allocator, wrapped to count; installed before any benchmark opens a database.
 std::atomic<std::uint64_t> g_sqliteAllocations{0};
 sqlite3_mem_methods g_sqliteDefault{};
 void* SqliteMalloc(int n) {
   g_sqliteAllocations.fetch_add(1, std::memory_order_relaxed);
+  Trace();
   return g_sqliteDefault.xMalloc(n);
 }
 void* SqliteRealloc(void* p, int n) {
   g_sqliteAllocations.fetch_add(1, std::memory_order_relaxed);
+  Trace();
   return g_sqliteDefault.xRealloc(p, n);
 }
 const bool g_sqliteCounted = [] {

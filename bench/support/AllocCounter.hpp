@@ -18,7 +18,7 @@ constexpr double kSimFrameAllocBudget = 0.1;
 /// Fewer measured frames than this (ten minutes of play) give no rate worth checking: the
 /// allocations left come in bursts around advertisements.
 constexpr std::int64_t kBudgetMinFrames = 10 * 60 * 60;
-/// While on, and the environment sets CW_ALLOC_TRACE=1, each allocation writes its call stack
+/// While on, and the environment sets CW_ALLOC_TRACE=1, each allocation (SQLite's too) writes its call stack
 /// (raw addresses, for addr2line) to stderr: turn it on around a measured loop to find the source
 /// of a steady-state allocation.
 void TraceAllocations(bool on);

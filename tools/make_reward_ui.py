@@ -172,7 +172,8 @@ reward_panel = {
     ],
 }
 
-# The flying reward of the main screen: a button nothing in the game shows yet (hidden).
+# The flying reward of the main screen: the resource package button that flies in while the
+# package is on offer (hidden until then).
 fly_reward = {
     "name": "FlyReward",
     "components": [rect(None, stretch=True)],

@@ -230,7 +230,16 @@ def character(name, overall, hat, extra_triggers=()):
 def reward_character(name, overall, hat, sign):
     """A reward character: tappable (a collider round the body) and carrying its offer sign."""
     c = character(name, overall, hat, ["Hire", "Talk"])
+    # A head taller than the crew: on a phone the one on offer is the figure the eye finds first.
+    c["scale"] = 1.5
     c["components"].append({"type": "BoxCollider", "center": [0, 1.1, 0], "size": [1.4, 2.6, 1.4]})
+    if sign["name"] == "speak":
+        # Straight over the head and large enough to read at phone size; off to one side it was
+        # small and the screen edge cut it at the show position.
+        sign = dict(sign, position=[0, 3.3, 0], scale=1.6)
+    else:
+        # The light reaches past the bigger figure's feet.
+        sign = dict(sign, scale=1.3)
     c["children"].append(sign)
     return c
 
@@ -444,7 +453,7 @@ def site():
     cx, cz, w, d = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
     # Camera: looks along +z, pitched 40°. On a 9:16 screen the workers' home row sits just above
     # the main screen's buttons (y ~ 0.65) and the lift just below the top bar (y ~ 0.11).
-    focus = (-8.0, 0.0, 2.5)
+    focus = (-8.0, 0.0, 13.4)
     pitch, dist = 40.0, 40.0
     import math
     cam_pos = [focus[0], focus[1] + dist * math.sin(math.radians(pitch)), focus[2] - dist * math.cos(math.radians(pitch))]
@@ -462,7 +471,7 @@ def site():
             [part("cylinder", (x, 0.3, z), (0.35, 0.6, 0.35), BRICK) for x, z in
              TREES]
     return node("Site", [{"type": "NavMeshSurface", "cellSize": 0.25, "agentRadius": 0.4, "maxAgents": 64}], [
-        node("Main Camera", [{"type": "Camera", "orthographicSize": 18.75, "near": 1, "far": 120, "background": "#8EC9EC", "main": True}],
+        node("Main Camera", [{"type": "Camera", "orthographicSize": 20.4, "near": 1, "far": 120, "background": "#8EC9EC", "main": True}],
              position=[round(v, 2) for v in cam_pos], rotation=[pitch, 0, 0]),
         node("Sun", [{"type": "Light", "intensity": 0.72, "ambient": "#7A7F8C"}], rotation=[55, 30, 0]),
         node("Grass", [{"type": "MeshRenderer", "mesh": "plane", "color": "#9BC96B"}], position=[cx, -0.02, cz], scale=[w + 60, 1, d + 60]),

@@ -184,9 +184,9 @@ def boost(name, sprite):
 
 
 def main_window():
-    fac = main_button("BtnFac", "Facilities", "BtnFacility", GREEN, (-220, 170),
+    fac = main_button("BtnFac", "Facilities", "BtnFacility", GREEN, (-220, -40),
                       [finger("imgFinger", (50, 220), 160)])
-    car = main_button("BtnCar", "Car", "BtnCar", BLUE, (220, 170))
+    car = main_button("BtnCar", "Car", "BtnCar", BLUE, (220, -40))
     return window("MainWindow", {"windowType": NORMAL}, [
         node("Root", [stretch()], [
             node("Button", [rect((1080, 460), amin=(0, 0), amax=(1, 0), pivot=(0.5, 0))], [fac, car]),
@@ -326,8 +326,9 @@ def facility_row():
         build,
         node("NEW", [rect((120, 120), anchor=(0, 1)), image("New", raycast=False, preserve=True)], pos=(68, -34),
              active=False),
-        # Points down at the button's left end, clear of its caption.
-        finger("imgFinger", (-385, 66), 110, anchor=(1, 0.5)),
+        # Points down at the button's right end: clear of its caption, and of the title, which
+        # runs from the left and at phone size reaches the button's left end.
+        finger("imgFinger", (-95, 66), 110, anchor=(1, 0.5)),
     ])
 
 

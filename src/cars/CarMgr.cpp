@@ -6,6 +6,7 @@
 #include "cars/CarPartData.hpp"
 #include "core/LocalSave.hpp"
 #include "economy/GameServices.hpp"
+#include "platform/compat/MapView.hpp"
 #include "platform/log/Log.hpp"
 #include "refdata/RefCarPart.hpp"
 
@@ -204,7 +205,7 @@ void CarMgr::CompleteCurCarPart() {
 }
 
 void CarMgr::SaveData() const {
-  LocalSave::SetList(CAR_RECORD_LIST, scheduleList_ | std::views::transform([](const CarPartData* part) { return part->CarIndex(); }));
+  LocalSave::SetList(CAR_RECORD_LIST, eng::compat::Map(scheduleList_, [](const CarPartData* part) { return part->CarIndex(); }));
 }
 
 void CarMgr::OnAirPartComplete(Payload) {

@@ -6,6 +6,7 @@
 #include "core/LocalSave.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityPointData.hpp"
+#include "platform/compat/MapView.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/time/Time.hpp"
 #include "refdata/RefFacilityData.hpp"
@@ -160,7 +161,7 @@ bool FacilityMgr::HasCanBuild() const {
 
 void FacilityMgr::SaveSchedule() const {
   LocalSave::SetList(FACILITY_RECORD_LIST,
-                     scheduleList_ | std::views::transform([](const FacilityData* facility) { return facility->BuildIndex(); }));
+                     eng::compat::Map(scheduleList_, [](const FacilityData* facility) { return facility->BuildIndex(); }));
 }
 
 void FacilityMgr::RefreshCanBuildCar() {

@@ -15,6 +15,7 @@
 #include "platform/physics/Physics.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiSystem.hpp"
@@ -168,20 +169,29 @@ Result TapSceneObject(std::string_view path) {
   return {};
 }
 
+Result PressControl(eng::Node& control) {
+  eng::UiSystem::Update(false);  // lay out what opened since the last frame
+  if (!control.activeInHierarchy()) return Refused("hidden");
+  const auto* rect = control.GetComponent<eng::RectTransform>();
+  if (!rect || !rect->laidOut()) return Refused("not on screen");
+  const glm::vec2 at = rect->ScreenCenter();
+  eng::Graphic* hit = eng::UiSystem::Raycast(at);
+  if (!hit) return Refused("catches no press");
+  if (!hit->GetNode().IsChildOf(control)) return Refused("covered by " + hit->GetNode().PathFromRoot());
+  const auto* button = control.GetComponent<eng::Button>();
+  if (button && !button->interactable) return Refused("disabled");
+  for (const eng::Node* n = &control; n; n = n->parent())
+    if (const auto* group = n->GetComponent<eng::CanvasGroup>(); group && !group->interactable) return Refused("disabled");
+  eng::PointerRouter::Dispatch({eng::PointerPhase::Press, at});
+  eng::PointerRouter::Dispatch({eng::PointerPhase::Release, at});
+  return {};
+}
+
 Result PressButton(std::string_view path) {
   eng::Node* node = eng::Scene::Current().FindByPath(path);
   if (!node) return NoTarget("no button " + std::string(path));
-  eng::Button* button = node->GetComponent<eng::Button>();
-  eng::RectTransform* rect = node->GetComponent<eng::RectTransform>();
-  if (!button || !rect) return NoTarget(std::string(path) + " is not a button");
-  if (!node->activeInHierarchy() || !button->interactable) return Refused(std::string(path) + " is not shown");
-  eng::UiSystem::Update(false);  // the rectangles of this frame's layout
-  bool clicked = false;
-  const int probe = button->AddListener([&clicked] { clicked = true; });
-  eng::PointerRouter::Tap(rect->ScreenCenter());
-  button->RemoveListener(probe);
-  if (!clicked) return Refused(std::string(path) + " is covered");
-  return {};
+  if (!node->GetComponent<eng::Button>()) return NoTarget(std::string(path) + " is not a button");
+  return PressControl(*node);
 }
 
 }  // namespace cw::player

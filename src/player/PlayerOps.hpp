@@ -8,10 +8,15 @@
 // and say why; the caller decides whether to log them (a disabled button simply does nothing).
 // Touching goes through the pointer like a finger, so whatever covers a target for a player
 // covers it here too; scripts address interface controls by window path through cw::finger
-// (ui/Finger.hpp), which taps scene objects through TapSceneObject.
+// (ui/Finger.hpp), which presses controls through PressControl and taps scene objects through
+// TapSceneObject.
 #include <functional>
 #include <string>
 #include <string_view>
+
+namespace eng {
+class Node;
+}
 
 namespace cw::player {
 
@@ -91,8 +96,14 @@ void SetRewardOperations(const RewardOperations& operations);
 /// is "no main camera", it is "off screen", "covered by <interface node>" or "behind another
 /// object"; NoTarget ("no node <path>") when there is no such node.
 Result TapSceneObject(std::string_view path);
-/// Presses the button at node path `path` (from a root) at its centre: refused when it is not
-/// shown or not interactable, or when another control takes the press ("<path> is covered").
+/// Presses the interface control `control` at its centre through the pointer, as a finger would:
+/// the one rule for every scripted press. Refused, with the reason, when it is "hidden", "not on
+/// screen" (never laid out), "catches no press", "covered by <interface node>" (another control,
+/// a window or its mask takes the press) or "disabled" (a button or a transparency group above it
+/// that is not interactable).
+Result PressControl(eng::Node& control);
+/// PressControl on the button at plain node path `path` (from a root, no "[n]" picks; scripts use
+/// ui/Finger.hpp for window paths). NoTarget when there is no such node or it is not a button.
 Result PressButton(std::string_view path);
 
 }  // namespace cw::player

@@ -4,6 +4,7 @@
 #include "economy/FacilityPointData.hpp"
 #include "platform/time/Time.hpp"
 #include "rewards/RewardCharacters.hpp"
+#include "rewards/WorkerRewardView.hpp"
 
 namespace cw {
 
@@ -36,6 +37,7 @@ void ADRewardMgr::Update() { Update(eng::Time::deltaTime); }
 
 void ADRewardMgr::Update(float deltaTime) {
   for (const auto& info : infoDic_) info->m_Update(deltaTime);
+  if (WorkerRewardView* worker = RewardCharacters::Instance().Worker()) worker->WatchDeliveries();
 }
 
 void ADRewardMgr::InitMsg() {

@@ -1,6 +1,7 @@
 #include "rewards/ManagerRewardView.hpp"
 
 #include "platform/fx/ParticleSystem.hpp"
+#include "platform/log/Log.hpp"
 #include "platform/nav/NavAgent.hpp"
 #include "platform/nav/Navigation.hpp"
 #include "platform/scene/Node.hpp"
@@ -44,6 +45,7 @@ void ManagerRewardView::SetData(bool /*isOnlyBuildCar*/) {
   ReadyRecycle = false;
   SetNodeActive(ItemGO, true);
   ShowLight(rewardInfo && rewardInfo->state == ADRewardState::Show);
+  eng::log::Info("manager walks in");
   WalkAndTurn(showPos, WorkerState::Idle);
 }
 
@@ -77,6 +79,7 @@ void ManagerRewardView::RandomPos() {
 }
 
 void ManagerRewardView::Hire() {
+  eng::log::Info("manager hired");
   ShowLight(false);
   SetAnimState(WorkerAnimState::Hire);
   if (agent && agent->enabled()) {
@@ -91,7 +94,11 @@ void ManagerRewardView::Hire() {
 void ManagerRewardView::Recycle() {
   if (!rewardInfo || rewardInfo->state != ADRewardState::Ready) return;
   ShowLight(false);
-  WalkAndTurn(WorkerMgr::rewardSpawnPos, WorkerState::None, [this] { ClearData(); });
+  eng::log::Info("manager walks off");
+  WalkAndTurn(WorkerMgr::rewardSpawnPos, WorkerState::None, [this] {
+    eng::log::Info("manager left the site");
+    ClearData();
+  });
 }
 
 void ManagerRewardView::OnClickEvent() {

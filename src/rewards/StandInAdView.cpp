@@ -61,6 +61,7 @@ void StandInAdView::BeginAd(StandInAdKind kind, float seconds) {
   remaining_ = total_;
   shownSeconds_ = -1;
   const bool rewarded = kind == StandInAdKind::Rewarded;
+  if (rewarded) eng::log::Info("stand-in rewarded advertisement plays");
   if (tag_) tag_->SetText(rewarded ? "Rewarded advertisement" : "Advertisement");
   if (title_) title_->SetText(rewarded ? "Carworks Turbo Wash" : "Carworks Paint Shop");
   if (line_) line_->SetText(rewarded ? "Your reward is on its way." : "The game goes on in a moment.");

@@ -1,5 +1,8 @@
 #include "rewards/WorkerRewardView.hpp"
 
+#include <string>
+
+#include "platform/log/Log.hpp"
 #include "platform/nav/NavAgent.hpp"
 #include "platform/scene/Node.hpp"
 #include "rewards/ADRewardMgr.hpp"
@@ -43,6 +46,9 @@ void WorkerRewardView::SetData(bool isOnlyBuildCar) {
 }
 
 void WorkerRewardView::ShowRewardWorker() {
+  eng::log::Info("extra worker walks in");
+  deliveries_ = 0;
+  landing_ = false;
   walkAction = [this] {
     if (rewardInfo && rewardInfo->state == ADRewardState::InUse) return;
     SetNodeActive(speakGO, true);
@@ -51,7 +57,17 @@ void WorkerRewardView::ShowRewardWorker() {
   WalkTo(WorkerMgr::showPos, WorkerState::Idle);
 }
 
-void WorkerRewardView::Hire() { SetNodeActive(speakGO, false); }
+void WorkerRewardView::Hire() {
+  SetNodeActive(speakGO, false);
+  eng::log::Info("extra worker hired");
+}
+
+void WorkerRewardView::WatchDeliveries() {
+  // A delivery counts when the units it sent flying have landed.
+  const bool flying = IsWaitingForDelivery();
+  if (landing_ && !flying) ++deliveries_;
+  landing_ = flying;
+}
 
 void WorkerRewardView::UpdateIdle() {
   if (rewardInfo && rewardInfo->state == ADRewardState::InUse) {
@@ -66,7 +82,11 @@ void WorkerRewardView::Recycle() {
     if (!rewardInfo || rewardInfo->state != ADRewardState::Ready) return;
     isRecycle = true;
     SetNodeActive(speakGO, false);
-    walkAction = [this] { ClearData(); };
+    eng::log::Info("extra worker walks off after " + std::to_string(deliveries_) + " deliveries");
+    walkAction = [this] {
+      eng::log::Info("extra worker left the site");
+      ClearData();
+    };
     // Cleared on arrival; the next offer is counted from then on.
     WalkTo(WorkerMgr::rewardSpawnPos, WorkerState::None);
   } else {

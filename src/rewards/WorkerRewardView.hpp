@@ -30,6 +30,8 @@ class WorkerRewardView : public WorkerView {
   void ShowRewardWorker();
   /// Hired: the bubble goes.
   void Hire();
+  /// Per frame: counts the deliveries that have landed (logged when it walks off).
+  void WatchDeliveries();
   /// Runs on a tap (the ads window opens on the offer when nothing else is in the way).
   static void SetOfferTap(std::function<void()> open) { offerTap_ = std::move(open); }
 
@@ -44,6 +46,8 @@ class WorkerRewardView : public WorkerView {
 
  private:
   void OnClickEvent();
+  int deliveries_ = 0;  // landed since it last walked in, for the log
+  bool landing_ = false;
   static inline std::function<void()> offerTap_;
 };
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/CoDelegator.hpp"
+#include "platform/compat/FormatDouble.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/time/Time.hpp"
 
@@ -53,8 +54,7 @@ void AppendJsonDouble(std::string& out, double v) {
     return;
   }
   char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-  const std::string_view text(buf, static_cast<std::size_t>(end - buf));
+  const std::string_view text = eng::compat::FormatShortest(v, buf);
   out += text;
   if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
 }

@@ -4,13 +4,8 @@
 
 #include "platform/camera/Camera.hpp"
 #include "platform/input/Pointer.hpp"
-#include "platform/physics/Physics.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/scene/Scene.hpp"
-#include "platform/ui/Button.hpp"
-#include "platform/ui/CanvasGroup.hpp"
-#include "platform/ui/Graphic.hpp"
-#include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiSystem.hpp"
 #include "player/PlayerOps.hpp"
 #include "ui/UIRootTwoD.hpp"
@@ -61,11 +56,6 @@ void PressAndRelease(const glm::vec2& screen) {
   eng::PointerRouter::Dispatch({eng::PointerPhase::Release, screen});
 }
 
-bool InteractableInHierarchy(const eng::Node& node) {
-  for (const eng::Node* n = &node; n; n = n->parent())
-    if (const auto* g = n->GetComponent<eng::CanvasGroup>(); g && !g->interactable) return false;
-  return true;
-}
 }  // namespace
 
 glm::vec2 ReferenceToScreen(const glm::vec2& reference) {
@@ -98,20 +88,10 @@ eng::Node* FindUiPath(std::string_view path, std::string* error) {
 
 TapOutcome TapUi(std::string_view path) {
   std::string error;
-  eng::UiSystem::Update(false);  // lay out what opened since the last frame
   eng::Node* node = FindUiPath(path, &error);
   if (!node) return {false, error};
-  if (!node->activeInHierarchy()) return {false, "hidden"};
-  const auto* rt = node->GetComponent<eng::RectTransform>();
-  if (!rt || !rt->laidOut()) return {false, "not on screen"};
-  const glm::vec2 at = rt->ScreenCenter();
-  eng::Graphic* hit = eng::UiSystem::Raycast(at);
-  if (!hit) return {false, "catches no press"};
-  if (!hit->GetNode().IsChildOf(*node)) return {false, "covered by " + hit->GetNode().PathFromRoot()};
-  const auto* button = node->GetComponent<eng::Button>();
-  if ((button && !button->interactable) || !InteractableInHierarchy(*node)) return {false, "disabled"};
-  PressAndRelease(at);
-  return {true, {}};
+  const player::Result r = player::PressControl(*node);
+  return {r.outcome == player::Outcome::Done, r.why};
 }
 
 TapOutcome TapScreen(const glm::vec2& reference) {

@@ -35,7 +35,7 @@ struct TapOutcome {
   std::string refusal;
 };
 
-/// Taps the centre of the interface control at `path` (the interface is laid out first).
+/// Taps the centre of the interface control at `path`: player::PressControl on the node found.
 TapOutcome TapUi(std::string_view path);
 /// Taps a reference-screen point; whatever lies there receives it.
 TapOutcome TapScreen(const glm::vec2& reference);

@@ -180,15 +180,91 @@ FlyRewardProxy::FlyRewardProxy(eng::Node* node) : ItemGO(node) {
 }
 
 void FlyRewardProxy::SetData() {
-  if (button) {
-    ShowNode(&button->GetNode(), false);
-    if (listener_ < 0) listener_ = button->AddListener([this] { AdsWindow::OpenWindow(rewardType, nullptr); });
+  if (!button) return;
+  Hide();
+  if (listener_ < 0) listener_ = button->AddListener([this] { AdsWindow::OpenWindow(rewardType, nullptr); });
+  if (!subscribed_) {
+    subscribed_ = true;
+    Send::RegisterMsg(SendType::ADRewardShowBtn, BroadcastCallBack::Of<&FlyRewardProxy::OnShowBtn>(this));
+    Send::RegisterMsg(SendType::ADRewardShow, BroadcastCallBack::Of<&FlyRewardProxy::OnRewardShow>(this));
+    Send::RegisterMsg(SendType::AdRewardHide, BroadcastCallBack::Of<&FlyRewardProxy::OnRewardHide>(this));
   }
+  // An offer that began while another screen was up still deserves its flight.
+  const ADRewardInfo* info = ADRewardMgr::Instance().GetInfo(rewardType);
+  if (info && info->state == ADRewardState::Show) Fly();
 }
 
 void FlyRewardProxy::ClearData() {
+  tweenerX.Kill();
+  tweenerY.Kill();
   if (eng::Button* b = buttonRef_.Get(); b && listener_ >= 0) b->RemoveListener(listener_);
   listener_ = -1;
+  if (subscribed_ && Send::Exists()) {
+    Send::UnregisterMsg(SendType::ADRewardShowBtn, BroadcastCallBack::Of<&FlyRewardProxy::OnShowBtn>(this));
+    Send::UnregisterMsg(SendType::ADRewardShow, BroadcastCallBack::Of<&FlyRewardProxy::OnRewardShow>(this));
+    Send::UnregisterMsg(SendType::AdRewardHide, BroadcastCallBack::Of<&FlyRewardProxy::OnRewardHide>(this));
+  }
+  subscribed_ = false;
+}
+
+void FlyRewardProxy::Fly() {
+  eng::Button* b = buttonRef_.Get();
+  if (!b) return;
+  eng::Node& node = b->GetNode();
+  if (node.activeSelf()) return;  // already flying or landed: one flight per offer
+  tweenerX.Kill();
+  tweenerY.Kill();
+  landed_ = false;
+  node.SetLocalPosition({kStartX, curY + kDropHeight, 0.0f});
+  node.SetActive(true);
+  const eng::Weak<eng::Node> ref(&node);
+  tweenerX = eng::Tweens::Float(ref, kStartX, 0.0f, kFlyTime, [](eng::Node& n, float x) {
+               const glm::vec3 p = n.localPosition();
+               n.SetLocalPosition({x, p.y, p.z});
+             }).SetEase(eng::Ease::OutCubic);
+  tweenerY = eng::Tweens::Float(ref, curY + kDropHeight, curY, kFlyTime, [](eng::Node& n, float y) {
+               const glm::vec3 p = n.localPosition();
+               n.SetLocalPosition({p.x, y, p.z});
+             }).SetEase(eng::Ease::OutBack);
+  tweenerY.OnComplete([this] { Land(); });
+}
+
+void FlyRewardProxy::Land() {
+  landed_ = true;
+  Bob(true);
+}
+
+void FlyRewardProxy::Bob(bool up) {
+  eng::Button* b = buttonRef_.Get();
+  if (!b) return;
+  const float from = b->GetNode().localPosition().y;
+  const float to = up ? curY + kBobHeight : curY;
+  tweenerY = eng::Tweens::Float(eng::Weak<eng::Node>(&b->GetNode()), from, to, kBobTime, [](eng::Node& n, float y) {
+               const glm::vec3 p = n.localPosition();
+               n.SetLocalPosition({p.x, y, p.z});
+             }).SetEase(eng::Ease::InOutSine);
+  tweenerY.OnComplete([this, up] { Bob(!up); });
+}
+
+void FlyRewardProxy::Hide() {
+  tweenerX.Kill();
+  tweenerY.Kill();
+  landed_ = false;
+  if (eng::Button* b = buttonRef_.Get()) ShowNode(&b->GetNode(), false);
+}
+
+void FlyRewardProxy::OnShowBtn(Payload objs) {
+  if (objs[0].AsEnum<ADRewardType>() != rewardType) return;
+  const ADRewardInfo* info = ADRewardMgr::Instance().GetInfo(rewardType);
+  if (info && info->state == ADRewardState::Show) Fly();
+}
+
+void FlyRewardProxy::OnRewardShow(Payload objs) {
+  if (!objs[1].AsBool() && objs[0].AsEnum<ADRewardType>() == rewardType) Hide();  // granted
+}
+
+void FlyRewardProxy::OnRewardHide(Payload objs) {
+  if (objs[0].AsEnum<ADRewardType>() == rewardType) Hide();  // lapsed or used
 }
 
 // --- the main screen's makers ----------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "core/Send.hpp"
 #include "platform/scene/Object.hpp"
+#include "platform/tween/Tween.hpp"
 #include "platform/ui/Button.hpp"
 #include "rewards/ADRewardType.hpp"
 #include "ui/MainWindow.hpp"
@@ -129,27 +130,52 @@ class RewardTimePanelProxy final : public IRewardTimePanel {
   bool subscribed_ = false;
 };
 
-/// The flying reward button of the main screen ("FlyReward"): hidden whenever the screen opens;
-/// nothing in the game shows it.
+/// The flying reward button of the main screen ("FlyReward"), for the resource package: hidden
+/// whenever the screen opens. While the package is on offer it flies in from beyond the right edge
+/// (tweenerX carries it across, tweenerY drops it in an arc), lands at its resting place and bobs
+/// there until the offer is taken or lapses. A tap, in flight or landed, opens the ads window on
+/// the package; the window alone pays it, so the flight can be cut anywhere without a lost or
+/// doubled reward.
 class FlyRewardProxy final : public IFlyReward {
  public:
   static constexpr std::string_view kButtonPath = "Button";
+  static constexpr float kFlyTime = 1.6f;     // seconds from the edge to the resting place
+  static constexpr float kStartX = 420.0f;    // canvas units right of the resting place
+  static constexpr float kDropHeight = 260.0f;  // canvas units above curY where the flight begins
+  static constexpr float kBobHeight = 18.0f;  // canvas units of the landed button's bob
+  static constexpr float kBobTime = 0.9f;     // seconds per half bob
+
   explicit FlyRewardProxy(eng::Node* node);
   ~FlyRewardProxy() override { ClearData(); }
   FlyRewardProxy(const FlyRewardProxy&) = delete;
   FlyRewardProxy& operator=(const FlyRewardProxy&) = delete;
-  /// Hides the button and subscribes its tap (which opens the ads window on its reward).
+  /// Hides the button, subscribes its tap and the package's offer messages, and flies in at once
+  /// when the package is already on offer.
   void SetData() override;
+  /// Unsubscribes and stops the flight where it is (the main screen closes).
   void ClearData() override;
+  /// True once the flight is over and the button rests (bobbing) at its landing place.
+  bool landed() const { return landed_; }
 
   eng::Node* ItemGO = nullptr;
   ADRewardType rewardType = ADRewardType::Resources;
   eng::Button* button = nullptr;
+  eng::Tween tweenerX;
   float curY = 150.0f;
+  eng::Tween tweenerY;
 
  private:
+  void Fly();
+  void Land();
+  void Bob(bool up);
+  void Hide();
+  void OnShowBtn(Payload objs);
+  void OnRewardShow(Payload objs);
+  void OnRewardHide(Payload objs);
   eng::Weak<eng::Button> buttonRef_;
   int listener_ = -1;
+  bool subscribed_ = false;
+  bool landed_ = false;
 };
 
 /// The main screen's makers of the panel and the flying reward. A node without its contract

@@ -11,6 +11,7 @@
 #include "core/LocalSave.hpp"
 #include "core/Notices.hpp"
 #include "game/World.hpp"
+#include "platform/compat/MapView.hpp"
 #include "platform/log/Log.hpp"
 #include "refdata/EnumCurrencyType.hpp"
 
@@ -106,7 +107,7 @@ TEST_F(LocalSaveTest, ListsUseTheWrapperTextExactly) {
   const fs::path db = TempDb();
   ASSERT_TRUE(LocalSave::Open(db));
   const std::vector<int> ids = {-5, 1004, 2147483647};
-  LocalSave::SetList("CAR_RECORD_LIST", ids | std::views::transform([](int id) { return id; }));
+  LocalSave::SetList("CAR_RECORD_LIST", eng::compat::Map(ids, [](int id) { return id; }));
   EXPECT_EQ(LocalSave::GetString("CAR_RECORD_LIST", ""), R"({"target":[-5,1004,2147483647]})");
   LocalSave::SetList<int>("CAR_RECORD_LIST", {9});
   EXPECT_EQ(LocalSave::GetString("CAR_RECORD_LIST", ""), R"({"target":[9]})");

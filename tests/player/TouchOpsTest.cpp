@@ -9,6 +9,7 @@
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiSystem.hpp"
@@ -64,6 +65,12 @@ TEST_F(TouchOpsTest, APressReachesOnlyAShownUncoveredButton) {
   button_->interactable = false;
   EXPECT_EQ(cw::player::PressButton("Canvas/btnOk").outcome, Outcome::Refused);
   button_->interactable = true;
+  // A window fading in takes no presses yet: its transparency group is not interactable.
+  auto& group = button_->GetNode().parent()->AddComponent<eng::CanvasGroup>();
+  group.interactable = false;
+  EXPECT_EQ(cw::player::PressButton("Canvas/btnOk").why, "disabled");
+  group.interactable = true;
+  EXPECT_EQ(clicks_, 1);
   // A modal panel over the whole screen takes the press, as it would a finger's.
   auto& modal = eng::Scene::Current().CreateNode("Modal");
   modal.AddComponent<eng::Canvas>().layer = eng::UiLayer::Modal;
@@ -74,7 +81,7 @@ TEST_F(TouchOpsTest, APressReachesOnlyAShownUncoveredButton) {
   cover.AddComponent<eng::Button>();
   const cw::player::Result covered = cw::player::PressButton("Canvas/btnOk");
   EXPECT_EQ(covered.outcome, Outcome::Refused);
-  EXPECT_EQ(covered.why, "Canvas/btnOk is covered");
+  EXPECT_EQ(covered.why, "covered by Modal/Cover");
   EXPECT_EQ(clicks_, 1);
   EXPECT_EQ(cw::player::PressButton("Canvas/nothing").outcome, Outcome::NoTarget);
   EXPECT_EQ(cw::player::PressButton("Site/Box").outcome, Outcome::NoTarget);  // not a button

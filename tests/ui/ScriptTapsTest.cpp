@@ -65,7 +65,7 @@ class ScriptTapsTest : public ::testing::Test {
 TEST_F(ScriptTapsTest, ScreenTapsLandOnTheControlsAtThoseReferencePixels) {
   // The facility button, then the first row's build button, where a 1080 x 1920 layout puts them.
   ScriptPlayer script = Script(
-      R"({"at": 0, "do": "Tap", "screen": [320, 1520]})"
+      R"({"at": 0, "do": "Tap", "screen": [320, 1730]})"
       "\n"
       R"({"at": 0, "do": "Wait", "seconds": 0.5})"
       "\n"

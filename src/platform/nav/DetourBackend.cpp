@@ -67,8 +67,7 @@ dtCrowdAgentParams ToDetour(const AgentParams& a) {
   p.maxSpeed = a.maxSpeed;
   p.collisionQueryRange = a.collisionQueryRange;
   p.pathOptimizationRange = a.pathOptimizationRange;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
-  if (!a.passThrough) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
   p.obstacleAvoidanceType = static_cast<unsigned char>(a.avoidanceType);
   p.separationWeight = a.separationWeight;
   p.queryFilterType = 0;

@@ -16,8 +16,9 @@ constexpr int kPriorityBands = navlib::kAvoidanceProfiles;
 constexpr float kFacingMinSpeed = 0.05f;
 // Where the crowd looks for the mesh point nearest a destination: half sizes, units.
 constexpr glm::vec3 kDestinationExtents{2.0f, 4.0f, 2.0f};
-// While passing through, the agent looks for neighbours within this range only (units), so the
-// crowd's overlap correction finds nobody to push it away from.
+// While passing through, the agent looks for neighbours and walls within this range only
+// (units): with nobody in range its avoidance, separation and overlap correction do nothing, and
+// the mesh alone keeps it on the ground.
 constexpr float kPassThroughQueryRange = 1e-3f;
 }  // namespace
 
@@ -60,7 +61,6 @@ navlib::AgentParams ParamsOf(const NavAgent& a, float speed, int priority) {
   p.maxAcceleration = a.acceleration;
   p.maxSpeed = speed;
   p.collisionQueryRange = a.passingThrough() ? kPassThroughQueryRange : a.radius * 8.0f;
-  p.passThrough = a.passingThrough();
   p.pathOptimizationRange = a.radius * 30.0f;
   p.avoidanceType = priority * kPriorityBands / 100;
   p.separationWeight = 0.5f + 3.0f * static_cast<float>(priority) / 99.0f;

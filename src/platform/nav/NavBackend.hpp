@@ -31,9 +31,6 @@ struct AgentParams {
   float collisionQueryRange = 3.2f, pathOptimizationRange = 12.0f;
   int avoidanceType = 0;  ///< profile 0..kAvoidanceProfiles-1
   float separationWeight = 2.0f;
-  /// Passing through the others: no obstacle avoidance and no separation (the caller also shrinks
-  /// `collisionQueryRange` so no neighbour is found for the overlap correction).
-  bool passThrough = false;
 };
 
 struct AgentState {

@@ -39,11 +39,11 @@ EM_JS(int, cw_nav_find_path, (float fx, float fy, float fz, float tx, float ty, 
   return globalThis.cwNav.findPath({x: fx, y: fy, z: fz}, {x: tx, y: ty, z: tz}, max, HEAPF32.subarray(out >> 2, (out >> 2) + max * 3));
 });
 EM_JS(int, cw_nav_add_agent, (float x, float y, float z, const float* params), {
-  return globalThis.cwNav.addAgent(x, y, z, HEAPF32.slice(params >> 2, (params >> 2) + 9));
+  return globalThis.cwNav.addAgent(x, y, z, HEAPF32.slice(params >> 2, (params >> 2) + 8));
 });
 EM_JS(void, cw_nav_remove_agent, (int i), { globalThis.cwNav.removeAgent(i); });
 EM_JS(void, cw_nav_update_agent, (int i, const float* params), {
-  globalThis.cwNav.updateAgent(i, HEAPF32.slice(params >> 2, (params >> 2) + 9));
+  globalThis.cwNav.updateAgent(i, HEAPF32.slice(params >> 2, (params >> 2) + 8));
 });
 EM_JS(int, cw_nav_request_move, (int i, float x, float y, float z), { return globalThis.cwNav.requestMove(i, x, y, z) ? 1 : 0; });
 EM_JS(void, cw_nav_reset_move, (int i), { globalThis.cwNav.resetMove(i); });
@@ -54,7 +54,7 @@ EM_JS(int, cw_nav_available, (), { return globalThis.cwNav ? 1 : 0; });
 
 bool g_built = false;
 
-void PackParams(const AgentParams& p, float out[9]) {
+void PackParams(const AgentParams& p, float out[8]) {
   out[0] = p.radius;
   out[1] = p.height;
   out[2] = p.maxAcceleration;
@@ -63,7 +63,6 @@ void PackParams(const AgentParams& p, float out[9]) {
   out[5] = p.pathOptimizationRange;
   out[6] = static_cast<float>(p.avoidanceType);
   out[7] = p.separationWeight;
-  out[8] = p.passThrough ? 1.0f : 0.0f;
 }
 
 }  // namespace
@@ -131,7 +130,7 @@ int FindPath(const glm::vec3& from, const glm::vec3& to, glm::vec3* corners, int
 
 int AddAgent(const glm::vec3& position, const AgentParams& params) {
   if (!g_built) return -1;
-  float p[9];
+  float p[8];
   PackParams(params, p);
   return cw_nav_add_agent(position.x, position.y, position.z, p);
 }
@@ -142,7 +141,7 @@ void RemoveAgent(int index) {
 
 void UpdateAgent(int index, const AgentParams& params) {
   if (!g_built) return;
-  float p[9];
+  float p[8];
   PackParams(params, p);
   cw_nav_update_agent(index, p);
 }

@@ -6,8 +6,6 @@
 // Detour's crowd update flags (DetourCrowd.h; the package does not export them): anticipate
 // turns 1, obstacle avoidance 2, separation 4, topology optimisation 16.
 const kUpdateFlags = 1 | 2 | 4 | 16;
-// An agent passing through the others (a[8] set) steers without avoidance and separation.
-const kPassThroughFlags = 1 | 16;
 
 export function createBackend(nav) {
   let mesh = null, query = null, crowd = null;
@@ -43,7 +41,7 @@ export function createBackend(nav) {
     return {
       radius: a[0], height: a[1], maxAcceleration: a[2], maxSpeed: a[3],
       collisionQueryRange: a[4], pathOptimizationRange: a[5], obstacleAvoidanceType: a[6] | 0, separationWeight: a[7],
-      updateFlags: a[8] ? kPassThroughFlags : kUpdateFlags,
+      updateFlags: kUpdateFlags,
       queryFilterType: 0,
     };
   }

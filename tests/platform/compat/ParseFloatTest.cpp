@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "platform/compat/FormatDouble.hpp"
 #include "platform/compat/ParseFloat.hpp"
 
 namespace {
@@ -39,6 +41,22 @@ TEST(ParseFloatExact, ReadsOnlyTheGivenCharacters) {
   const std::string text = "12.5e3";
   EXPECT_EQ(eng::compat::ParseFloatExact(std::string_view(text).substr(0, 4)), 12.5f);
   EXPECT_EQ(eng::compat::ParseFloatExact(std::string_view(text).substr(0, 5)), std::nullopt);
+}
+
+// Analytics files write doubles this way on both builds: the text must read back exactly and be
+// the shortest that does, as std::to_chars gives on the desktop.
+TEST(FormatShortest, WritesTheShortestTextThatReadsBackExactly) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{5.0, "5"}, {0.1, "0.1"}, {-2.5, "-2.5"}, {1e300, "1e+300"}, {1.0 / 3.0, "0.3333333333333333"}, {123456.75, "123456.75"}};
+  for (const auto& c : cases) {
+    char buf[32];
+    SCOPED_TRACE(c.text);
+    const std::string_view got = eng::compat::FormatShortest(c.value, buf);
+    EXPECT_EQ(got, c.text);
+    EXPECT_EQ(std::strtod(std::string(got).c_str(), nullptr), c.value);
+  }
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ void BM_SimSteadyFrame(benchmark::State& state, const char* playerName) {
   };
   for (int i = 0; i < kWarmUpFrames; ++i) step();
   const std::uint64_t allocBefore = benchsupport::AllocationCount();
+  const std::uint64_t sqliteBefore = benchsupport::SqliteAllocationCount();
   std::int64_t frames = 0;
   benchsupport::TraceAllocations(true);
   for (auto _ : state) {
@@ -48,7 +49,12 @@ void BM_SimSteadyFrame(benchmark::State& state, const char* playerName) {
   }
   benchsupport::TraceAllocations(false);
   const auto allocs = static_cast<double>(benchsupport::AllocationCount() - allocBefore);
-  state.counters["allocs_per_frame"] = frames ? allocs / static_cast<double>(frames) : 0.0;
+  const double perFrame = frames ? allocs / static_cast<double>(frames) : 0.0;
+  state.counters["allocs_per_frame"] = perFrame;
+  state.counters["sqlite_allocs_per_frame"] =
+      frames ? static_cast<double>(benchsupport::SqliteAllocationCount() - sqliteBefore) / static_cast<double>(frames) : 0.0;
+  // Google Benchmark first probes with a handful of iterations: too few frames for a rate.
+  if (frames >= benchsupport::kBudgetMinFrames && perFrame > benchsupport::kSimFrameAllocBudget) state.SkipWithError("steady frames allocate above their budget");
   // Each frame is 1/60 s of play.
   state.counters["sim_s_per_s"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
   state.counters["resident_MiB"] = static_cast<double>(cw::ResidentBytes()) / (1024.0 * 1024.0);

@@ -65,6 +65,7 @@ void BM_SiteFrameTenWorkers(benchmark::State& state) {
   for (int f = 0; f < 60 * 120; ++f) eng::FrameDriver::Step(1.0f / 60);
   int busySamples = 0, samples = 0;
   const auto allocs0 = benchsupport::AllocationCount();
+  const auto sqlite0 = benchsupport::SqliteAllocationCount();
   benchsupport::TraceAllocations(true);
   for (auto _ : state) {
     eng::FrameDriver::Step(1.0f / 60);
@@ -73,7 +74,11 @@ void BM_SiteFrameTenWorkers(benchmark::State& state) {
   }
   benchsupport::TraceAllocations(false);
   const auto allocs = benchsupport::AllocationCount() - allocs0;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+  const double perFrame = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = perFrame;
+  state.counters["sqlite_allocs_per_frame"] =
+      static_cast<double>(benchsupport::SqliteAllocationCount() - sqlite0) / static_cast<double>(state.iterations());
+  if (perFrame > benchsupport::kSiteFrameAllocBudget) state.SkipWithError("steady frames allocate above their budget");
   state.counters["workers"] = static_cast<double>(cw::WorkerMgr::Instance().Workers().size());
   state.counters["busy_workers"] = static_cast<double>(busySamples) / std::max(1, samples);
 

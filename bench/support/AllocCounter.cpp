@@ -1,6 +1,7 @@
 #include "support/AllocCounter.hpp"
 
 #include <execinfo.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,8 +13,7 @@ std::atomic<std::uint64_t> g_allocations{0};
 bool g_trace = false;
 thread_local bool t_inTrace = false;
 
-void Count() {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+void Trace() {
   if (!g_trace || t_inTrace) return;
   t_inTrace = true;
   void* frames[24];
@@ -23,7 +23,37 @@ void Count() {
   backtrace_symbols_fd(frames, n, 2);  // writes without allocating
   t_inTrace = false;
 }
+
+void Count() {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  Trace();
+}
+
+// SQLite's allocator, wrapped to count; installed before any benchmark opens a database.
+std::atomic<std::uint64_t> g_sqliteAllocations{0};
+sqlite3_mem_methods g_sqliteDefault{};
+void* SqliteMalloc(int n) {
+  g_sqliteAllocations.fetch_add(1, std::memory_order_relaxed);
+  Trace();
+  return g_sqliteDefault.xMalloc(n);
+}
+void* SqliteRealloc(void* p, int n) {
+  g_sqliteAllocations.fetch_add(1, std::memory_order_relaxed);
+  Trace();
+  return g_sqliteDefault.xRealloc(p, n);
+}
+const bool g_sqliteCounted = [] {
+  if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &g_sqliteDefault) != SQLITE_OK) return false;
+  sqlite3_mem_methods counted = g_sqliteDefault;
+  counted.xMalloc = SqliteMalloc;
+  counted.xRealloc = SqliteRealloc;
+  return sqlite3_config(SQLITE_CONFIG_MALLOC, &counted) == SQLITE_OK;
+}();
 }  // namespace
+
+std::uint64_t benchsupport::SqliteAllocationCount() {
+  return g_sqliteCounted ? g_sqliteAllocations.load(std::memory_order_relaxed) : 0;
+}
 
 std::uint64_t benchsupport::AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 

@@ -6,7 +6,19 @@
 namespace benchsupport {
 /// Number of global allocations made so far by any thread.
 std::uint64_t AllocationCount();
-/// While on, and the environment sets CW_ALLOC_TRACE=1, each allocation writes its call stack
+/// Number of allocations SQLite made so far through its own allocator (malloc and realloc),
+/// counted from the benchmark's start: SQLite does not use operator new.
+std::uint64_t SqliteAllocationCount();
+/// Steady-frame allocation budgets, per frame: a benchmark above its budget reports an error, so a
+/// regression shows in the run instead of only in a counter. They sit above today's figures
+/// (site 0.0034, sim eager 0.047: reward windows and operations not yet reworked) by the spread
+/// between runs; lower them as those go.
+constexpr double kSiteFrameAllocBudget = 0.01;
+constexpr double kSimFrameAllocBudget = 0.1;
+/// Fewer measured frames than this (ten minutes of play) give no rate worth checking: the
+/// allocations left come in bursts around advertisements.
+constexpr std::int64_t kBudgetMinFrames = 10 * 60 * 60;
+/// While on, and the environment sets CW_ALLOC_TRACE=1, each allocation (SQLite's too) writes its call stack
 /// (raw addresses, for addr2line) to stderr: turn it on around a measured loop to find the source
 /// of a steady-state allocation.
 void TraceAllocations(bool on);

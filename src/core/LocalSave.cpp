@@ -29,6 +29,10 @@ struct Cached {
 struct Store {
   sqlite3* db = nullptr;
   sqlite3_stmt* set = nullptr;
+  // The frame's transaction statements, prepared once: sqlite3_exec would parse (and allocate)
+  // them again every frame.
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
   std::map<std::string, Cached, std::less<>> values;
   bool file = false;
   bool grouping = false;
@@ -39,8 +43,10 @@ struct Store {
 
   ~Store() { Close(); }
   void Close() {
-    if (set) sqlite3_finalize(set);
-    set = nullptr;
+    for (sqlite3_stmt** st : {&set, &begin, &commit}) {
+      if (*st) sqlite3_finalize(*st);
+      *st = nullptr;
+    }
     if (db) sqlite3_close_v2(db);
     db = nullptr;
     values.clear();
@@ -64,6 +70,16 @@ bool Exec(sqlite3* db, const char* sql) {
     return false;
   }
   return true;
+}
+
+// Runs a kept statement that returns no rows; true on success. SQLite's message stays readable
+// through sqlite3_errmsg until the next call.
+bool Run(sqlite3* db, sqlite3_stmt* st, const char* what) {
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  if (rc == SQLITE_DONE) return true;
+  eng::log::Error(std::string("LocalSave: ") + sqlite3_errmsg(db) + " in " + what);
+  return false;
 }
 
 // A kill at a chosen commit, for the crash tests: the process dies exactly as a killed game does.
@@ -214,7 +230,9 @@ LocalSave::OpenResult OpenAt(const std::string& target, bool file, std::string* 
       !Exec(s.db, ("PRAGMA application_id=" + std::to_string(LocalSave::kApplicationId)).c_str()))
     return fail(Classify(sqlite3_errcode(s.db)), sqlite3_errmsg(s.db));
   if (sqlite3_prepare_v3(s.db, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                         -1, SQLITE_PREPARE_PERSISTENT, &s.set, nullptr) != SQLITE_OK)
+                         -1, SQLITE_PREPARE_PERSISTENT, &s.set, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v3(s.db, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &s.begin, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v3(s.db, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &s.commit, nullptr) != SQLITE_OK)
     return fail(LocalSave::OpenResult::Failed, sqlite3_errmsg(s.db));
   if (!LoadValues(s, error)) return fail(Classify(sqlite3_errcode(s.db)), *error);
   if (file)
@@ -264,7 +282,7 @@ void Write(std::string_view key, const NewValue& v) {
   if (!s.set) return;
   // The value is what the game now holds, whether or not it reaches the file.
   if (s.grouping && !s.inTransaction) {
-    if (!Exec(s.db, "BEGIN IMMEDIATE")) {
+    if (!Run(s.db, s.begin, "BEGIN IMMEDIATE")) {
       LostProgress(s, std::string("cannot start a transaction: ") + sqlite3_errmsg(s.db));
       Remember(s, it, key, v);
       return;
@@ -364,7 +382,7 @@ bool LocalSave::CommitFrame() {
   Store& s = TheStore();
   if (!s.inTransaction) return true;
   s.inTransaction = false;
-  if (Exec(s.db, "COMMIT")) {
+  if (Run(s.db, s.commit, "COMMIT")) {
     CountCommit(s);
     return true;
   }

@@ -1,5 +1,7 @@
 #include "core/Util.hpp"
 
+#include <vector>
+
 #include "core/LocalAssetMgr.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/ui/Graphic.hpp"
@@ -17,6 +19,23 @@ void Util::SetSprite(eng::Image* image, std::string_view spriteName, std::string
 std::string Util::Compose(std::string_view format, const std::string* args, std::size_t count) {
   std::string out;
   out.reserve(format.size() + 16);
+  ComposeInto(out, format, args, count);
+  return out;
+}
+
+std::string* Util::ArgBuffers(std::size_t count) {
+  static std::vector<std::string> buffers;
+  if (buffers.size() < count) buffers.resize(count);
+  return buffers.data();
+}
+
+std::string& Util::ComposeBuffer() {
+  static std::string out;
+  return out;
+}
+
+void Util::ComposeInto(std::string& out, std::string_view format, const std::string* args, std::size_t count) {
+  out.clear();
   for (std::size_t i = 0; i < format.size(); ++i) {
     const char c = format[i];
     if ((c == '{' || c == '}') && i + 1 < format.size() && format[i + 1] == c) {
@@ -40,7 +59,6 @@ std::string Util::Compose(std::string_view format, const std::string* args, std:
     }
     out += c;
   }
-  return out;
 }
 
 void Util::SetFormattedText(eng::Text& text, const std::string& value) { text.SetText(value); }

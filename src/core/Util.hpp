@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -42,21 +43,33 @@ struct Util {
 
   /// Sets `text` to `format` with {0}, {1} ... replaced by the arguments' text ("{{" and "}}" are
   /// literal braces; a placeholder without an argument stays as written). Null text: nothing.
+  /// The texts are built in kept buffers (main thread only), so a counter refreshed every frame
+  /// allocates nothing.
   template <class... Args>
   static void SetText(eng::Text* text, std::string_view format, const Args&... args) {
     if (!text) return;
-    const std::initializer_list<std::string> parts{ToText(args)...};
-    SetFormattedText(*text, Compose(format, parts.begin(), parts.size()));
+    std::string* parts = ArgBuffers(sizeof...(Args));
+    [[maybe_unused]] std::size_t n = 0;
+    (ToText(parts[n++], args), ...);
+    std::string& out = ComposeBuffer();
+    ComposeInto(out, format, parts, sizeof...(Args));
+    SetFormattedText(*text, out);
   }
   /// Composite formatting: `format` with {index} replaced by `args[index]`.
   static std::string Compose(std::string_view format, const std::string* args, std::size_t count);
+  /// The same into `out` (replacing its text, keeping its storage).
+  static void ComposeInto(std::string& out, std::string_view format, const std::string* args, std::size_t count);
 
  private:
   template <class A>
-  static std::string ToText(const A& a) {
-    if constexpr (std::is_convertible_v<A, std::string_view>) return std::string(std::string_view(a));
-    else return fmt::format("{}", a);
+  static void ToText(std::string& out, const A& a) {
+    out.clear();
+    if constexpr (std::is_convertible_v<A, std::string_view>) out.assign(std::string_view(a));
+    else fmt::format_to(std::back_inserter(out), "{}", a);
   }
+  /// At least `count` reusable argument buffers.
+  static std::string* ArgBuffers(std::size_t count);
+  static std::string& ComposeBuffer();
   static void SetFormattedText(eng::Text& text, const std::string& value);
 };
 

@@ -143,6 +143,9 @@ TEST(UtilInterfaceTest, SetTextComposesPositionalPlaceholders) {
     Util::SetText(&text, c.format, 3, "10");
     EXPECT_EQ(text.text(), c.expected) << c.format;
   }
+  // Fewer arguments than the call before: the earlier ones' text must not fill the gap.
+  Util::SetText(&text, "{0}:{1}", 7);
+  EXPECT_EQ(text.text(), "7:{1}");
   Util::SetText(nullptr, "{0}", 1);
 }
 

@@ -108,12 +108,37 @@ void CarView::Pop(Piece& piece) {
   eng::Node* node = piece.node.Get();
   // A pop still running on the node would end on its own target; the new one starts clean.
   eng::Tweens::KillTweensOf(*node);
-  const glm::vec3 s = piece.scale;
   node->SetLocalScale(glm::vec3(0.0f));
-  eng::Weak<eng::Node> weak(node);
-  eng::Tweens::LocalScale(*node, kPopOvershoot * s, kPopUpSeconds).OnComplete([weak, s] {
-    if (eng::Node* n = weak.Get()) eng::Tweens::LocalScale(*n, s, kPopBackSeconds);
+  const std::uint32_t back = PopBackRecord(node, piece.scale);
+  // The callback holds only an index (stored in place): a pop allocates nothing.
+  eng::Tweens::LocalScale(*node, kPopOvershoot * piece.scale, kPopUpSeconds).OnComplete([back] {
+    PopBack& r = PopBacks()[back];
+    if (eng::Node* n = r.node.Get()) eng::Tweens::LocalScale(*n, r.scale, kPopBackSeconds);
+    r.node.Reset();
   });
+}
+
+std::vector<CarView::PopBack>& CarView::PopBacks() {
+  static std::vector<PopBack> records;
+  return records;
+}
+
+std::uint32_t CarView::PopBackRecord(eng::Node* node, const glm::vec3& scale) {
+  // One record per node at most (a new pop of a node replaces its killed one); a finished pop or
+  // a destroyed node frees its record. So the list grows only to the pieces popping at once.
+  std::vector<PopBack>& records = PopBacks();
+  std::size_t slot = records.size();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const eng::Node* n = records[i].node.Get();
+    if (n == node) {
+      slot = i;
+      break;
+    }
+    if (!n && slot == records.size()) slot = i;
+  }
+  if (slot == records.size()) records.emplace_back();
+  records[slot] = {node, scale};
+  return static_cast<std::uint32_t>(slot);
 }
 
 void CarView::OnFreshLiftStep(Payload) {

@@ -3,6 +3,7 @@
 // pieces appear in proportion to each part's delivered share.
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -73,6 +74,13 @@ class CarView : public IBuild {
   void OnFreshLiftStep(Payload);
   void ApplyGroup(int key, float p, bool isShowAnim, bool pop);
   void Pop(Piece& piece);
+  /// The back half of a running pop: the node and the size it returns to.
+  struct PopBack {
+    eng::Weak<eng::Node> node;
+    glm::vec3 scale{1.0f};
+  };
+  static std::vector<PopBack>& PopBacks();
+  static std::uint32_t PopBackRecord(eng::Node* node, const glm::vec3& scale);
 
   CarPartData* carPartData_ = nullptr;
   std::map<int, std::vector<Piece>> carPartDic_;

@@ -90,7 +90,7 @@ void AdSettings::Reset() {
   available = true;
   rewardedSeconds = 2.0f;
   interstitialSeconds = 1.0f;
-  interstitialInterval = 30.0f;
+  interstitialInterval = kDefaultInterstitialInterval;
   failNextShow = false;
 }
 

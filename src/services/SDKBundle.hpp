@@ -19,7 +19,10 @@ struct AdSettings {
   static inline bool available = true;             // advertisements are loaded and can be shown
   static inline float rewardedSeconds = 2.0f;      // game seconds a rewarded advertisement plays
   static inline float interstitialSeconds = 1.0f;  // game seconds an interstitial plays
-  static inline float interstitialInterval = 30.0f;  // least game seconds between interstitials
+  /// Least game seconds between two interstitials (> 0). A delivery asks for one every few
+  /// seconds; at 90 s a player sees about one a minute and a half, as phone games pace them.
+  static constexpr float kDefaultInterstitialInterval = 90.0f;
+  static inline float interstitialInterval = kDefaultInterstitialInterval;
   static inline bool failNextShow = false;         // the next rewarded show fails (tests)
   static void Reset();
 };

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "ProcessRun.hpp"
 #include "core/LocalSave.hpp"
 
 namespace {
@@ -29,18 +30,10 @@ class CarworksCliTest : public ::testing::Test {
   // The default data directory lies in the test folder too, so a command without --data-dir
   // cannot write to the user's real one unseen.
   int Run(const std::string& args) {
-    const std::string cmd = "XDG_DATA_HOME=" + (dir_ / "xdg").string() + " " + std::string(CW_CARWORKS_EXE) + " " + args + " >" + (dir_ / "out.txt").string() + " 2>" +
-                            (dir_ / "err.txt").string();
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return cwtest::RunCommand("XDG_DATA_HOME=" + (dir_ / "xdg").string() + " " + CW_CARWORKS_EXE + " " + args, dir_);
   }
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  static void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+  static std::string Read(const fs::path& p) { return cwtest::ReadFile(p); }
+  static void Write(const fs::path& p, const std::string& text) { cwtest::WriteFile(p, text); }
   fs::path dir_;
 };
 

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "ProcessRun.hpp"
 #include "core/LocalSave.hpp"
 
 namespace {
@@ -30,18 +31,10 @@ class OfflineRunTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   int Run(const std::string& args) {
-    const std::string cmd = std::string(CW_CARWORKS_EXE) + " " + args + " >" + (dir_ / "out.txt").string() + " 2>" +
-                            (dir_ / "err.txt").string();
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return cwtest::RunCommand(std::string(CW_CARWORKS_EXE) + " " + args, dir_);
   }
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  static void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+  static std::string Read(const fs::path& p) { return cwtest::ReadFile(p); }
+  static void Write(const fs::path& p, const std::string& text) { cwtest::WriteFile(p, text); }
   fs::path dir_;
 };
 

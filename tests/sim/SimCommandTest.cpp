@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ProcessRun.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,17 +30,9 @@ class SimCommandTest : public ::testing::Test {
   // Runs carworks with `args`; sim runs get the shipped assets.
   int Run(const std::string& args) {
     const std::string assets = args.rfind("sim", 0) == 0 ? std::string(" --assets ") + CW_ASSETS_DIR : "";
-    const std::string cmd = std::string(CW_CARWORKS_EXE) + " " + args + assets + " >" +
-                            (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return cwtest::RunCommand(std::string(CW_CARWORKS_EXE) + " " + args + assets, dir_);
   }
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string Read(const fs::path& p) { return cwtest::ReadFile(p); }
   std::string Err() const { return Read(dir_ / "err.txt"); }
   fs::path dir_;
 };

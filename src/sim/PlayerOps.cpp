@@ -62,11 +62,12 @@ bool PlayerOps::HasDecision() const {
 
 bool PlayerOps::WatchAd(ADRewardType type) {
   if (IsAdPlaying()) return false;
-  if (!player::WatchAd(EnumName(type)).ok()) return false;
-  if (!IsAdPlaying()) {
-    // "AD Is Not Ready" (a paced placement): the window stays open, and the player closes it.
+  const bool pressed = player::WatchAd(EnumName(type)).ok();
+  if (!pressed || !IsAdPlaying()) {
+    // A paced placement (its button counts down) or "AD Is Not Ready": the ads window stays
+    // open, and the player closes it.
     AdsWindow* win = AdsWindow::Instance();
-    if (win && win->hasOpen && win->btnClose) player::PressControl(win->btnClose->GetNode());
+    if (win && win->hasOpen && win->curRewardType == type && win->btnClose) player::PressControl(win->btnClose->GetNode());
     return false;
   }
   ++taps_;

@@ -18,6 +18,10 @@ struct MeshInput {
   std::vector<int> tris;               ///< three vertex indices per triangle
   std::vector<unsigned char> triAreas; ///< area id (1..NavAreas::kMaxAreas) per triangle
   glm::vec3 bmin{0.0f}, bmax{0.0f};    ///< bounds of the build, padded
+  /// Every triangle lies in one horizontal plane. The polygons are then the surface itself and
+  /// no detail mesh is built (Detour triangulates the polygons): sampling heights off a flat
+  /// heightfield would only find the same plane again, at a sixth of the build's cost.
+  bool flat = false;
   struct Obstacle {
     std::vector<float> poly;  ///< convex footprint, x, y, z per corner, counter-clockwise from above
     float hmin = 0.0f, hmax = 0.0f;

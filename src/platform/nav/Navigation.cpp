@@ -188,6 +188,8 @@ bool Navigation::Build(const NavMeshSettings& settings) {
     in.triAreas.insert(in.triAreas.end(), {static_cast<unsigned char>(id), static_cast<unsigned char>(id)});
   }
   if (in.tris.empty()) return false;
+  in.flat = true;
+  for (std::size_t i = 4; i < in.verts.size(); i += 3) in.flat = in.flat && in.verts[i] == in.verts[1];
   in.bmin = bmin - glm::vec3(settings.cellSize, settings.agentHeight, settings.cellSize);
   in.bmax = bmax + glm::vec3(settings.cellSize, settings.agentHeight, settings.cellSize);
   for (NavObstacle* o : obstacles) {

@@ -18,7 +18,7 @@ EM_JS(int, cw_nav_build, (const float* verts, int nverts, const int* tris, int n
   var v = HEAPF32.slice(verts >> 2, (verts >> 2) + nverts * 3);
   var t = HEAP32.slice(tris >> 2, (tris >> 2) + ntris * 3);
   var a = HEAPU8.slice(areas, areas + ntris);
-  var c = HEAPF32.slice(cfg >> 2, (cfg >> 2) + 18);
+  var c = HEAPF32.slice(cfg >> 2, (cfg >> 2) + 19);
   // Obstacles: [corners, hmin, hmax, x, y, z per corner] one after another.
   var list = [];
   var at = obst >> 2;
@@ -75,7 +75,7 @@ int Build(const MeshInput& in) {
   }
   const NavMeshSettings& s = in.settings;
   // The same voxel settings as the linked-in library's build.
-  const float cfg[18] = {s.cellSize,
+  const float cfg[19] = {s.cellSize,
                          s.cellHeight,
                          s.maxSlope,
                          std::ceil(s.agentHeight / s.cellHeight),
@@ -87,7 +87,8 @@ int Build(const MeshInput& in) {
                          s.maxClimb,
                          static_cast<float>(s.maxAgents),
                          s.maxAgentRadius,
-                         in.bmin.x, in.bmin.y, in.bmin.z, in.bmax.x, in.bmax.y, in.bmax.z};
+                         in.bmin.x, in.bmin.y, in.bmin.z, in.bmax.x, in.bmax.y, in.bmax.z,
+                         in.flat ? 1.0f : 0.0f};
   std::vector<float> obst;
   for (const auto& o : in.obstacles) {
     obst.push_back(static_cast<float>(o.poly.size() / 3));

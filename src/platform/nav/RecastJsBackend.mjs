@@ -48,7 +48,7 @@ export function createBackend(nav) {
 
   return {
     // cfg: [cs, ch, slope, walkableHeight, walkableClimb, walkableRadius, maxEdgeLen, agentHeight,
-    //       agentRadius, maxClimb, maxAgents, maxAgentRadius, bmin xyz, bmax xyz]
+    //       agentRadius, maxClimb, maxAgents, maxAgentRadius, bmin xyz, bmax xyz, flat]
     // obstacles: [{poly: Float32Array, hmin, hmax}]. Returns polygons, 0 or -1 (see `error`).
     build(verts, tris, areas, cfg, obstacles) {
       free();
@@ -79,17 +79,19 @@ export function createBackend(nav) {
         nav.markConvexPolyArea(ctx, poly, o.poly.length / 3, o.hmin - ch, o.hmax, nav.Recast.RC_NULL_AREA, chf);
         poly.destroy();
       }
-      const cset = nav.allocContourSet(), pmesh = nav.allocPolyMesh(), dmesh = nav.allocPolyMeshDetail();
+      // A flat input gets no detail mesh: Detour triangulates the polygons (flat in NavBackend.hpp).
+      const flat = cfg[18] === 1;
+      const cset = nav.allocContourSet(), pmesh = nav.allocPolyMesh(), dmesh = flat ? null : nav.allocPolyMeshDetail();
       const cleanup = () => {
-        nav.freeCompactHeightfield(chf); nav.freeContourSet(cset); nav.freePolyMesh(pmesh); nav.freePolyMeshDetail(dmesh);
+        nav.freeCompactHeightfield(chf); nav.freeContourSet(cset); nav.freePolyMesh(pmesh);
+        if (dmesh) nav.freePolyMeshDetail(dmesh);
       };
       try {
         if (!nav.erodeWalkableArea(ctx, wr, chf)) return fail('erode');
-        if (!nav.buildDistanceField(ctx, chf)) return fail('distance field');
-        if (!nav.buildRegions(ctx, chf, 0, 8 * 8, 20 * 20)) return fail('regions');
+        if (!nav.buildRegionsMonotone(ctx, chf, 0, 8 * 8, 20 * 20)) return fail('regions');
         if (!nav.buildContours(ctx, chf, 1.3, maxEdgeLen, cset, nav.Recast.RC_CONTOUR_TESS_WALL_EDGES)) return fail('contours');
         if (!nav.buildPolyMesh(ctx, cset, 6, pmesh)) return fail('polygon mesh');
-        if (!nav.buildPolyMeshDetail(ctx, pmesh, chf, cs * 6, ch, dmesh)) return fail('detail mesh');
+        if (dmesh && !nav.buildPolyMeshDetail(ctx, pmesh, chf, cs * 6, ch, dmesh)) return fail('detail mesh');
         const npolys = pmesh.npolys();
         if (npolys === 0) return 0;
         for (let i = 0; i < npolys; ++i) {
@@ -98,7 +100,7 @@ export function createBackend(nav) {
         }
         const params = new nav.NavMeshCreateParams();
         params.setPolyMeshCreateParams(pmesh);
-        params.setPolyMeshDetailCreateParams(dmesh);
+        if (dmesh) params.setPolyMeshDetailCreateParams(dmesh);
         params.setWalkableHeight(cfg[7]);
         params.setWalkableRadius(cfg[8]);
         params.setWalkableClimb(cfg[9]);

@@ -268,4 +268,45 @@ TEST(NavigationDeterminism, SameFramesGiveTheSamePositions) {
   for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << i;
 }
 
+// A flat site skips the detail mesh; ground with a step in it must still keep its heights: a
+// 0.3 high slab (within maxClimb) joins the ground's region, and only the detail mesh knows where
+// its top is.
+TEST(NavigationHeights, FlatAndSteppedGroundKeepTheirSurfaceHeights) {
+  struct Case {
+    const char* name;
+    float slabTop;  // 0: no slab, the ground is flat
+  };
+  for (const Case c : {Case{"flat", 0.0f}, Case{"stepped", 0.3f}}) {
+    SCOPED_TRACE(c.name);
+    eng::Scene::Reset();
+    auto& scene = eng::Scene::Current();
+    auto& ground = scene.CreateNode("Ground").AddComponent<eng::NavArea>();
+    ground.area = "Ground";
+    ground.size = {30, 0, 30};
+    if (c.slabTop > 0) {
+      auto& slab = scene.CreateNode("Slab");
+      slab.SetPosition({6, c.slabTop / 2, 0});
+      auto& a = slab.AddComponent<eng::NavArea>();
+      a.area = "Ground";
+      a.size = {8, c.slabTop, 8};
+    }
+    ASSERT_TRUE(Navigation::Build());
+    eng::NavHit low, high;
+    const int mask = eng::NavAreas::Mask("Ground");
+    ASSERT_TRUE(Navigation::SamplePosition({-6, 1, 0}, 2.0f, mask, low));
+    ASSERT_TRUE(Navigation::SamplePosition({6, 1, 0}, 2.0f, mask, high));
+    if (c.slabTop == 0) {
+      // The polygons are the plane itself, up to the voxel rounding.
+      EXPECT_NEAR(low.position.y, 0.0f, 0.11f);
+      EXPECT_NEAR(high.position.y, 0.0f, 0.11f);
+    } else {
+      // Detail heights sit up to two cell heights above the surface (rounding to voxel tops, and
+      // Recast lifts detail vertices by one), but the step between the two is kept.
+      EXPECT_NEAR(low.position.y, 0.0f, 0.21f);
+      EXPECT_NEAR(high.position.y, c.slabTop, 0.21f);
+      EXPECT_NEAR(high.position.y - low.position.y, c.slabTop, 0.11f);
+    }
+  }
+}
+
 }  // namespace

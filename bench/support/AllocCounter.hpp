@@ -6,8 +6,10 @@
 namespace benchsupport {
 /// Number of global allocations made so far by any thread.
 std::uint64_t AllocationCount();
-/// Number of allocations SQLite made so far through its own allocator (malloc and realloc),
-/// counted from the benchmark's start: SQLite does not use operator new.
+/// Number of requests SQLite's memory passed to the system heap so far (malloc and realloc),
+/// counted from the benchmark's start: SQLite does not use operator new. The counting wrapper is
+/// installed before the save store puts its pool (core/SqliteMemory.hpp) on top of it, so it sees
+/// exactly the blocks the pool cannot serve from its free lists.
 std::uint64_t SqliteAllocationCount();
 /// Steady-frame allocation budgets, per frame: a benchmark above its budget reports an error, so a
 /// regression shows in the run instead of only in a counter. They sit above today's figures

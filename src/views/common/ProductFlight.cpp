@@ -20,11 +20,20 @@ struct Flight {
   std::function<void()> landed;
 };
 
+// Records made with the pool: more than the units a busy site has in the air at once (a truck
+// unloads three or four at a time, each worker catches one), so a new peak does not allocate.
+constexpr std::size_t kFlightsKept = 48;
+
 struct FlightPool : Singleton<FlightPool> {
   std::vector<std::unique_ptr<Flight>> all;
   std::vector<Flight*> idle;
   /// Products whose template failed to load: the loader reported each once, nobody asks again.
   std::set<std::string, std::less<>> missing;
+  FlightPool() {
+    all.reserve(kFlightsKept);
+    idle.reserve(kFlightsKept);
+    for (std::size_t i = 0; i < kFlightsKept; ++i) idle.push_back(all.emplace_back(std::make_unique<Flight>()).get());
+  }
   Flight* Take() {
     if (idle.empty()) {
       all.push_back(std::make_unique<Flight>());

@@ -1,5 +1,7 @@
 #include "core/ObjectPool.hpp"
 
+#include <algorithm>
+
 #include "core/LocalAssetMgr.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/scene/Scene.hpp"
@@ -59,6 +61,15 @@ eng::Node* ObjectPool::Take(std::string_view path, std::string_view name, eng::N
       templ = GODic.emplace(key, std::move(loaded)).first;
     }
     copy = &eng::Scene::Current().Instantiate(*templ->second, parent);
+    if (auto batch = batchMade_.find(name); batch != batchMade_.end()) {
+      const std::size_t spares = std::max<std::size_t>(batch->second, 1);
+      for (std::size_t i = 0; i < spares; ++i) {
+        eng::Node& spare = eng::Scene::Current().Instantiate(*templ->second, PoolTrans());
+        spare.SetName(cloneName_);
+        Recycle(&spare, false);
+      }
+      batch->second += spares + 1;
+    }
   }
   if (copy->name() != cloneName_) copy->SetName(cloneName_);
   if (isResetPos) {
@@ -84,6 +95,10 @@ eng::Node* ObjectPool::Recycle(eng::Node* o, bool isResetParent) {
   if (isResetParent) o->SetParent(PoolTrans(), true);
   o->SetActive(false);
   return o;
+}
+
+void ObjectPool::GrowInBatches(std::string_view name) {
+  if (!batchMade_.contains(name)) batchMade_.emplace(std::string(name), 0);
 }
 
 std::size_t ObjectPool::IdleCount(std::string_view cloneName) const {

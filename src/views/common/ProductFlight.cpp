@@ -55,6 +55,8 @@ struct FlightPool : Singleton<FlightPool> {
 bool FlyProduct(const FlightSpec& spec, std::initializer_list<glm::vec3> points, std::function<void()>&& onLanded) {
   FlightPool& pool = FlightPool::Instance();
   if (pool.missing.contains(spec.product)) return false;
+  // Units fly in bursts (a truck's load): their copies are made in batches.
+  ObjectPool::Instance().GrowInBatches(spec.product);
   eng::Node* copy = ObjectPool::Instance().Get(kProductGroup, spec.product, false);
   if (!copy) {
     pool.missing.emplace(spec.product);

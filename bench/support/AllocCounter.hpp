@@ -12,11 +12,20 @@ std::uint64_t AllocationCount();
 /// exactly the blocks the pool cannot serve from its free lists.
 std::uint64_t SqliteAllocationCount();
 /// Steady-frame allocation budgets, per frame: a benchmark above its budget reports an error, so a
-/// regression shows in the run instead of only in a counter. They sit above today's figures
-/// (site 0.0034, sim eager 0.047: reward windows and operations not yet reworked) by the spread
-/// between runs; lower them as those go.
-constexpr double kSiteFrameAllocBudget = 0.01;
-constexpr double kSimFrameAllocBudget = 0.1;
+/// regression shows in the run instead of only in a counter.
+/// The busy site allocates nothing at all over its five measured minutes, from operator new or
+/// from SQLite's pool.
+constexpr double kSiteFrameAllocBudget = 0.0;
+/// SQLite's requests to the system heap once warm, in every benchmark (its pool serves them all).
+constexpr double kSqliteFrameAllocBudget = 0.0;
+/// The simulated eager player: what is left (about 0.00012-0.00019) is each material's first
+/// peaks of units in the air as the factory grows (their copies, made in doubling batches), and
+/// the texts of the player's own refused actions.
+constexpr double kSimEagerFrameAllocBudget = 0.001;
+/// The simulated idle player: its measured hour holds its first parked cars, whose templates load
+/// and whose copies (new cars on the parking places) are made then (about 0.02 per frame over a
+/// two-second run, a fixed number of events).
+constexpr double kSimIdleFrameAllocBudget = 0.03;
 /// Fewer measured frames than this (ten minutes of play) give no rate worth checking: the
 /// allocations left come in bursts around advertisements.
 constexpr std::int64_t kBudgetMinFrames = 10 * 60 * 60;

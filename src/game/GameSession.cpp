@@ -47,6 +47,7 @@ bool GameSession::Start() {
   SDKBundle::SetAnalyticsSink(c.analytics, c.dataDir);
   AdSettings::available = c.adsAvailable;
   eng::AssetRoot::SetRoot(c.assets);
+  AdSettings::LoadShipped();
   eng::Random::Seed(c.seed);
   if (c.clockStart) eng::WallClock::FollowGameTime(*c.clockStart);
   else eng::WallClock::SetSource({});

@@ -44,6 +44,7 @@ void AdManager::TrackAdEvent(std::string_view name, std::string_view suffix) {
 
 Routine AdManager::PayAfterDelay(std::function<void()> done) {
   co_await WaitSeconds(kDelayRewardTime);
+  --payingRewards_;
   if (done) done();
   // No interstitial straight after a rewarded advertisement.
   isReadyInterTime = false;
@@ -52,7 +53,7 @@ Routine AdManager::PayAfterDelay(std::function<void()> done) {
 
 void AdManager::ShowRewardAD(std::string_view adName, std::function<void()> done, std::function<void()> failed) {
   TrackAdEvent(adName, "_Reward_BtnClick");
-  if (!SDKBundle::IsRewardedReady()) {
+  if (!SDKBundle::IsRewardedReady(adName)) {
     if (rewardLogEvent.Ready()) {
       rewardLogEvent.Fire();
       SDKBundle::TrackDesignEvent("ad_Total_Reward_Not_Load");
@@ -65,7 +66,7 @@ void AdManager::ShowRewardAD(std::string_view adName, std::function<void()> done
   rewardDoneCallBack = std::move(done);
   rewardFailedCallBack = std::move(failed);
   TrackAdEvent(AdName, "_Reward_Showed");
-  SDKBundle::ShowRewarded([this] { OnRewardEarned(); }, [this] { OnRewardFailed(); }, [this] { OnRewardClosed(); });
+  SDKBundle::ShowRewarded(AdName, [this] { OnRewardEarned(); }, [this] { OnRewardFailed(); }, [this] { OnRewardClosed(); });
   IsPlayingAD = true;
 }
 
@@ -76,6 +77,7 @@ void AdManager::OnRewardEarned() {
   TrackAdEvent(AdName, "_Reward_Done");
   AdName.clear();
   // The callback is taken now, so a new advertisement started within the delay cannot swap it.
+  ++payingRewards_;
   CoDelegator::Coroutine(PayAfterDelay(std::exchange(rewardDoneCallBack, nullptr)));
 }
 

@@ -43,6 +43,8 @@ class AdManager : public SingletonSceneBehavior<AdManager> {
   /// `done` runs exactly once, on the main thread, only when the player earned the reward;
   /// when no advertisement is ready nothing is called and the tip "AD Is Not Ready" is shown.
   void ShowRewardAD(std::string_view adName, std::function<void()> done, std::function<void()> failed = {});
+  /// A watched advertisement's reward is earned but not yet paid (the kDelayRewardTime wait).
+  bool IsPayingReward() const { return payingRewards_ > 0; }
   /// Shows an interstitial when the pacing allows and one is loaded; otherwise nothing.
   void ShowInterstitialAD();
 
@@ -65,6 +67,7 @@ class AdManager : public SingletonSceneBehavior<AdManager> {
   /// advertisement once it has held the longest name).
   void TrackAdEvent(std::string_view name, std::string_view suffix);
   std::string eventText_;
+  int payingRewards_ = 0;
 };
 
 }  // namespace cw

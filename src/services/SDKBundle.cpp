@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "core/CoDelegator.hpp"
+#include "platform/assets/AssetRoot.hpp"
 #include "platform/compat/FormatDouble.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/time/Time.hpp"
@@ -24,6 +27,8 @@ struct BundleState {
   IStandInAdScreen* screen = nullptr;
   std::FILE* file = nullptr;  // analytics.jsonl, kept open between events
   std::string line;           // the event being written, kept so its storage is reused
+  std::string placement;      // of the rewarded advertisement playing
+  std::map<std::string, double, std::less<>> lastEarned;  // placement -> wall clock of its last earned reward
   void CloseFile() {
     if (file) std::fclose(file);
     file = nullptr;
@@ -68,12 +73,17 @@ BundleState& State() {
 Routine PlayRewarded(float seconds, bool fail, std::function<void()> earned, std::function<void()> failed,
                      std::function<void()> closed) {
   co_await WaitSeconds(seconds);
-  State().playing = false;
-  if (IStandInAdScreen* screen = State().screen) screen->EndAd();
+  BundleState& s = State();
+  s.playing = false;
+  if (IStandInAdScreen* screen = s.screen) screen->EndAd();
   if (fail) {
     if (failed) failed();
-  } else if (earned) {
-    earned();
+  } else {
+    // The pace runs from the reward, as a network counts it: a failed show does not use it up.
+    const double now = eng::WallClock::NowSeconds();
+    if (auto it = s.lastEarned.find(s.placement); it != s.lastEarned.end()) it->second = now;
+    else s.lastEarned.emplace(s.placement, now);
+    if (earned) earned();
   }
   if (closed) closed();
 }
@@ -93,6 +103,43 @@ void AdSettings::Reset() {
   interstitialSeconds = 1.0f;
   interstitialInterval = kDefaultInterstitialInterval;
   failNextShow = false;
+  rewardedPacing.clear();
+}
+
+bool AdSettings::Load(std::string_view json, std::string* error) {
+  const auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
+  float interval = interstitialInterval;
+  if (const auto it = doc.find("interstitial_interval_s"); it != doc.end()) {
+    if (!it->is_number() || !(it->get<double>() > 0.0)) return fail("interstitial_interval_s must be a number above 0");
+    interval = it->get<float>();
+  }
+  std::map<std::string, double, std::less<>> pacing = rewardedPacing;
+  if (const auto it = doc.find("rewarded_pacing_s"); it != doc.end()) {
+    if (!it->is_object()) return fail("rewarded_pacing_s must be an object of placement: seconds");
+    for (const auto& [placement, seconds] : it->items()) {
+      if (!seconds.is_number() || !(seconds.get<double>() >= 0.0) || !std::isfinite(seconds.get<double>()))
+        return fail("rewarded_pacing_s." + placement + " must be a number of seconds >= 0");
+      pacing[placement] = seconds.get<double>();
+    }
+  }
+  interstitialInterval = interval;
+  rewardedPacing = std::move(pacing);
+  return true;
+}
+
+void AdSettings::LoadShipped() {
+  const std::optional<std::string> text = eng::AssetRoot::ReadText(kSettingsAsset, {".json"});
+  if (!text) {
+    eng::log::Warning("ads: no " + std::string(kSettingsAsset) + ".json; the stand-in bundle keeps its defaults (no pacing)");
+    return;
+  }
+  std::string error;
+  if (!Load(*text, &error)) eng::log::Error("ads: " + std::string(kSettingsAsset) + ".json: " + error + "; defaults kept");
 }
 
 void SDKBundle::SetAdScreen(IStandInAdScreen* screen) { State().screen = screen; }
@@ -176,11 +223,26 @@ void SDKBundle::TrackCustomEvent(std::string_view eventName, std::span<const std
   TrackDesignEvent(id);
 }
 
-bool SDKBundle::IsRewardedReady() { return AdSettings::available && !State().playing; }
+double SDKBundle::RewardedPacingLeft(std::string_view placement) {
+  const auto pace = AdSettings::rewardedPacing.find(placement);
+  if (pace == AdSettings::rewardedPacing.end()) return 0.0;
+  const BundleState& s = State();
+  const auto last = s.lastEarned.find(placement);
+  if (last == s.lastEarned.end()) return 0.0;
+  // A clock set back makes the wait no longer than one pace.
+  const double left = last->second + pace->second - eng::WallClock::NowSeconds();
+  return std::clamp(left, 0.0, pace->second);
+}
+
+bool SDKBundle::IsRewardedReady(std::string_view placement) {
+  return AdSettings::available && !State().playing && RewardedPacingLeft(placement) <= 0.0;
+}
 bool SDKBundle::IsInterstitialReady() { return AdSettings::available && !State().playing; }
 
-void SDKBundle::ShowRewarded(std::function<void()> earned, std::function<void()> failed, std::function<void()> closed) {
+void SDKBundle::ShowRewarded(std::string_view placement, std::function<void()> earned, std::function<void()> failed,
+                             std::function<void()> closed) {
   State().playing = true;
+  State().placement.assign(placement);
   const bool fail = std::exchange(AdSettings::failNextShow, false);
   if (IStandInAdScreen* screen = State().screen) screen->BeginAd(StandInAdKind::Rewarded, AdSettings::rewardedSeconds);
   CoDelegator::Coroutine(PlayRewarded(AdSettings::rewardedSeconds, fail, std::move(earned), std::move(failed), std::move(closed)),
@@ -202,6 +264,8 @@ void SDKBundle::Reset() {
   s.events.clear();
   s.spareNames.clear();
   s.playing = false;
+  s.placement.clear();
+  s.lastEarned.clear();
   s.dataDir.clear();
   s.screen = nullptr;
   AdSettings::Reset();

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,20 @@ struct AdSettings {
   static constexpr float kDefaultInterstitialInterval = 90.0f;
   static inline float interstitialInterval = kDefaultInterstitialInterval;
   static inline bool failNextShow = false;         // the next rewarded show fails (tests)
+  /// Pacing of rewarded placements: least wall-clock seconds (>= 0) from one earned reward of a
+  /// placement to the next show of it. Placements not listed are never paced. Publishers cap the
+  /// placements that skip play (instant completion) this way; a request inside the pace finds no
+  /// advertisement ready. Filled from the shipped settings (kSettingsAsset).
+  static inline std::map<std::string, double, std::less<>> rewardedPacing;
+  /// The shipped settings of the stand-in bundle, an asset name (JSON): see docs/rewards.md.
+  static constexpr std::string_view kSettingsAsset = "services/ads";
+  /// Reads settings from JSON text: "interstitial_interval_s" (number > 0) and
+  /// "rewarded_pacing_s" (placement name -> seconds >= 0). Keys left out keep their defaults. On
+  /// malformed text nothing changes, false is returned and `error` says why.
+  static bool Load(std::string_view json, std::string* error);
+  /// Load() of kSettingsAsset under the asset root; a missing or malformed file is logged and
+  /// leaves the defaults (no pacing).
+  static void LoadShipped();
   static void Reset();
 };
 
@@ -66,12 +81,18 @@ class SDKBundle {
   static void TrackSocialEvent(std::string_view name);
 
   // --- advertisements (used by AdManager) ---------------------------------------------------
-  static bool IsRewardedReady();
+  /// A rewarded advertisement for `placement` can be shown now: advertisements are available,
+  /// none is playing and the placement's pacing has run out.
+  static bool IsRewardedReady(std::string_view placement);
+  /// Wall-clock seconds until `placement` is out of its pacing (0 when it is not paced now).
+  static double RewardedPacingLeft(std::string_view placement);
   static bool IsInterstitialReady();
   static float InterstitialInterval() { return AdSettings::interstitialInterval; }
-  /// Plays a rewarded advertisement; exactly one of earned / failed, then closed (after a failed
-  /// show, closed follows at once). Notices arrive on the main thread from the routine runner.
-  static void ShowRewarded(std::function<void()> earned, std::function<void()> failed, std::function<void()> closed);
+  /// Plays a rewarded advertisement for `placement`; exactly one of earned / failed, then closed
+  /// (after a failed show, closed follows at once). Notices arrive on the main thread from the
+  /// routine runner. An earned reward starts the placement's pacing.
+  static void ShowRewarded(std::string_view placement, std::function<void()> earned, std::function<void()> failed,
+                           std::function<void()> closed);
   static void ShowInterstitial(std::function<void()> closed);
   /// The screen the stand-in advertisements are drawn on (null: none). Not owned; it must outlive
   /// its registration.

@@ -17,7 +17,7 @@ class EagerPlayer final : public SimPlayer {
     // Instant completion is on offer during every build; look once a reaction time.
     if (now >= nextCompleteLook_) {
       nextCompleteLook_ = now + kReactionSeconds;
-      CompleteBuildsByAd(ops);
+      instantCompletion_.Update(now, ops);
     }
   }
   double LeaveFor(double now) override { return nights_.LeaveFor(now); }
@@ -27,6 +27,7 @@ class EagerPlayer final : public SimPlayer {
   Reaction reaction_{kReactionSeconds};
   Nights nights_;
   double nextCompleteLook_ = 0.0;
+  InstantCompletion instantCompletion_;
 };
 
 }  // namespace

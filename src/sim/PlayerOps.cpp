@@ -1,5 +1,7 @@
 #include "sim/PlayerOps.hpp"
 
+#include "platform/ui/Button.hpp"
+
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
 #include "economy/FacilityData.hpp"
@@ -29,7 +31,12 @@ bool PlayerOps::HasCarPartToStart() const {
   return false;
 }
 
-bool PlayerOps::IsAdPlaying() const { return AdManager::Instance().IsPlayingAD; }
+bool PlayerOps::IsAdPlaying() const {
+  // The reward of a watched advertisement lands a moment after it closes: until then its offer
+  // still shows, and tapping it again would pay a second advertisement for one reward.
+  const AdManager& ads = AdManager::Instance();
+  return ads.IsPlayingAD || ads.IsPayingReward();
+}
 
 bool PlayerOps::IsRewardOffered(ADRewardType type) const {
   const ADRewardInfo* info = ADRewardMgr::Instance().GetInfo(type);
@@ -55,7 +62,14 @@ bool PlayerOps::HasDecision() const {
 
 bool PlayerOps::WatchAd(ADRewardType type) {
   if (IsAdPlaying()) return false;
-  if (!player::WatchAd(EnumName(type)).ok()) return false;
+  const bool pressed = player::WatchAd(EnumName(type)).ok();
+  if (!pressed || !IsAdPlaying()) {
+    // A paced placement (its button counts down) or "AD Is Not Ready": the ads window stays
+    // open, and the player closes it.
+    AdsWindow* win = AdsWindow::Instance();
+    if (win && win->hasOpen && win->curRewardType == type && win->btnClose) player::PressControl(win->btnClose->GetNode());
+    return false;
+  }
   ++taps_;
   ++rewardsTaken_[static_cast<std::size_t>(type)];
   materialGrants_ += type == ADRewardType::Resources ? 1 : 0;

@@ -45,7 +45,8 @@ class PlayerOps {
   /// The showcase button: the finished car drives off and the next car begins.
   bool LeaveShowcase();
 
-  /// Accepts the advertisement for `type`, as the ads window's button does; false when not offered.
+  /// Accepts the advertisement for `type`, as the ads window's button does; false when not offered
+  /// or when no advertisement is ready (the player then closes the ads window).
   bool WatchAd(ADRewardType type);
   /// Collects the offline earnings on offer, `doubled` through the advertisement.
   bool CollectOffline(bool doubled);

@@ -38,9 +38,12 @@ void SimPlayer::TakeOfferedRewards(PlayerOps& ops, bool doubled) {
     if (ops.IsRewardOffered(type)) ops.WatchAd(type);
 }
 
-void SimPlayer::CompleteBuildsByAd(PlayerOps& ops) {
-  for (ADRewardType type : {ADRewardType::CompleteBuild, ADRewardType::CompleteAirPart})
-    if (!ops.IsAdPlaying() && ops.IsInstantCompletionOffered(type)) ops.WatchAd(type);
+void InstantCompletion::Update(double now, PlayerOps& ops) {
+  constexpr std::array<ADRewardType, 2> kTypes = {ADRewardType::CompleteBuild, ADRewardType::CompleteAirPart};
+  for (std::size_t i = 0; i < kTypes.size(); ++i) {
+    if (now < retryAt_[i] || ops.IsAdPlaying() || !ops.IsInstantCompletionOffered(kTypes[i])) continue;
+    if (!ops.WatchAd(kTypes[i]) && !ops.IsAdPlaying()) retryAt_[i] = now + kRetrySeconds;
+  }
 }
 
 bool Reaction::Due(double now, bool decisionShowing) {

@@ -2,6 +2,7 @@
 // A simulated player: decides, after each frame it is in the game, which of the player's
 // operations to use, and when to put the phone away. Each kind is one small class in its own
 // file; MakeSimPlayer knows them by name.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -32,8 +33,18 @@ class SimPlayer {
   /// Takes what the reward panel and the reward characters offer (the manager, the extra worker,
   /// the resource package) and collects offline earnings, `doubled` through the advertisement.
   static void TakeOfferedRewards(PlayerOps& ops, bool doubled);
-  /// Watches the advertisement that finishes the facility or car part under way at once.
-  static void CompleteBuildsByAd(PlayerOps& ops);
+};
+
+/// Watches the advertisement that finishes the facility or car part under way at once, whenever
+/// its button shows. When the service has none ready ("AD Is Not Ready") the player tries that
+/// button again only after kRetrySeconds, as a person would.
+class InstantCompletion {
+ public:
+  static constexpr double kRetrySeconds = 10.0;
+  void Update(double now, PlayerOps& ops);
+
+ private:
+  std::array<double, 2> retryAt_{};  // CompleteBuild, CompleteAirPart
 };
 
 /// A decision is taken only once it has been on screen for the reaction time.

@@ -154,6 +154,7 @@ SimResult RunSimulation(const SimOptions& o) {
                  {"startup_to_first_frame_ms", Round(startupMs, 0.01)},
                  {"resident_after_first_hour_bytes", rssHour},
                  {"resident_at_end_bytes", rssEnd},
+                 {"timeline_growth_after_first_hour_bytes", rssHour > 0 ? heldGrowth : 0},
                  {"peak_resident_bytes", PeakResidentBytes()}};
   return result;
 }

@@ -1,5 +1,7 @@
 #include "ui/AdsWindow.hpp"
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "rewards/WorkerRewardView.hpp"
 #include "rewards/TimeText.hpp"
 #include "services/AdManager.hpp"
+#include "services/SDKBundle.hpp"
 #include "ui/RewardOperations.hpp"
 #include "ui/RewardTimePanelProxy.hpp"
 #include "ui/WindowMgr.hpp"
@@ -53,6 +56,8 @@ class BoostOpener final : public IBuildBoostOpener {
 AdsPanelView::AdsPanelView(AdsWindow& window, eng::Node* node, ADRewardType type_) : go(node), type(type_), window_(window) {
   button = FindViewComponent<eng::Button>(go, kButtonPath);
   if (button) button->AddListener([this] { OnClick(); });
+  txtButton_ = FindViewComponent<eng::Text>(go, kButtonTextPath);
+  if (txtButton_) buttonLabel_ = txtButton_->text();
   if (type == ADRewardType::Resources || type == ADRewardType::Offline) {
     metalPoint = FacilityMgr::Instance().MetalFacility();
     glassPoint = FacilityMgr::Instance().GlassFacility();
@@ -88,6 +93,23 @@ void AdsPanelView::Show(bool show) {
   }
   if (txtIron) txtIron->SetText(std::to_string(rewardIron));
   if (txtGlass) txtGlass->SetText(std::to_string(rewardGlass));
+}
+
+void AdsPanelView::RefreshPace() {
+  if (!button) return;
+  const double left = SDKBundle::RewardedPacingLeft(EnumName(type));
+  const int seconds = left > 0.0 ? static_cast<int>(std::ceil(left)) : 0;
+  if (seconds == shownPaceSeconds_) return;
+  shownPaceSeconds_ = seconds;
+  button->interactable = seconds == 0;
+  if (!txtButton_) return;
+  if (seconds == 0) {
+    txtButton_->SetText(buttonLabel_);
+    return;
+  }
+  char label[32];
+  std::snprintf(label, sizeof label, "Ready in %d:%02d", seconds / 60, seconds % 60);
+  txtButton_->SetText(label);
 }
 
 void AdsPanelView::OnClick() {
@@ -185,7 +207,16 @@ void AdsWindow::InitCtrl() {
 }
 
 void AdsWindow::OnPreOpen() {
-  for (const auto& v : viewDic_) v->Show(v->type == curRewardType);
+  for (const auto& v : viewDic_) {
+    v->Show(v->type == curRewardType);
+    if (v->type == curRewardType) v->RefreshPace();
+  }
+}
+
+void AdsWindow::Update() {
+  if (!hasOpen) return;
+  for (const auto& v : viewDic_)
+    if (v->type == curRewardType) v->RefreshPace();
 }
 
 void AdsWindow::InitMsg() {

@@ -28,6 +28,7 @@ class FacilityPointData;
 class AdsPanelView {
  public:
   static constexpr std::string_view kButtonPath = "button";
+  static constexpr std::string_view kButtonTextPath = "button/Text";
   static constexpr std::string_view kCollectPath = "btnCollect";
   static constexpr std::string_view kIronTextPath = "Iron/Text";
   static constexpr std::string_view kGlassTextPath = "glass/Text";
@@ -37,6 +38,10 @@ class AdsPanelView {
   AdsPanelView(AdsWindow& window, eng::Node* node, ADRewardType type);
   /// Shows or hides the panel; a shown resource or offline panel works out what it pays.
   void Show(bool show);
+  /// While the service paces this panel's placement, its button is disabled and counts down
+  /// ("Ready in 1:05"); once the pace has run out it is the plain button again. Each frame the
+  /// panel is shown; the label is rewritten only when the shown second changes.
+  void RefreshPace();
 
   eng::Node* go = nullptr;
   ADRewardType type;
@@ -59,6 +64,9 @@ class AdsPanelView {
   void CollectResources(float mul);
   AdsWindow& window_;
   eng::Text* txtAway_ = nullptr;
+  eng::Text* txtButton_ = nullptr;
+  std::string buttonLabel_;   // the button's own label, shown when not paced
+  int shownPaceSeconds_ = 0;  // the countdown on the button; 0 when it shows its own label
 };
 
 class AdsWindow : public BaseWindowWrapper<AdsWindow> {
@@ -94,6 +102,7 @@ class AdsWindow : public BaseWindowWrapper<AdsWindow> {
   void OnPreOpen() override;
   void InitMsg() override;
   void ClearMsg() override;
+  void Update() override;
 
   std::int64_t offlineTime = 0;  // seconds away, read by the offline panel
   ADRewardType curRewardType = ADRewardType::Resources;

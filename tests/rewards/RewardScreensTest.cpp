@@ -25,9 +25,11 @@
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/window/WindowHost.hpp"
+#include "player/PlayerOps.hpp"
 #include "rewards/ADRewardMgr.hpp"
 #include "rewards/RewardTestSupport.hpp"
 #include "rewards/StandInAdView.hpp"
+#include "services/SDKBundle.hpp"
 #include "ui/AdsWindow.hpp"
 #include "ui/MainWindow.hpp"
 #include "ui/RewardTimePanelProxy.hpp"
@@ -142,6 +144,46 @@ TEST_F(RewardScreensTest, OfferTappedWatchedAndPaidThenOfflineEarningsOnReturn) 
   TapOn(AdsPanel(T::Offline).btnCollect->GetNode());
   EXPECT_FALSE(AdsOpen());
   EXPECT_EQ(metal.ResCount(), metal0 + offered);
+}
+
+// The service paces instant completion: inside the pace the boost's button counts down and takes
+// no press; once the pace has run out it is the plain button again.
+TEST_F(RewardScreensTest, APacedBoostCountsDownOnItsButtonUntilItsPaceHasRun) {
+  AdSettings::LoadShipped();
+  Play(1.5);
+  const auto boostOnce = [&](int buildIndex) {
+    ASSERT_TRUE(player::StartFacility(buildIndex).ok());
+    Play(0.5);
+    AdsWindow::OpenWindow(T::CompleteBuild, nullptr);
+    Play(0.5);
+  };
+  boostOnce(1002);
+  AdsPanelView& boost = AdsPanel(T::CompleteBuild);
+  const eng::Text& label = *boost.button->GetNode().Find("Text")->GetComponent<eng::Text>();
+  const std::string plain = label.text();
+  EXPECT_TRUE(boost.button->interactable);
+  TapOn(boost.button->GetNode());
+  Play(2.5);
+  ASSERT_FALSE(AdsOpen()) << "watched: the facility is finished and the window closed";
+  ASSERT_EQ(FacilityMgr::Instance().GetFacilityData(FacilityType::MetalPieceDevice)->Level(), 1);
+
+  boostOnce(1003);
+  ASSERT_TRUE(AdsOpen());
+  EXPECT_FALSE(boost.button->interactable);
+  EXPECT_EQ(label.text(), "Ready in 1:59");
+  Shot("ads-window-paced.png");
+  TapOn(boost.button->GetNode());
+  Play(0.5);
+  EXPECT_FALSE(StandInAdView::Instance().IsShowing()) << "a counting button plays nothing";
+  EXPECT_EQ(label.text(), "Ready in 1:58") << "nor does the countdown restart";
+
+  // A shorter pace from the settings takes effect at once.
+  ASSERT_TRUE(AdSettings::Load(R"({"rewarded_pacing_s": {"CompleteBuild": 10}})", nullptr));
+  Play(0.25);
+  EXPECT_EQ(label.text(), "Ready in 0:08");
+  Play(8.0);
+  EXPECT_TRUE(boost.button->interactable);
+  EXPECT_EQ(label.text(), plain);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include "core/LocalSave.hpp"
 #include "core/PlayerTip.hpp"
 #include "game/World.hpp"
+#include "platform/assets/AssetRoot.hpp"
 #include "platform/host/FrameDriver.hpp"
 #include "platform/log/Log.hpp"
+#include "platform/time/Time.hpp"
 #include "services/AdManager.hpp"
 #include "services/SDKBundle.hpp"
 
@@ -172,6 +174,79 @@ TEST_F(AdManagerTest, AHourOfEventsKeepsOnlyTheRecentOnesInMemory) {
   ASSERT_EQ(kept.size(), SDKBundle::kRecentEvents);
   EXPECT_EQ(kept.back().name, "Tick:999");
   EXPECT_EQ(kept.front().name, "Tick:" + std::to_string(1000 - SDKBundle::kRecentEvents));
+}
+
+TEST_F(AdManagerTest, APacedPlacementIsNotReadyUntilItsPaceFromTheLastRewardHasRun) {
+  eng::WallClock::FollowGameTime(1'000'000.0);
+  ASSERT_TRUE(AdSettings::Load(R"({"rewarded_pacing_s": {"CompleteAirPart": 120}})", nullptr));
+  int done = 0;
+  const auto watch = [&](const char* placement) { ads().ShowRewardAD(placement, [&] { ++done; }); };
+  // A failed show does not use the pace up.
+  AdSettings::failNextShow = true;
+  watch("CompleteAirPart");
+  Run(2.5);
+  EXPECT_TRUE(SDKBundle::IsRewardedReady("CompleteAirPart"));
+  watch("CompleteAirPart");
+  Run(2.5);  // earned at 2 s of play
+  ASSERT_EQ(done, 1);
+  EXPECT_NEAR(SDKBundle::RewardedPacingLeft("CompleteAirPart"), 119.5, 0.2);
+  EXPECT_TRUE(SDKBundle::IsRewardedReady("CompleteBuild")) << "each placement has its own pace";
+  EXPECT_TRUE(SDKBundle::IsRewardedReady("Manager")) << "placements not listed are never paced";
+  watch("CompleteAirPart");
+  EXPECT_FALSE(ads().IsPlayingAD);
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"AD Is Not Ready"}));
+  Run(118.0);
+  EXPECT_FALSE(SDKBundle::IsRewardedReady("CompleteAirPart"));
+  Run(2.0);
+  EXPECT_TRUE(SDKBundle::IsRewardedReady("CompleteAirPart"));
+  watch("CompleteAirPart");
+  Run(2.5);
+  EXPECT_EQ(done, 2);
+  // Time away counts: the pace is wall-clock time.
+  eng::WallClock::SetSource([] { return 2'000'000.0; });
+  EXPECT_TRUE(SDKBundle::IsRewardedReady("CompleteAirPart"));
+  // A clock set back never makes the wait longer than one pace.
+  eng::WallClock::SetSource([] { return 0.0; });
+  EXPECT_LE(SDKBundle::RewardedPacingLeft("CompleteAirPart"), 120.0);
+}
+
+TEST_F(AdManagerTest, BundleSettingsAreTakenWholeOrNotAtAll) {
+  struct Case {
+    const char* json;
+    bool ok;
+    float interval;
+    double pace;  // CompleteBuild's, -1 when not paced
+  };
+  const Case cases[] = {
+      {R"({"interstitial_interval_s": 45, "rewarded_pacing_s": {"CompleteBuild": 60}})", true, 45.0f, 60.0},
+      {R"({})", true, AdSettings::kDefaultInterstitialInterval, -1.0},
+      {R"({"interstitial_interval_s": 0})", false, AdSettings::kDefaultInterstitialInterval, -1.0},
+      {R"({"interstitial_interval_s": 45, "rewarded_pacing_s": {"CompleteBuild": -1}})", false,
+       AdSettings::kDefaultInterstitialInterval, -1.0},
+      {R"({"rewarded_pacing_s": {"CompleteBuild": "60"}})", false, AdSettings::kDefaultInterstitialInterval, -1.0},
+      {R"({"rewarded_pacing_s": [60]})", false, AdSettings::kDefaultInterstitialInterval, -1.0},
+      {R"({"interstitial_interval_s": 45,)", false, AdSettings::kDefaultInterstitialInterval, -1.0},
+      {R"([1, 2])", false, AdSettings::kDefaultInterstitialInterval, -1.0},
+  };
+  for (const Case& c : cases) {
+    AdSettings::Reset();
+    std::string error;
+    EXPECT_EQ(AdSettings::Load(c.json, &error), c.ok) << c.json;
+    EXPECT_EQ(error.empty(), c.ok) << c.json << ": " << error;
+    EXPECT_EQ(AdSettings::interstitialInterval, c.interval) << c.json;
+    const auto pace = AdSettings::rewardedPacing.find("CompleteBuild");
+    EXPECT_EQ(pace == AdSettings::rewardedPacing.end() ? -1.0 : pace->second, c.pace) << c.json;
+  }
+}
+
+TEST_F(AdManagerTest, TheShippedSettingsLoadAndPaceBothInstantCompletions) {
+  eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
+  eng::log::LogCapture log;
+  AdSettings::LoadShipped();
+  EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
+  EXPECT_GT(AdSettings::rewardedPacing.at("CompleteBuild"), 0.0);
+  EXPECT_GT(AdSettings::rewardedPacing.at("CompleteAirPart"), 0.0);
+  EXPECT_FALSE(AdSettings::rewardedPacing.contains("Offline")) << "the offline window cannot be closed: never pace it";
 }
 
 }  // namespace

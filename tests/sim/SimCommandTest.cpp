@@ -48,6 +48,15 @@ TEST_F(SimCommandTest, TwoCheckedHoursOfEachPlayerPass) {
     EXPECT_EQ(summary["frames"].get<long long>() > 0, true);
     EXPECT_FALSE(summary.contains("violation"));
     EXPECT_TRUE(fs::exists(out / "timeline.csv"));
+    // The first session the shipped tables and advertisement settings are tuned for.
+    if (std::string(player) == "eager") {
+      const auto& m = summary["milestones"];
+      EXPECT_LE(m["first_build"].get<double>(), 60.0);
+      EXPECT_LE(summary["first_hour"]["longest_gap"].get<double>(), 120.0);
+      ASSERT_TRUE(m.contains("car_1"));
+      EXPECT_GE(m["car_1"].get<double>(), 15 * 60.0);
+      EXPECT_LE(m["car_1"].get<double>(), 20 * 60.0);
+    }
   }
 }
 

@@ -66,6 +66,17 @@ TEST_F(ObjectPoolTest, IdleCopiesAreFirstInFirstOutAndShareOneEntryAcrossFolders
   EXPECT_EQ(pool().Get("Zadazi", "Zadazi1", false), c);
 }
 
+TEST_F(ObjectPoolTest, APreloadedTemplateIsReadOnceAndMakesNoCopy) {
+  EXPECT_TRUE(pool().Preload("Zadazi", "Zadazi1"));
+  EXPECT_EQ(loads(), 1);
+  EXPECT_EQ(pool().IdleCount("Zadazi1(Clone)"), 0u);
+  ASSERT_NE(pool().Get("Zadazi", "Zadazi1", false), nullptr);
+  EXPECT_EQ(loads(), 1);
+  eng::log::LogCapture log;
+  EXPECT_FALSE(pool().Preload("Zadazi", "Missing"));
+  EXPECT_EQ(log.Messages(eng::log::Level::Error).size(), 1u);
+}
+
 TEST_F(ObjectPoolTest, TemplatesGrownInBatchesMakeSparesAtDoublingSteps) {
   pool().GrowInBatches("Zadazi1");
   eng::Node* parent = &eng::Scene::Current().CreateNode("Site");

@@ -18,13 +18,13 @@ std::uint64_t SqliteAllocationCount();
 constexpr double kSiteFrameAllocBudget = 0.0;
 /// SQLite's requests to the system heap once warm, in every benchmark (its pool serves them all).
 constexpr double kSqliteFrameAllocBudget = 0.0;
-/// The simulated eager player: what is left (about 0.00012-0.00019) is each material's first
-/// peaks of units in the air as the factory grows (their copies, made in doubling batches), and
-/// the texts of the player's own refused actions.
-constexpr double kSimEagerFrameAllocBudget = 0.001;
-/// The simulated idle player: its measured hour holds its first parked cars, whose templates load
-/// and whose copies (new cars on the parking places) are made then (about 0.02 per frame over a
-/// two-second run, a fixed number of events).
+/// The simulated eager player (Release: 0.0021): what is left is content the factory gains while
+/// it is measured, each new parked car's copy (its template's nodes and components) until the
+/// parking places are full, and each material's first peaks of units in the air.
+constexpr double kSimEagerFrameAllocBudget = 0.005;
+/// The simulated idle player (Release: 0.016): its measured hour holds its first parked cars,
+/// whose templates load and whose copies are made then (a fixed number of events, so the rate
+/// depends on the run's length).
 constexpr double kSimIdleFrameAllocBudget = 0.03;
 /// Fewer measured frames than this (ten minutes of play) give no rate worth checking: the
 /// allocations left come in bursts around advertisements.

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "sim/PlayerOps.hpp"
 #include "sim/ResidentMemory.hpp"
@@ -51,10 +52,14 @@ void BM_SimSteadyFrame(benchmark::State& state, const char* playerName) {
   const auto allocs = static_cast<double>(benchsupport::AllocationCount() - allocBefore);
   const double perFrame = frames ? allocs / static_cast<double>(frames) : 0.0;
   state.counters["allocs_per_frame"] = perFrame;
-  state.counters["sqlite_allocs_per_frame"] =
+  const double sqlitePerFrame =
       frames ? static_cast<double>(benchsupport::SqliteAllocationCount() - sqliteBefore) / static_cast<double>(frames) : 0.0;
+  state.counters["sqlite_allocs_per_frame"] = sqlitePerFrame;
   // Google Benchmark first probes with a handful of iterations: too few frames for a rate.
-  if (frames >= benchsupport::kBudgetMinFrames && perFrame > benchsupport::kSimFrameAllocBudget) state.SkipWithError("steady frames allocate above their budget");
+  const double budget = std::string_view(playerName) == "idle" ? benchsupport::kSimIdleFrameAllocBudget
+                                                                : benchsupport::kSimEagerFrameAllocBudget;
+  if (frames >= benchsupport::kBudgetMinFrames && perFrame > budget) state.SkipWithError("steady frames allocate above their budget");
+  if (sqlitePerFrame > benchsupport::kSqliteFrameAllocBudget) state.SkipWithError("SQLite asks the system heap in steady frames");
   // Each frame is 1/60 s of play.
   state.counters["sim_s_per_s"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
   state.counters["resident_MiB"] = static_cast<double>(cw::ResidentBytes()) / (1024.0 * 1024.0);

@@ -76,9 +76,11 @@ void BM_SiteFrameTenWorkers(benchmark::State& state) {
   const auto allocs = benchsupport::AllocationCount() - allocs0;
   const double perFrame = static_cast<double>(allocs) / static_cast<double>(state.iterations());
   state.counters["allocs_per_frame"] = perFrame;
-  state.counters["sqlite_allocs_per_frame"] =
+  const double sqlitePerFrame =
       static_cast<double>(benchsupport::SqliteAllocationCount() - sqlite0) / static_cast<double>(state.iterations());
+  state.counters["sqlite_allocs_per_frame"] = sqlitePerFrame;
   if (perFrame > benchsupport::kSiteFrameAllocBudget) state.SkipWithError("steady frames allocate above their budget");
+  if (sqlitePerFrame > benchsupport::kSqliteFrameAllocBudget) state.SkipWithError("SQLite asks the system heap in steady frames");
   state.counters["workers"] = static_cast<double>(cw::WorkerMgr::Instance().Workers().size());
   state.counters["busy_workers"] = static_cast<double>(busySamples) / std::max(1, samples);
 

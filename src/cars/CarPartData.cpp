@@ -47,10 +47,27 @@ void CarPartData::BuildRecords() {
 void CarPartData::RestData() {
   SetState(BuildingState::Lock);
   for (const auto& [type, record] : buildDataDic) record->Reset();
-  buildDataDic.Clear();
   buildCurrencyTypeList.clear();
   needFacilityDataList_.clear();
-  BuildRecords();
+  // The next car needs the same materials: the records start over as new ones would (nothing
+  // promised, 0 delivered, saved and announced), priced for the new level, and no record is made.
+  const RefCarPart& row = *refData_;
+  bool sameMaterials = buildDataDic.size() == row.CurrencyType.size();
+  for (std::size_t i = 0; sameMaterials && i < row.CurrencyType.size(); ++i)
+    sameMaterials = (buildDataDic.begin() + static_cast<std::ptrdiff_t>(i))->first == row.CurrencyType[i];
+  if (!sameMaterials) {
+    buildDataDic.Clear();
+    BuildRecords();
+    return;
+  }
+  const int level = CarMgr::Instance().CarLevelKey();
+  for (const auto& [material, record] : buildDataDic) {
+    needFacilityDataList_.push_back(FacilityMgr::Instance().GetFacilityDataByProduction(material));
+    buildCurrencyTypeList.push_back(material);
+    record->ClearBuildCount();
+    record->SetCost(level);
+    record->ClampLoadedCount();
+  }
 }
 
 CarPartData* CarPartData::GetPrePartData() {

@@ -25,7 +25,8 @@ std::int64_t SuspensionFrame() {
 namespace {
 // Coroutine frames by size class (multiples of kFrameGrain bytes up to kPooledFrameBytes): a freed
 // frame goes onto its class's free list and the next frame of that class reuses it. Larger frames
-// use the heap directly. The lists only grow to the most routines of a size alive at once.
+// use the heap directly. A class that runs out doubles its frames (two at first), so a routine
+// kind that sometimes runs twice at once (two trucks unloading) finds its second frame ready.
 constexpr std::size_t kFrameGrain = 64;            // bytes per size class step
 constexpr std::size_t kPooledFrameBytes = 4096;    // largest pooled frame, bytes
 struct FreeFrame {
@@ -33,6 +34,7 @@ struct FreeFrame {
 };
 struct FramePool {
   std::array<FreeFrame*, kPooledFrameBytes / kFrameGrain> free{};
+  std::array<std::size_t, kPooledFrameBytes / kFrameGrain> made{};  // frames of each class so far
   ~FramePool() {
     for (FreeFrame*& head : free)
       while (head) ::operator delete(std::exchange(head, head->next));
@@ -48,11 +50,19 @@ std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFr
 void* Routine::promise_type::operator new(std::size_t size) {
   if (size == 0 || size > kPooledFrameBytes) return ::operator new(size);
   const std::size_t c = FrameClass(size);
-  if (FreeFrame* f = Frames().free[c]) {
-    Frames().free[c] = f->next;
-    return f;
+  FramePool& pool = Frames();
+  if (!pool.free[c]) {
+    const std::size_t grow = std::max<std::size_t>(pool.made[c], 2);
+    for (std::size_t i = 0; i < grow; ++i) {
+      auto* f = static_cast<FreeFrame*>(::operator new((c + 1) * kFrameGrain));
+      f->next = pool.free[c];
+      pool.free[c] = f;
+    }
+    pool.made[c] += grow;
   }
-  return ::operator new((c + 1) * kFrameGrain);
+  FreeFrame* f = pool.free[c];
+  pool.free[c] = f->next;
+  return f;
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {

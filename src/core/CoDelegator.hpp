@@ -43,7 +43,8 @@ class Routine {
     void return_void() noexcept {}
     void unhandled_exception() noexcept { failure = std::current_exception(); }
     // Frames come from a recycled block pool (main thread only): a routine started every frame
-    // costs no heap allocation once a frame of its size has been freed before.
+    // costs no heap allocation once a frame of its size has been freed before. A size that runs
+    // out doubles its frames (two at first), so peaks of routines alive at once rarely allocate.
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
   };

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "core/Notices.hpp"
+#include "core/SqliteMemory.hpp"
 #include "platform/log/Log.hpp"
 
 namespace cw {
@@ -211,6 +212,14 @@ LocalSave::OpenResult OpenAt(const std::string& target, bool file, std::string* 
     s.Close();
     return r;
   };
+  // SQLite's memory comes from a kept pool, so a running game's writes do not go to the system
+  // heap; this must happen before SQLite starts, which the first open does.
+  static const bool pooled = [] {
+    const bool ok = sqlitemem::Install();
+    if (!ok) eng::log::Warning("LocalSave: SQLite had started before its memory pool could be installed");
+    return ok;
+  }();
+  (void)pooled;
   int rc = sqlite3_open_v2(target.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return fail(Classify(rc), ErrorOf(s.db, rc));
   sqlite3_busy_timeout(s.db, 2000);

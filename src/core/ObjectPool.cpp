@@ -1,5 +1,7 @@
 #include "core/ObjectPool.hpp"
 
+#include <algorithm>
+
 #include "core/LocalAssetMgr.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/scene/Scene.hpp"
@@ -51,14 +53,18 @@ eng::Node* ObjectPool::Take(std::string_view path, std::string_view name, eng::N
     if (copy) copy->SetParent(parent, true);
   }
   if (!copy) {
-    auto templ = GODic.find(name);
-    if (templ == GODic.end()) {
-      const std::string key(name);
-      auto loaded = LocalAssetMgr::Instance().Load_Prefab(path.empty() ? key : std::string(path) + "/" + key);
-      if (!loaded) return nullptr;  // not cached: a later request tries (and reports) again
-      templ = GODic.emplace(key, std::move(loaded)).first;
+    const eng::Node* templ = Template(path, name);
+    if (!templ) return nullptr;
+    copy = &eng::Scene::Current().Instantiate(*templ, parent);
+    if (auto batch = batchMade_.find(name); batch != batchMade_.end()) {
+      const std::size_t spares = std::max<std::size_t>(batch->second, 1);
+      for (std::size_t i = 0; i < spares; ++i) {
+        eng::Node& spare = eng::Scene::Current().Instantiate(*templ, PoolTrans());
+        spare.SetName(cloneName_);
+        Recycle(&spare, false);
+      }
+      batch->second += spares + 1;
     }
-    copy = &eng::Scene::Current().Instantiate(*templ->second, parent);
   }
   if (copy->name() != cloneName_) copy->SetName(cloneName_);
   if (isResetPos) {
@@ -84,6 +90,23 @@ eng::Node* ObjectPool::Recycle(eng::Node* o, bool isResetParent) {
   if (isResetParent) o->SetParent(PoolTrans(), true);
   o->SetActive(false);
   return o;
+}
+
+const eng::Node* ObjectPool::Template(std::string_view path, std::string_view name) {
+  auto templ = GODic.find(name);
+  if (templ == GODic.end()) {
+    const std::string key(name);
+    auto loaded = LocalAssetMgr::Instance().Load_Prefab(path.empty() ? key : std::string(path) + "/" + key);
+    if (!loaded) return nullptr;  // not cached: a later request tries (and reports) again
+    templ = GODic.emplace(key, std::move(loaded)).first;
+  }
+  return templ->second.get();
+}
+
+bool ObjectPool::Preload(std::string_view path, std::string_view name) { return Template(path, name) != nullptr; }
+
+void ObjectPool::GrowInBatches(std::string_view name) {
+  if (!batchMade_.contains(name)) batchMade_.emplace(std::string(name), 0);
 }
 
 std::size_t ObjectPool::IdleCount(std::string_view cloneName) const {

@@ -42,6 +42,15 @@ class ObjectPool : public Singleton<ObjectPool> {
   /// it is, with the warning "ObjectPool: <name> is recycled twice" (filed twice, it would be
   /// handed out to two owners). Returns `o`.
   eng::Node* Recycle(eng::Node* o, bool isResetParent);
+  /// Loads the template `name` (as Get finds it) without making a copy, so its first copy costs
+  /// no file read in a frame. False (the loader logs) when it is missing.
+  bool Preload(std::string_view path, std::string_view name);
+  /// From now on copies of the template `name` are made in batches: when none is idle, as many
+  /// copies as were made before (at least one more) are made with the one handed out and filed as
+  /// idle, so a slowly growing peak makes copies at doubling steps instead of one at each new
+  /// peak. For light templates handed out in bursts (the flying units), not for ones whose
+  /// copies do work while they exist.
+  void GrowInBatches(std::string_view name);
 
   eng::Node* PoolTrans();
   eng::Node* GetTrans() { return PoolTrans(); }
@@ -60,8 +69,11 @@ class ObjectPool : public Singleton<ObjectPool> {
     void PushBack(eng::Node* o);
   };
   eng::Node* Take(std::string_view path, std::string_view name, eng::Node* parent, bool isResetPos);
+  /// The cached template, loaded on first use; null when missing.
+  const eng::Node* Template(std::string_view path, std::string_view name);
   std::map<std::string, IdleList, std::less<>> poolDic;
   std::string cloneName_;  // name + "(Clone)", built in place for each request
+  std::map<std::string, std::size_t, std::less<>> batchMade_;  // templates grown in batches: copies made
   std::map<std::string, std::unique_ptr<eng::Node>, std::less<>> GODic;
   eng::Weak<eng::Node> poolTrans;
 };

@@ -26,8 +26,22 @@ namespace {
 
 constexpr std::string_view kQueueAd = "Schedule";
 
-Result Refused(std::string why) { return {Outcome::Refused, std::move(why)}; }
-Result NoTarget(std::string why) { return {Outcome::NoTarget, std::move(why)}; }
+Result Refused(const Reason& why) { return {Outcome::Refused, why}; }
+Result NoTarget(const Reason& why) { return {Outcome::NoTarget, why}; }
+
+// "covered by <path from the root>", written into the reason without building strings.
+Reason CoveredBy(const eng::Node& cover) {
+  Reason r("covered by ");
+  auto append = [&r](const auto& self, const eng::Node& n) -> void {
+    if (const eng::Node* p = n.parent()) {
+      self(self, *p);
+      r.Append("/");
+    }
+    r.Append(n.name());
+  };
+  append(append, cover);
+  return r;
+}
 
 CarPartData* FindPart(int partId) {
   for (CarPartData* p : CarMgr::Instance().CarPartDataList())
@@ -162,7 +176,7 @@ Result TapSceneObject(std::string_view path) {
       at.y > static_cast<float>(eng::Screen::height))
     return Refused("off screen");
   eng::UiSystem::Update(false);  // lay out what opened since the last frame
-  if (eng::Graphic* cover = eng::UiSystem::Raycast(at)) return Refused("covered by " + cover->GetNode().PathFromRoot());
+  if (eng::Graphic* cover = eng::UiSystem::Raycast(at)) return Refused(CoveredBy(cover->GetNode()));
   if (eng::SceneTaps::ColliderAt(at) != box) return Refused("behind another object");
   eng::SceneTaps::Install();
   eng::PointerRouter::Tap(at);
@@ -177,7 +191,7 @@ Result PressControl(eng::Node& control) {
   const glm::vec2 at = rect->ScreenCenter();
   eng::Graphic* hit = eng::UiSystem::Raycast(at);
   if (!hit) return Refused("catches no press");
-  if (!hit->GetNode().IsChildOf(control)) return Refused("covered by " + hit->GetNode().PathFromRoot());
+  if (!hit->GetNode().IsChildOf(control)) return Refused(CoveredBy(hit->GetNode()));
   const auto* button = control.GetComponent<eng::Button>();
   if (button && !button->interactable) return Refused("disabled");
   for (const eng::Node* n = &control; n; n = n->parent())

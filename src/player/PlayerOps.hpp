@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "player/Reason.hpp"
+
 namespace eng {
 class Node;
 }
@@ -32,7 +34,7 @@ enum class Outcome {
 
 struct Result {
   Outcome outcome = Outcome::Done;
-  std::string why;  // for Refused and NoTarget: what stood in the way, for logs
+  Reason why;  // for Refused and NoTarget: what stood in the way, for logs
   bool ok() const { return outcome == Outcome::Done || outcome == Outcome::Offered || outcome == Outcome::AdRequested; }
 };
 

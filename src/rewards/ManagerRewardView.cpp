@@ -27,9 +27,9 @@ ManagerRewardView::ManagerRewardView(eng::Node* itemGO, const glm::vec3& pos, in
 void ManagerRewardView::ShowLight(bool show) {
   SetNodeActive(lightEffect, show);
   if (!show || !lightEffect) return;
-  std::vector<eng::ParticleSystem*> sparkles;
-  lightEffect->GetComponentsInChildren(sparkles);
-  for (eng::ParticleSystem* sparkle : sparkles) sparkle->Play();
+  sparkles_.clear();  // kept storage: a second offer finds it sized
+  lightEffect->GetComponentsInChildren(sparkles_);
+  for (eng::ParticleSystem* sparkle : sparkles_) sparkle->Play();
 }
 
 void ManagerRewardView::SetData(bool /*isOnlyBuildCar*/) {
@@ -49,11 +49,13 @@ void ManagerRewardView::SetData(bool /*isOnlyBuildCar*/) {
   WalkAndTurn(showPos, WorkerState::Idle);
 }
 
-void ManagerRewardView::WalkAndTurn(const glm::vec3& pos, WorkerState next, std::function<void()> then) {
-  walkAction = [this, then = std::move(then)] {
+void ManagerRewardView::WalkAndTurn(const glm::vec3& pos, WorkerState next, Arrival arrival) {
+  // Two words: the walk's end action is kept inside the std::function.
+  walkAction = [this, arrival] {
     if (Trans) lookTW = eng::Tweens::LocalRotation(*Trans, originAngle, kTurnSeconds);
-    if (then) {
-      then();
+    if (arrival == Arrival::Leave) {
+      eng::log::Info("manager left the site");
+      ClearData();
       return;
     }
     // Standing: talking to the crew while the reward runs.
@@ -95,10 +97,7 @@ void ManagerRewardView::Recycle() {
   if (!rewardInfo || rewardInfo->state != ADRewardState::Ready) return;
   ShowLight(false);
   eng::log::Info("manager walks off");
-  WalkAndTurn(WorkerMgr::rewardSpawnPos, WorkerState::None, [this] {
-    eng::log::Info("manager left the site");
-    ClearData();
-  });
+  WalkAndTurn(WorkerMgr::rewardSpawnPos, WorkerState::None, Arrival::Leave);
 }
 
 void ManagerRewardView::OnClickEvent() {

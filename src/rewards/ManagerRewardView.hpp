@@ -4,9 +4,15 @@
 // strolls about the site every few seconds, talking, while every worker walks twice as fast; when
 // the reward ends it walks off. Template "manager" in pool group "Worker" (a character with the
 // child "Effect" and a collider for taps). It never takes tasks.
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "workers/WorkerView.hpp"
+
+namespace eng {
+class ParticleSystem;
+}
 
 namespace cw {
 
@@ -39,6 +45,7 @@ class ManagerRewardView : public WorkerView {
   ADRewardInfo* rewardInfo = nullptr;
   ClickProxy* clickProxy = nullptr;
   eng::Node* lightEffect = nullptr;
+  std::vector<eng::ParticleSystem*> sparkles_;  // the light's effects, found again on each show
 
  protected:
   void UpdateIdle() override;
@@ -47,7 +54,9 @@ class ManagerRewardView : public WorkerView {
   void RandomPos();
   /// Walks to `pos`; on arrival turns to face the camera and, unless `then` says otherwise,
   /// stands talking (reward running) or idle.
-  void WalkAndTurn(const glm::vec3& pos, WorkerState next, std::function<void()> then = nullptr);
+  /// What the manager does at the end of a walk: turn and stand there, or leave the site.
+  enum class Arrival : std::uint8_t { Stand, Leave };
+  void WalkAndTurn(const glm::vec3& pos, WorkerState next, Arrival arrival = Arrival::Stand);
   void ShowLight(bool show);
   void OnClickEvent();
   static inline std::function<void()> offerTap_;

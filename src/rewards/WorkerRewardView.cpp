@@ -1,6 +1,9 @@
 #include "rewards/WorkerRewardView.hpp"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/log/Log.hpp"
 #include "platform/nav/NavAgent.hpp"
@@ -82,7 +85,9 @@ void WorkerRewardView::Recycle() {
     if (!rewardInfo || rewardInfo->state != ADRewardState::Ready) return;
     isRecycle = true;
     SetNodeActive(speakGO, false);
-    eng::log::Info("extra worker walks off after " + std::to_string(deliveries_) + " deliveries");
+    char line[64];  // formatted in place: the reward's end allocates nothing
+    const int n = std::snprintf(line, sizeof line, "extra worker walks off after %d deliveries", deliveries_);
+    eng::log::Info(std::string_view(line, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1))));
     walkAction = [this] {
       eng::log::Info("extra worker left the site");
       ClearData();

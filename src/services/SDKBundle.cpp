@@ -21,6 +21,7 @@ struct BundleState {
   AnalyticsSink sink = AnalyticsSink::Memory;
   std::filesystem::path dataDir;
   std::vector<AnalyticsEvent> events;
+  std::vector<std::string> spareNames;  // storage for the ring's names not yet used
   bool playing = false;  // one advertisement at a time
   bool writeFailed = false;  // the analytics file refused a write (told once per sink)
   IStandInAdScreen* screen = nullptr;
@@ -180,8 +181,18 @@ void SDKBundle::Record(std::string_view kind, std::string_view name) {
   // the oldest record is rewritten in place, so its texts keep their storage.
   constexpr std::size_t kNameReserve = 48;  // characters: longer than every advertisement event name
   if (s.events.size() < kRecentEvents) {
-    if (s.events.capacity() < kRecentEvents) s.events.reserve(kRecentEvents);
-    s.events.emplace_back().name.reserve(kNameReserve);
+    if (s.events.empty()) {
+      // The whole ring's names at once, on the first event: a later event takes one, so filling
+      // the ring during play allocates nothing.
+      s.events.reserve(kRecentEvents);
+      s.spareNames.resize(kRecentEvents);
+      for (std::string& n : s.spareNames) n.reserve(kNameReserve);
+    }
+    AnalyticsEvent& added = s.events.emplace_back();
+    if (!s.spareNames.empty()) {
+      added.name = std::move(s.spareNames.back());
+      s.spareNames.pop_back();
+    }
   } else {
     std::rotate(s.events.begin(), s.events.begin() + 1, s.events.end());
   }
@@ -195,10 +206,20 @@ void SDKBundle::Record(std::string_view kind, std::string_view name) {
 void SDKBundle::TrackDesignEvent(std::string_view name) { Record("design", name); }
 void SDKBundle::TrackSocialEvent(std::string_view name) { Record("social", name); }
 
+void SDKBundle::TooManyValues() {
+  eng::log::Write(eng::log::Level::Error, "More than  4 events count, please use other methods!", "Event Error");
+}
+
+std::string& SDKBundle::EventIdText() {
+  static std::string text;
+  return text;
+}
+
 void SDKBundle::TrackCustomEvent(std::string_view eventName, std::span<const std::string> values) {
-  if (values.size() > 4) eng::log::Write(eng::log::Level::Error, "More than  4 events count, please use other methods!", "Event Error");
-  std::string id(eventName);
-  for (const std::string& v : values) id += ":" + v;
+  if (values.size() > 4) TooManyValues();
+  std::string& id = EventIdText();
+  id.assign(eventName);
+  for (const std::string& v : values) (id += ':') += v;
   TrackDesignEvent(id);
 }
 
@@ -241,6 +262,7 @@ void SDKBundle::Reset() {
   s.CloseFile();
   s.sink = AnalyticsSink::Memory;
   s.events.clear();
+  s.spareNames.clear();
   s.playing = false;
   s.placement.clear();
   s.lastEarned.clear();

@@ -3,12 +3,14 @@
 // platform a local stand-in honours the bundle's contract: advertisements "play" for a set time
 // of game time, availability is a setting, and analytics events are appended as JSON lines to
 // analytics.jsonl in the data directory.
+#include <charconv>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "services/IStandInAdScreen.hpp"
@@ -65,10 +67,15 @@ class SDKBundle {
   /// "More than  4 events count, please use other methods!" under the tag "Event Error" and
   /// sends anyway.
   static void TrackCustomEvent(std::string_view eventName, std::span<const std::string> values);
+  /// The same for plain values (texts, numbers), joined in a kept buffer: integers and short
+  /// texts allocate nothing.
   template <class... V>
   static void TrackCustomEvent(std::string_view eventName, const V&... values) {
-    const std::vector<std::string> texts{Text(values)...};
-    TrackCustomEvent(eventName, std::span<const std::string>(texts));
+    if (sizeof...(V) > 4) TooManyValues();
+    std::string& id = EventIdText();
+    id.assign(eventName);
+    ((id += ':', AppendText(id, values)), ...);
+    TrackDesignEvent(id);
   }
   static void TrackDesignEvent(std::string_view name);
   static void TrackSocialEvent(std::string_view name);
@@ -99,13 +106,19 @@ class SDKBundle {
   static void Reset();
 
  private:
-  static std::string Text(const std::string& v) { return v; }
-  static std::string Text(const char* v) { return v; }
-  static std::string Text(std::string_view v) { return std::string(v); }
+  static void AppendText(std::string& out, std::string_view v) { out.append(v); }
   template <class N>
-  static std::string Text(const N& v) {
-    return std::to_string(v);
+    requires(!std::is_convertible_v<const N&, std::string_view>)
+  static void AppendText(std::string& out, const N& v) {
+    if constexpr (std::is_integral_v<N>) {
+      char digits[24];
+      out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    } else {
+      out += std::to_string(v);
+    }
   }
+  static std::string& EventIdText();
+  static void TooManyValues();
   static void Record(std::string_view kind, std::string_view name);
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "cars/CarMgr.hpp"
 #include "core/Send.hpp"
@@ -114,10 +115,18 @@ void AdsPanelView::RefreshPace() {
 void AdsPanelView::OnClick() {
   // One watched advertisement pays once, whatever its service reports, and pays the opener's
   // action as it was when the advertisement was asked for.
-  auto paid = std::make_shared<bool>(false);
-  AdManager::Instance().ShowRewardAD(EnumName(type), [this, paid, openerAction = window_.action] {
-    if (*paid) return;
-    *paid = true;
+  // The flag lives in the callback itself (the advertisement service moves it, never copies it).
+  // Without an opener's action the callback is two words and is kept inside the std::function.
+  if (!window_.action) {
+    AdManager::Instance().ShowRewardAD(EnumName(type), [this, paid = false]() mutable {
+      if (std::exchange(paid, true)) return;
+      SuccessAD();
+      window_.SuccessAD(type, nullptr);
+    });
+    return;
+  }
+  AdManager::Instance().ShowRewardAD(EnumName(type), [this, paid = false, openerAction = window_.action]() mutable {
+    if (std::exchange(paid, true)) return;
     SuccessAD();
     window_.SuccessAD(type, openerAction);
   });

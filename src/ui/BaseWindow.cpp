@@ -123,14 +123,14 @@ void BaseWindow::PlayAnim(OpenAnimType type, bool opening) {
     case OpenAnimType::None:
     default: break;
   }
-  void (BaseWindow::*hook)() = opening ? &BaseWindow::OnOpen : &BaseWindow::OnClose;
   if (!tweener) {
-    (this->*hook)();
+    opening ? OnOpen() : OnClose();
     return;
   }
-  tweener.SetUnscaled().OnComplete([this, hook] {
+  // Two words (a member-function pointer would make three): kept inside the std::function.
+  tweener.SetUnscaled().OnComplete([this, opening] {
     tweener = {};
-    (this->*hook)();
+    opening ? OnOpen() : OnClose();
   });
 }
 

@@ -91,7 +91,7 @@ TapOutcome TapUi(std::string_view path) {
   eng::Node* node = FindUiPath(path, &error);
   if (!node) return {false, error};
   const player::Result r = player::PressControl(*node);
-  return {r.outcome == player::Outcome::Done, r.why};
+  return {r.outcome == player::Outcome::Done, r.why.str()};
 }
 
 TapOutcome TapScreen(const glm::vec2& reference) {
@@ -102,7 +102,7 @@ TapOutcome TapScreen(const glm::vec2& reference) {
 
 TapOutcome TapNode(std::string_view path) {
   const player::Result r = player::TapSceneObject(path);
-  return {r.outcome == player::Outcome::Done, r.why};
+  return {r.outcome == player::Outcome::Done, r.why.str()};
 }
 
 Drag::Drag(const glm::vec2& from, const glm::vec2& to, float seconds) : from_(from), to_(to), seconds_(seconds) {}

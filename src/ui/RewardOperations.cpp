@@ -15,7 +15,7 @@ namespace {
 using player::Outcome;
 using player::Result;
 
-Result Refused(std::string why) { return {Outcome::Refused, std::move(why)}; }
+Result Refused(const player::Reason& why) { return {Outcome::Refused, why}; }
 
 /// The panel the open ads window shows, or null when the window is closed.
 AdsPanelView* ShownPanel() {
@@ -56,10 +56,10 @@ Result WatchAd(std::string_view reward) {
   const auto type = EnumFromName<ADRewardType>(reward, false);
   if (!type) return {Outcome::NoTarget, "no reward " + std::string(reward)};
   if (AdsPanelView* shown = ShownPanel()) {
-    if (shown->type != *type) return Refused("the ads window shows " + std::string(EnumName(shown->type)));
+    if (shown->type != *type) return Refused(player::Reason::Of("the ads window shows ", EnumName(shown->type)));
     return Press(shown->button, Outcome::AdRequested);
   }
-  if (!OfferedOutsideTheWindow(*type)) return Refused(std::string(reward) + " is not offered");
+  if (!OfferedOutsideTheWindow(*type)) return Refused(player::Reason::Of(reward, " is not offered"));
   AdsWindow::OpenWindow(*type, nullptr);
   AdsPanelView* opened = ShownPanel();
   if (!opened) return Refused("the ads window cannot be opened");

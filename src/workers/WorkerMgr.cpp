@@ -100,6 +100,9 @@ WorkerTask* WorkerMgr::CreatePersonTask(const BuildTaskData& taskData, WorkerVie
   } else {
     ownedTasks_.push_back(std::make_unique<WorkerTask>());
     task = ownedTasks_.back().get();
+    // Every task is in one of the two lists: sized for all of them, moving one never allocates.
+    WaitUseTaskList.reserve(ownedTasks_.size());
+    UsePersonTaskList_.reserve(ownedTasks_.size());
   }
   UsePersonTaskList_.push_back(task);
   task->SetData(taskData, worker);

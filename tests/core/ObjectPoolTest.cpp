@@ -66,6 +66,36 @@ TEST_F(ObjectPoolTest, IdleCopiesAreFirstInFirstOutAndShareOneEntryAcrossFolders
   EXPECT_EQ(pool().Get("Zadazi", "Zadazi1", false), c);
 }
 
+TEST_F(ObjectPoolTest, APreloadedTemplateIsReadOnceAndMakesNoCopy) {
+  EXPECT_TRUE(pool().Preload("Zadazi", "Zadazi1"));
+  EXPECT_EQ(loads(), 1);
+  EXPECT_EQ(pool().IdleCount("Zadazi1(Clone)"), 0u);
+  ASSERT_NE(pool().Get("Zadazi", "Zadazi1", false), nullptr);
+  EXPECT_EQ(loads(), 1);
+  eng::log::LogCapture log;
+  EXPECT_FALSE(pool().Preload("Zadazi", "Missing"));
+  EXPECT_EQ(log.Messages(eng::log::Level::Error).size(), 1u);
+}
+
+TEST_F(ObjectPoolTest, TemplatesGrownInBatchesMakeSparesAtDoublingSteps) {
+  pool().GrowInBatches("Zadazi1");
+  eng::Node* parent = &eng::Scene::Current().CreateNode("Site");
+  std::vector<eng::Node*> out{pool().Get("Zadazi", "Zadazi1", parent, false)};
+  // Made with the first: one idle spare, hidden, named as a copy.
+  ASSERT_EQ(pool().IdleCount("Zadazi1(Clone)"), 1u);
+  out.push_back(pool().Get("Zadazi", "Zadazi1", parent, false));
+  EXPECT_EQ(pool().IdleCount("Zadazi1(Clone)"), 0u);
+  EXPECT_EQ(out[1]->name(), "Zadazi1(Clone)");
+  EXPECT_EQ(out[1]->parent(), parent);
+  EXPECT_TRUE(out[1]->activeSelf());
+  // Two made so far: the next miss makes two spares with its copy; five made, the next five.
+  out.push_back(pool().Get("Zadazi", "Zadazi1", parent, false));
+  EXPECT_EQ(pool().IdleCount("Zadazi1(Clone)"), 2u);
+  for (int i = 0; i < 3; ++i) out.push_back(pool().Get("Zadazi", "Zadazi1", parent, false));
+  EXPECT_EQ(pool().IdleCount("Zadazi1(Clone)"), 5u);
+  EXPECT_EQ(loads(), 1);
+}
+
 // Steady play: copies taken and given back in an uneven rhythm, as flights land. The idle list
 // reuses its storage, so this is where a slip in its order would show.
 TEST_F(ObjectPoolTest, LongRunsOfTakingAndGivingBackKeepFirstInFirstOut) {

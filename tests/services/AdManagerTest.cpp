@@ -133,6 +133,7 @@ TEST_F(AdManagerTest, CustomEventsAndTheAnalyticsFile) {
   eng::log::LogCapture log;
   SDKBundle::TrackCustomEvent("CompleteFacility", 4, 2);
   SDKBundle::TrackCustomEvent("CompleteZadazi", 3);
+  SDKBundle::TrackCustomEvent("Mixed", -7, std::string("text"), "chars");
   EXPECT_TRUE(log.Entries().empty());
   SDKBundle::TrackCustomEvent("Many", 1, 2, 3, 4, 5);
   ASSERT_EQ(log.Entries().size(), 1u);
@@ -148,7 +149,7 @@ TEST_F(AdManagerTest, CustomEventsAndTheAnalyticsFile) {
     EXPECT_TRUE(j["wallTime"].is_number());
     names.push_back(j["name"]);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"CompleteFacility:4:2", "CompleteZadazi:3", "Many:1:2:3:4:5"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"CompleteFacility:4:2", "CompleteZadazi:3", "Mixed:-7:text:chars", "Many:1:2:3:4:5"}));
 }
 
 TEST_F(AdManagerTest, EveryEventNameReadsBackFromTheAnalyticsFile) {

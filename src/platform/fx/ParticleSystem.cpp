@@ -120,7 +120,6 @@ void ParticleSystem::Play(bool withChildren) {
     return;
   }
   if (!IsActiveAndEnabled()) return;
-  if (particles_.capacity() < static_cast<std::size_t>(maxParticles)) particles_.reserve(static_cast<std::size_t>(maxParticles));
   playing_ = true;
   clock_ = 0.0f;
   simTime_ = 0.0f;
@@ -233,6 +232,8 @@ void ParticleSystem::Emit(float age) {
 
 void ParticleSystem::Simulate(float dt) {
   if (dt < 0.0f) return;
+  // Only simulated effects keep particles: a headless run never pays for their storage.
+  if (particles_.capacity() < static_cast<std::size_t>(maxParticles)) particles_.reserve(static_cast<std::size_t>(maxParticles));
   // Age and move; the dead are swapped out (order is irrelevant to drawing additive effects).
   for (std::size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];

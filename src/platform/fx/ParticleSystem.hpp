@@ -37,7 +37,8 @@ enum class ParticleShape : std::uint8_t {
 ///
 /// Particles: Simulate(dt) ages, moves and emits particles; the renderer calls it once per frame
 /// for effects it draws, then reads particles(). Nothing else simulates, so a headless run keeps
-/// no particles. Storage for `maxParticles` is reserved on first play; simulation never allocates.
+/// no particles. Storage for `maxParticles` is reserved on the first Simulate (so a headless run
+/// allocates none); simulation then never allocates.
 class ParticleSystem : public ComponentOf<ParticleSystem, Behaviour> {
  public:
   ParticleSystem() = default;

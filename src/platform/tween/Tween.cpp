@@ -84,6 +84,8 @@ struct Pool {
 };
 
 constexpr std::size_t kDefaultReserve = 256;
+// Points a path tween holds without allocating (the flying units use two or three).
+constexpr std::size_t kPathPointsKept = 8;
 // Seconds by which a tween may fall short of its duration and still end in this frame.
 constexpr double kEndTolerance = 1e-5;
 
@@ -92,10 +94,18 @@ Pool& P() {
   return p;
 }
 
+// Makes the first `n` slots now, each with room for a short path, so that neither a new
+// high-water mark of tweens nor a slot's first path allocates during a frame.
 void ReservePool(Pool& p, std::size_t n) {
   p.slots.reserve(n);
   p.active.reserve(n);
   p.free.reserve(n);
+  while (p.slots.size() < n) {
+    Slot& s = p.slots.emplace_back();
+    s.points.reserve(kPathPointsKept);
+    s.cumulative.reserve(kPathPointsKept);
+    p.free.push_back(static_cast<std::uint32_t>(p.slots.size() - 1));
+  }
 }
 
 // Drops tweens of a scene that was replaced (their targets are gone anyway).
@@ -114,7 +124,7 @@ Pool& Live() {
       s.lifetime.reset();
       p.free.push_back(i);
     }
-    if (p.slots.capacity() < kDefaultReserve) ReservePool(p, kDefaultReserve);
+    if (p.slots.size() < kDefaultReserve) ReservePool(p, kDefaultReserve);
   }
   return p;
 }

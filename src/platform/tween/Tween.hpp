@@ -147,7 +147,8 @@ class Tweens {
   static void KillAll();
   /// Number of running tweens.
   static int ActiveCount();
-  /// Pre-sizes the pool so that up to `count` simultaneous tweens never allocate (default 256).
+  /// Pre-sizes the pool so that up to `count` simultaneous tweens never allocate (default 256),
+  /// paths of up to 8 points included.
   static void Reserve(int count);
   /// The per-frame step; called by the engine (SceneServices), not by game code.
   static void StepFrame();

@@ -1,6 +1,7 @@
 #include "platform/ui/Button.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/prefab/Prefab.hpp"
 
@@ -39,18 +40,15 @@ void Button::RemoveAllListeners() {
 
 void Button::Click() {
   if (!interactable) return;
-  // A listener may add or remove listeners (or destroy the window): run a snapshot of handles
-  // and look each one up again before calling it.
+  // A listener may add or remove listeners (or destroy the window). Entries stay in handle order,
+  // so each step looks up the first listener after the one just run: no snapshot to allocate.
   const Weak<Button> self(this);
   const int lastHandle = nextHandle_ - 1;
-  std::vector<int> handles;
-  handles.reserve(listeners_.size());
-  for (const auto& e : listeners_) handles.push_back(e.handle);
-  for (int h : handles) {
-    if (!self) return;
-    if (h > lastHandle) break;
-    auto it = std::find_if(listeners_.begin(), listeners_.end(), [h](const Entry& e) { return e.handle == h; });
-    if (it == listeners_.end() || !it->fn) continue;
+  int ran = std::numeric_limits<int>::min();
+  while (self) {
+    auto it = std::find_if(listeners_.begin(), listeners_.end(), [ran](const Entry& e) { return e.handle > ran && e.fn; });
+    if (it == listeners_.end() || it->handle > lastHandle) return;
+    ran = it->handle;
     Listener fn = it->fn;  // the entry may move while it runs
     fn();
   }

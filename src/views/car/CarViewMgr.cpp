@@ -19,6 +19,10 @@ void CarViewMgr::Init() {
     Send::SendMsg(SendType::FreshLiftStep);
   }
   CarSite::Instance().SetProvider(this);
+  // Both parked-car models (cars alternate between them) are read now: the first car to park does
+  // not load a template mid-game.
+  for (const int level : {1, 2})
+    ObjectPool::Instance().Preload(kParkGroup, kParkGroup + std::to_string(CarMgr::RealCarLevelOf(level)));
   if (!registered_) {
     Send::RegisterMsg(SendType::BuildCarTargetChange, BroadcastCallBack::Of<&CarViewMgr::OnBuildCarTargetChange>(this));
     Send::RegisterMsg(SendType::AirpartDataCountChange, BroadcastCallBack::Of<&CarViewMgr::OnAirpartDataCountChange>(this));
@@ -105,31 +109,41 @@ void CarViewMgr::OnMoveCarToParking(Payload objs) {
   Send::SendMsg(SendType::FreshLift, {MsgArg::Int(kLiftHomeStep)});
 }
 
+CarViewMgr::CarFlight& CarViewMgr::TakeFlight() {
+  for (auto& f : flights_)
+    if (!f->flying || !f->car.Get()) return *f;
+  return *flights_.emplace_back(std::make_unique<CarFlight>());
+}
+
 void CarViewMgr::Fly(eng::Node& car, eng::Node* shadow, const glm::vec3& target) {
-  eng::Weak<eng::Node> weakShadow(shadow);
   if (shadow) {
     shadow->SetParent(nullptr, true);
     eng::Tweens::LocalScale(*shadow, glm::vec3(0.0f), kRiseSeconds).SetEase(eng::Ease::InSine);
   }
+  CarFlight& flight = TakeFlight();
+  flight = {eng::Weak<eng::Node>(&car), eng::Weak<eng::Node>(shadow), target, true};
   const glm::vec3 start = car.position();
-  eng::Weak<eng::Node> weakCar(&car);
   eng::Tweens::Position(car, {start.x, offsetY, start.z}, kRiseSeconds)
       .SetEase(eng::Ease::InSine)
-      .OnComplete([this, weakCar, weakShadow, target] {
-        eng::Node* c = weakCar.Get();
-        if (!c) return;
-        c->SetPosition({target.x, offsetY, target.z});
+      .OnComplete([this, f = &flight] {
+        eng::Node* c = f->car.Get();
+        if (!c) {
+          f->flying = false;
+          return;
+        }
+        c->SetPosition({f->target.x, offsetY, f->target.z});
         Send::SendMsg(SendType::FollowCarCamera);
-        if (eng::Node* s = weakShadow.Get()) {
-          s->SetPosition({target.x, s->position().y, target.z});
+        if (eng::Node* s = f->shadow.Get()) {
+          s->SetPosition({f->target.x, s->position().y, f->target.z});
           eng::Tweens::LocalScale(*s, glm::vec3(1.0f), kDescentSeconds).SetEase(eng::Ease::OutSine);
         }
-        eng::Tweens::Position(*c, target, kDescentSeconds).SetEase(eng::Ease::OutSine).OnComplete([this, weakCar, weakShadow] {
+        eng::Tweens::Position(*c, f->target, kDescentSeconds).SetEase(eng::Ease::OutSine).OnComplete([this, f] {
           for (const auto& fire : fireList_)
             if (eng::Node* n = fire.Get()) n->SetActive(false);
           Send::SendMsg(SendType::MoveBackCamera);
-          eng::Node* landed = weakCar.Get();
-          if (eng::Node* s = weakShadow.Get(); s && landed) s->SetParent(landed, true);
+          eng::Node* landed = f->car.Get();
+          if (eng::Node* s = f->shadow.Get(); s && landed) s->SetParent(landed, true);
+          f->flying = false;
         });
       });
 }

@@ -60,10 +60,21 @@ class CarViewMgr : public Singleton<CarViewMgr>, public ICarSiteProvider {
   void OnAirpartDataCountChange(Payload);
   void OnMoveCarToParking(Payload objs);
   void Fly(eng::Node& car, eng::Node* shadow, const glm::vec3& target);
+  /// One car on its way to a parking place. Records are reused: a flight's tween callbacks carry
+  /// only a pointer to theirs, so a flight allocates nothing once a record exists.
+  struct CarFlight {
+    eng::Weak<eng::Node> car;
+    eng::Weak<eng::Node> shadow;
+    glm::vec3 target{0.0f};
+    bool flying = false;
+  };
+  /// A record no flight uses: landed, or its car (and with it the car's tweens) is gone.
+  CarFlight& TakeFlight();
 
   std::map<std::string, std::unique_ptr<CarView>, std::less<>> carViewDic_;
   CarView* carView_ = nullptr;
   std::vector<eng::Weak<eng::Node>> fireList_;
+  std::vector<std::unique_ptr<CarFlight>> flights_;
   bool registered_ = false;
 };
 

@@ -20,11 +20,20 @@ struct Flight {
   std::function<void()> landed;
 };
 
+// Records made with the pool: more than the units a busy site has in the air at once (a truck
+// unloads three or four at a time, each worker catches one), so a new peak does not allocate.
+constexpr std::size_t kFlightsKept = 48;
+
 struct FlightPool : Singleton<FlightPool> {
   std::vector<std::unique_ptr<Flight>> all;
   std::vector<Flight*> idle;
   /// Products whose template failed to load: the loader reported each once, nobody asks again.
   std::set<std::string, std::less<>> missing;
+  FlightPool() {
+    all.reserve(kFlightsKept);
+    idle.reserve(kFlightsKept);
+    for (std::size_t i = 0; i < kFlightsKept; ++i) idle.push_back(all.emplace_back(std::make_unique<Flight>()).get());
+  }
   Flight* Take() {
     if (idle.empty()) {
       all.push_back(std::make_unique<Flight>());
@@ -46,6 +55,8 @@ struct FlightPool : Singleton<FlightPool> {
 bool FlyProduct(const FlightSpec& spec, std::initializer_list<glm::vec3> points, std::function<void()>&& onLanded) {
   FlightPool& pool = FlightPool::Instance();
   if (pool.missing.contains(spec.product)) return false;
+  // Units fly in bursts (a truck's load): their copies are made in batches.
+  ObjectPool::Instance().GrowInBatches(spec.product);
   eng::Node* copy = ObjectPool::Instance().Get(kProductGroup, spec.product, false);
   if (!copy) {
     pool.missing.emplace(spec.product);

@@ -18,14 +18,11 @@ std::uint64_t SqliteAllocationCount();
 constexpr double kSiteFrameAllocBudget = 0.0;
 /// SQLite's requests to the system heap once warm, in every benchmark (its pool serves them all).
 constexpr double kSqliteFrameAllocBudget = 0.0;
-/// The simulated eager player (Release: 0.0021): what is left is content the factory gains while
-/// it is measured, each new parked car's copy (its template's nodes and components) until the
-/// parking places are full, and each material's first peaks of units in the air.
-constexpr double kSimEagerFrameAllocBudget = 0.005;
-/// The simulated idle player (Release: 0.016): its measured hour holds its first parked cars,
-/// whose templates load and whose copies are made then (a fixed number of events, so the rate
-/// depends on the run's length).
-constexpr double kSimIdleFrameAllocBudget = 0.03;
+/// The simulated players, eager and idle, once four hours of play have filled the crew and every
+/// parking place (a finished car then reuses the oldest parked copy): nothing at all. Before that,
+/// each new parked car's copy and each material's first peaks of units in the air are content the
+/// factory gains, not steady frames.
+constexpr double kSimFrameAllocBudget = 0.0;
 /// Fewer measured frames than this (ten minutes of play) give no rate worth checking: the
 /// allocations left come in bursts around advertisements.
 constexpr std::int64_t kBudgetMinFrames = 10 * 60 * 60;

@@ -103,7 +103,16 @@ const eng::Node* ObjectPool::Template(std::string_view path, std::string_view na
   return templ->second.get();
 }
 
-bool ObjectPool::Preload(std::string_view path, std::string_view name) { return Template(path, name) != nullptr; }
+bool ObjectPool::Preload(std::string_view path, std::string_view name) {
+  if (!Template(path, name)) return false;
+  // The idle list too, so the first copy handed back costs no allocation either.
+  cloneName_.assign(name);
+  cloneName_.append("(Clone)");
+  auto idle = poolDic.find(cloneName_);
+  if (idle == poolDic.end()) idle = poolDic.emplace(cloneName_, IdleList{}).first;
+  idle->second.items.reserve(kPreloadIdleCapacity);
+  return true;
+}
 
 void ObjectPool::GrowInBatches(std::string_view name) {
   if (!batchMade_.contains(name)) batchMade_.emplace(std::string(name), 0);

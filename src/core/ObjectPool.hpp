@@ -42,9 +42,13 @@ class ObjectPool : public Singleton<ObjectPool> {
   /// it is, with the warning "ObjectPool: <name> is recycled twice" (filed twice, it would be
   /// handed out to two owners). Returns `o`.
   eng::Node* Recycle(eng::Node* o, bool isResetParent);
-  /// Loads the template `name` (as Get finds it) without making a copy, so its first copy costs
-  /// no file read in a frame. False (the loader logs) when it is missing.
+  /// Loads the template `name` (as Get finds it) without making a copy, and makes room for
+  /// kPreloadIdleCapacity of its copies on the idle list, so neither its first copy nor the first
+  /// ones handed back cost a file read or an allocation in a frame. False (the loader logs) when
+  /// it is missing.
   bool Preload(std::string_view path, std::string_view name);
+  /// Idle copies a preloaded template has room for before its idle list grows.
+  static constexpr std::size_t kPreloadIdleCapacity = 4;
   /// From now on copies of the template `name` are made in batches: when none is idle, as many
   /// copies as were made before (at least one more) are made with the one handed out and filed as
   /// idle, so a slowly growing peak makes copies at doubling steps instead of one at each new

@@ -118,10 +118,11 @@ int Build(const MeshInput& in) {
     rcMarkConvexPolyArea(&ctx, o.poly.data(), static_cast<int>(o.poly.size() / 3), o.hmin - cfg.ch, o.hmax, RC_NULL_AREA, *chf);
   }
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("erode");
-  // Monotone partitioning: a sweep instead of the distance field and watershed, three fifths of
-  // the build on the site. It makes longer polygons, which an open yard with box obstacles walks
-  // the same (paths come from the funnel, not from polygon centres).
-  if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
+  // Watershed regions, not the cheaper monotone sweep: the sweep's long thin polygons left a
+  // worker boxed in at a corner of the staff office for good (the path from one side of a thin
+  // sliver to a stand point 0.7 away ran round the building, and the crowd never got round it).
+  if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
+  if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
 
   std::unique_ptr<rcContourSet, void (*)(rcContourSet*)> cset(rcAllocContourSet(), rcFreeContourSet);
   if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return fail("contours");

@@ -88,7 +88,8 @@ export function createBackend(nav) {
       };
       try {
         if (!nav.erodeWalkableArea(ctx, wr, chf)) return fail('erode');
-        if (!nav.buildRegionsMonotone(ctx, chf, 0, 8 * 8, 20 * 20)) return fail('regions');
+        if (!nav.buildDistanceField(ctx, chf)) return fail('distance field');
+        if (!nav.buildRegions(ctx, chf, 0, 8 * 8, 20 * 20)) return fail('regions');
         if (!nav.buildContours(ctx, chf, 1.3, maxEdgeLen, cset, nav.Recast.RC_CONTOUR_TESS_WALL_EDGES)) return fail('contours');
         if (!nav.buildPolyMesh(ctx, cset, 6, pmesh)) return fail('polygon mesh');
         if (dmesh && !nav.buildPolyMeshDetail(ctx, pmesh, chf, cs * 6, ch, dmesh)) return fail('detail mesh');

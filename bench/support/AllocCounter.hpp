@@ -18,10 +18,10 @@ std::uint64_t SqliteAllocationCount();
 constexpr double kSiteFrameAllocBudget = 0.0;
 /// SQLite's requests to the system heap once warm, in every benchmark (its pool serves them all).
 constexpr double kSqliteFrameAllocBudget = 0.0;
-/// The simulated players, eager and idle, once four hours of play have filled the crew and every
-/// parking place (a finished car then reuses the oldest parked copy): nothing at all. Before that,
-/// each new parked car's copy and each material's first peaks of units in the air are content the
-/// factory gains, not steady frames.
+/// The simulated players, eager and idle, once four hours of play have grown the crew to its full
+/// size and filled the parking places: nothing at all (the parked cars' copies are made at
+/// start-up, ParkViewMgr::Init). Before that, each material's first peaks of units in the air are
+/// content the factory gains, not steady frames.
 constexpr double kSimFrameAllocBudget = 0.0;
 /// Fewer measured frames than this (ten minutes of play) give no rate worth checking: the
 /// allocations left come in bursts around advertisements.

@@ -118,6 +118,19 @@ void ObjectPool::GrowInBatches(std::string_view name) {
   if (!batchMade_.contains(name)) batchMade_.emplace(std::string(name), 0);
 }
 
+bool ObjectPool::Prewarm(std::string_view path, std::string_view name, std::size_t idleCopies) {
+  if (!Preload(path, name)) return false;
+  const eng::Node* templ = Template(path, name);
+  IdleList& idle = poolDic.find(cloneName_)->second;  // made by Preload, named by it
+  idle.items.reserve(idle.head + std::max(idleCopies, kPreloadIdleCapacity));
+  while (idle.size() < idleCopies) {
+    eng::Node& copy = eng::Scene::Current().Instantiate(*templ, PoolTrans());
+    copy.SetName(cloneName_);
+    Recycle(&copy, false);
+  }
+  return true;
+}
+
 std::size_t ObjectPool::IdleCount(std::string_view cloneName) const {
   auto it = poolDic.find(cloneName);
   return it == poolDic.end() ? 0 : it->second.size();

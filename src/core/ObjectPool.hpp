@@ -47,6 +47,10 @@ class ObjectPool : public Singleton<ObjectPool> {
   /// ones handed back cost a file read or an allocation in a frame. False (the loader logs) when
   /// it is missing.
   bool Preload(std::string_view path, std::string_view name);
+  /// Preload, then makes copies of `name` until `idleCopies` of them are idle: for templates whose
+  /// copies are needed at unpredictable moments up to a known bound (the parked cars), so none is
+  /// made mid-game. Returns false (the loader logs) when the template is missing.
+  bool Prewarm(std::string_view path, std::string_view name, std::size_t idleCopies);
   /// Idle copies a preloaded template has room for before its idle list grows.
   static constexpr std::size_t kPreloadIdleCapacity = 4;
   /// From now on copies of the template `name` are made in batches: when none is idle, as many

@@ -77,6 +77,22 @@ TEST_F(ObjectPoolTest, APreloadedTemplateIsReadOnceAndMakesNoCopy) {
   EXPECT_EQ(log.Messages(eng::log::Level::Error).size(), 1u);
 }
 
+TEST_F(ObjectPoolTest, PrewarmingFillsTheIdleListOnceAndHandsOutThoseCopies) {
+  EXPECT_TRUE(pool().Prewarm("Zadazi", "Zadazi1", 3));
+  EXPECT_EQ(pool().IdleCount("Zadazi1(Clone)"), 3u);
+  eng::Node* first = pool().Get("Zadazi", "Zadazi1", false);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->activeSelf());
+  EXPECT_EQ(pool().IdleCount("Zadazi1(Clone)"), 2u);
+  // Counted with what is idle now: one more makes the three again, not three more.
+  EXPECT_TRUE(pool().Prewarm("Zadazi", "Zadazi1", 3));
+  EXPECT_EQ(pool().IdleCount("Zadazi1(Clone)"), 3u);
+  EXPECT_EQ(loads(), 1);
+  eng::log::LogCapture log;
+  EXPECT_FALSE(pool().Prewarm("Zadazi", "Missing", 2));
+  EXPECT_EQ(pool().IdleCount("Missing(Clone)"), 0u);
+}
+
 TEST_F(ObjectPoolTest, TemplatesGrownInBatchesMakeSparesAtDoublingSteps) {
   pool().GrowInBatches("Zadazi1");
   eng::Node* parent = &eng::Scene::Current().CreateNode("Site");

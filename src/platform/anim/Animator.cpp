@@ -229,7 +229,11 @@ void Animator::SetController(std::shared_ptr<const AnimController> controller) {
 // --- runtime -----------------------------------------------------------------------------------
 
 Animator::Animator(const Animator& other)
-    : ComponentOf<Animator, Behaviour>(other), speed(other.speed), controller_(other.controller_), state_(other.state_) {}
+    : ComponentOf<Animator, Behaviour>(other), speed(other.speed), controller_(other.controller_), state_(other.state_) {
+  // The copy binds its tracks when it first samples; the room is taken now, with the copy (a
+  // pooled copy made ahead of time then binds without allocating in a frame).
+  if (controller_) bindings_.reserve(controller_->bindingCount);
+}
 
 void Animator::Restart() {
   state_ = controller_ && !controller_->states.empty() ? controller_->defaultState : -1;

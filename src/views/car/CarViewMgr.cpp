@@ -19,10 +19,6 @@ void CarViewMgr::Init() {
     Send::SendMsg(SendType::FreshLiftStep);
   }
   CarSite::Instance().SetProvider(this);
-  // Both parked-car models (cars alternate between them) are read now: the first car to park does
-  // not load a template mid-game.
-  for (const int level : {1, 2})
-    ObjectPool::Instance().Preload(kParkGroup, kParkGroup + std::to_string(CarMgr::RealCarLevelOf(level)));
   if (!registered_) {
     Send::RegisterMsg(SendType::BuildCarTargetChange, BroadcastCallBack::Of<&CarViewMgr::OnBuildCarTargetChange>(this));
     Send::RegisterMsg(SendType::AirpartDataCountChange, BroadcastCallBack::Of<&CarViewMgr::OnAirpartDataCountChange>(this));

@@ -1,5 +1,6 @@
 #include "views/car/ParkViewMgr.hpp"
 
+#include "cars/CarMgr.hpp"
 #include "core/ObjectPool.hpp"
 #include "platform/time/Time.hpp"
 
@@ -13,6 +14,17 @@ void ParkViewMgr::Init() {
   viewList_.clear();
   for (std::size_t i = 0; i < root->childCount(); ++i)
     viewList_.push_back(std::make_unique<ParkPosView>(*root->GetChild(i), static_cast<int>(i)));
+  // Cars alternate between two models and a full lot takes a place at random, so either model may
+  // come to fill every place, plus the one flying in: those copies are made now, and parking a
+  // car never makes one mid-game.
+  for (const int level : {1, 2}) {
+    const int model = CarMgr::RealCarLevelOf(level);
+    std::size_t parked = 0;
+    for (const auto& place : viewList_)
+      parked += place->State == ItemState::Use && place->GetRealCarLevel() == model ? 1 : 0;
+    ObjectPool::Instance().Prewarm(ParkPosView::kParkGroup, ParkPosView::kParkGroup + std::to_string(model),
+                                   viewList_.size() + 1 - parked);
+  }
 }
 
 ParkPosView* ParkViewMgr::GetPosView(int index) {

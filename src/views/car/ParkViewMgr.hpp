@@ -15,7 +15,8 @@ class ParkViewMgr : public Singleton<ParkViewMgr> {
   static constexpr const char* kGroup = "Env";
   static constexpr const char* kTemplate = "CarParkPos";
 
-  /// Start-up, last of all managers: the places, each restoring its saved car.
+  /// Start-up, last of all managers: the places, each restoring its saved car, then idle copies of
+  /// both parked-car models up to what a full lot can ask of either (places + 1).
   void Init();
   void InitMsg() {}
   void Clear() {}

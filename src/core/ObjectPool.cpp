@@ -58,11 +58,7 @@ eng::Node* ObjectPool::Take(std::string_view path, std::string_view name, eng::N
     copy = &eng::Scene::Current().Instantiate(*templ, parent);
     if (auto batch = batchMade_.find(name); batch != batchMade_.end()) {
       const std::size_t spares = std::max<std::size_t>(batch->second, 1);
-      for (std::size_t i = 0; i < spares; ++i) {
-        eng::Node& spare = eng::Scene::Current().Instantiate(*templ, PoolTrans());
-        spare.SetName(cloneName_);
-        Recycle(&spare, false);
-      }
+      for (std::size_t i = 0; i < spares; ++i) MakeIdleCopy(*templ);
       batch->second += spares + 1;
     }
   }
@@ -103,32 +99,35 @@ const eng::Node* ObjectPool::Template(std::string_view path, std::string_view na
   return templ->second.get();
 }
 
-bool ObjectPool::Preload(std::string_view path, std::string_view name) {
-  if (!Template(path, name)) return false;
-  // The idle list too, so the first copy handed back costs no allocation either.
-  cloneName_.assign(name);
-  cloneName_.append("(Clone)");
-  auto idle = poolDic.find(cloneName_);
-  if (idle == poolDic.end()) idle = poolDic.emplace(cloneName_, IdleList{}).first;
-  idle->second.items.reserve(kPreloadIdleCapacity);
-  return true;
-}
+bool ObjectPool::Preload(std::string_view path, std::string_view name) { return PrepareIdle(path, name, 0) != nullptr; }
 
 void ObjectPool::GrowInBatches(std::string_view name) {
   if (!batchMade_.contains(name)) batchMade_.emplace(std::string(name), 0);
 }
 
 bool ObjectPool::Prewarm(std::string_view path, std::string_view name, std::size_t idleCopies) {
-  if (!Preload(path, name)) return false;
-  const eng::Node* templ = Template(path, name);
-  IdleList& idle = poolDic.find(cloneName_)->second;  // made by Preload, named by it
-  idle.items.reserve(idle.head + std::max(idleCopies, kPreloadIdleCapacity));
-  while (idle.size() < idleCopies) {
-    eng::Node& copy = eng::Scene::Current().Instantiate(*templ, PoolTrans());
-    copy.SetName(cloneName_);
-    Recycle(&copy, false);
-  }
+  const eng::Node* templ = PrepareIdle(path, name, idleCopies);
+  if (!templ) return false;
+  for (std::size_t n = poolDic.find(cloneName_)->second.size(); n < idleCopies; ++n) MakeIdleCopy(*templ);
   return true;
+}
+
+const eng::Node* ObjectPool::PrepareIdle(std::string_view path, std::string_view name, std::size_t idleCopies) {
+  const eng::Node* templ = Template(path, name);
+  if (!templ) return nullptr;
+  // The idle list too, so neither these copies nor the first ones handed back allocate.
+  cloneName_.assign(name);
+  cloneName_.append("(Clone)");
+  auto idle = poolDic.find(cloneName_);
+  if (idle == poolDic.end()) idle = poolDic.emplace(cloneName_, IdleList{}).first;
+  idle->second.items.reserve(idle->second.head + std::max(idleCopies, kPreloadIdleCapacity));
+  return templ;
+}
+
+void ObjectPool::MakeIdleCopy(const eng::Node& templ) {
+  eng::Node& copy = eng::Scene::Current().Instantiate(templ, PoolTrans());
+  copy.SetName(cloneName_);
+  Recycle(&copy, false);
 }
 
 std::size_t ObjectPool::IdleCount(std::string_view cloneName) const {

@@ -79,6 +79,11 @@ class ObjectPool : public Singleton<ObjectPool> {
   eng::Node* Take(std::string_view path, std::string_view name, eng::Node* parent, bool isResetPos);
   /// The cached template, loaded on first use; null when missing.
   const eng::Node* Template(std::string_view path, std::string_view name);
+  /// The template (as Template), with its idle list made and room on it for `idleCopies` (at least
+  /// kPreloadIdleCapacity); leaves cloneName_ naming its copies. Null when missing.
+  const eng::Node* PrepareIdle(std::string_view path, std::string_view name, std::size_t idleCopies);
+  /// A new copy of `templ`, named cloneName_, filed as idle.
+  void MakeIdleCopy(const eng::Node& templ);
   std::map<std::string, IdleList, std::less<>> poolDic;
   std::string cloneName_;  // name + "(Clone)", built in place for each request
   std::map<std::string, std::size_t, std::less<>> batchMade_;  // templates grown in batches: copies made

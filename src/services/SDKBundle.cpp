@@ -80,9 +80,7 @@ Routine PlayRewarded(float seconds, bool fail, std::function<void()> earned, std
     if (failed) failed();
   } else {
     // The pace runs from the reward, as a network counts it: a failed show does not use it up.
-    const double now = eng::WallClock::NowSeconds();
-    if (auto it = s.lastEarned.find(s.placement); it != s.lastEarned.end()) it->second = now;
-    else s.lastEarned.emplace(s.placement, now);
+    s.lastEarned[s.placement] = eng::WallClock::NowSeconds();
     if (earned) earned();
   }
   if (closed) closed();

@@ -1,11 +1,10 @@
 #include "sim/PlayerOps.hpp"
 
-#include "platform/ui/Button.hpp"
-
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
+#include "platform/ui/Button.hpp"
 #include "player/PlayerOps.hpp"
 #include "rewards/ADRewardInfo.hpp"
 #include "services/AdManager.hpp"

@@ -40,7 +40,7 @@ before(async () => {
 
 after(() => {
   server?.close();
-  for (const p of profiles) rmSync(p, { recursive: true, force: true });
+  for (const p of profiles) rmSync(p, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
 });
 
 function newProfile() {
@@ -390,10 +390,11 @@ const appCases = [
     await open(b);
     await tapControl(b, facilityButton);
     await tapControl(b, firstRowBuild);
-    const played = await waitForSaves(b, (s) => s.Guide === 0, 'the build started');
+    await waitForSaves(b, (s) => s.Guide === 0, 'the build started');
     // The first tab rests (hidden: no frames, its saves synced) so storage holds still.
     await setHidden(b, true);
     await b.page.waitForFunction(() => Module.cwStorage.synced === Module.cwStatus.commits && !Module.cwStorage.syncing);
+    const played = await saves(b);
     const before = await storedSaves(b.page);
     const two = await secondTab(b);
     await two.page.waitForFunction(() => !document.getElementById('panel').hidden, null, { timeout: 30000 });
@@ -480,6 +481,7 @@ for (const [name, run, args] of appCases) {
     } finally {
       await b.browser.close().catch(() => {});
       b.proc.kill('SIGKILL');
+      if (b.proc.exitCode === null) await new Promise((r) => b.proc.once('exit', r));
     }
   });
 }

@@ -9,6 +9,7 @@ const HEARTBEAT_MS = 5000;
 
 let enabled = false;
 let timer = 0;
+let away = false;  // the record says the player left; only coming back changes that
 
 function write(clean) {
   if (!enabled) return;
@@ -31,11 +32,16 @@ export function takeLeaveRecord() {
 /// shown -> left now; closed while hidden -> left when it was hidden.
 export function trackLeaving() {
   enabled = true;
-  const beat = () => { if (document.visibilityState === 'visible') write(false); };
-  beat();
+  const leave = () => { if (!away) { away = true; write(true); } };
+  const beat = () => { if (!away) write(false); };
+  away = document.visibilityState !== 'visible';
+  if (away) write(true); else beat();
   timer = setInterval(beat, HEARTBEAT_MS);
-  document.addEventListener('visibilitychange', () => write(document.visibilityState !== 'visible'));
-  addEventListener('pagehide', () => { if (document.visibilityState === 'visible') write(true); });
+  // A page may be reported hidden more than once (and once more as it closes): the first time counts.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') { away = false; write(false); } else leave();
+  });
+  addEventListener('pagehide', leave);
 }
 
 /// This tab no longer plays (another took over): it writes no more records.

@@ -175,6 +175,7 @@ void WebHost::OnContextRestored() {
   log::Info("web: the WebGL context was restored; GPU resources are made again");
   // Redrawn at once, also when no frames run (a bounded run that ended, a hidden page).
   if (!suspended_ && framesDrawn_ > 0) Renderer::Get().RenderFrame();
+  if (syncPoint_) syncPoint_();  // the page's status shows the restore
 }
 
 void WebHost::Suspend() {

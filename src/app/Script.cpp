@@ -8,6 +8,7 @@
 #include <sstream>
 #include <utility>
 
+#include "app/ScriptOutput.hpp"
 #include "core/InputFile.hpp"
 #include "game/GameSession.hpp"
 #include "platform/log/Log.hpp"
@@ -114,6 +115,7 @@ std::optional<Script> ParseScript(std::string_view text, std::string_view source
     ++lineNo;
     if (line.empty() || line.front() == '#') continue;
 
+    if (std::string deep = JsonNestingProblem(line); !deep.empty()) return fail(deep);
     const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
     ScriptStep step;
@@ -130,6 +132,8 @@ std::optional<Script> ParseScript(std::string_view text, std::string_view source
       std::string what;
       step.finger = ParseFingerStep(j, &what);
       if (!step.finger) return fail(what);
+      if (step.finger->action == FingerStep::Action::Screenshot)
+        if (std::string problem = ScriptOutputNameProblem(step.finger->file); !problem.empty()) return fail(problem);
       script.steps.push_back(std::move(step));
       continue;
     }

@@ -239,6 +239,14 @@ TEST_F(CarworksCliTest, APlayByTapsRunPassesItsExpectationsAndAFailedOneExitsOne
       << Read(dir_ / "err.txt");
 }
 
+// Scroll the facility list, then tap the red close button: the rows scrolled up under it are out
+// of view and must not take the tap (it once started a Metal Yard upgrade).
+TEST_F(CarworksCliTest, ClosingAScrolledListStartsNothing) {
+  const std::string script = std::string(CW_TEST_DATA_DIR) + "/scripts/scrolled-list-close.jsonl";
+  ASSERT_EQ(Run("--headless --script " + script + " --data-dir " + (dir_ / "data").string()), 0) << Read(dir_ / "err.txt");
+  EXPECT_EQ(Read(dir_ / "err.txt").find("does nothing"), std::string::npos) << Read(dir_ / "err.txt");
+}
+
 TEST_F(CarworksCliTest, ViewShowsATemplateAndWritesItsScreenshot) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run (tools/test.sh does)";
   const fs::path png = dir_ / "site.png";

@@ -8,21 +8,27 @@
 #include "core/GameStateMgr.hpp"
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
+#include "core/Send.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
+#include "platform/camera/Camera.hpp"
 #include "platform/host/FrameDriver.hpp"
+#include "platform/input/Pointer.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "player/PlayerOps.hpp"
+#include "ui/CarWindow.hpp"
 #include "ui/FacilityWindow.hpp"
 #include "ui/Finger.hpp"
-#include "workers/WorkerMgr.hpp"
 #include "ui/MainWindow.hpp"
 #include "ui/MsgTipWindow.hpp"
 #include "ui/WindowMgr.hpp"
+#include "workers/WorkerMgr.hpp"
 
 namespace cw {
 namespace {
@@ -145,6 +151,67 @@ TEST_F(PlayByTapsTest, ADragScrollsTheListAndPressesNothing) {
   ASSERT_TRUE(ended);
   EXPECT_GT(content->localPosition().y, before + 100.0f);  // the list moved up: later rows show
   EXPECT_FALSE(FacilityMgr::Instance().IsBuilding());       // and no button took the gesture
+}
+
+// Every list window: after scrolling, the rows that slid out of the viewport lie under the
+// window's title and close button. A tap there must reach the close button (or nothing), never a
+// hidden row's build button: it would spend material on something the player never saw.
+TEST_F(PlayByTapsTest, RowsScrolledOutOfViewTakeNoTaps) {
+  struct Case {
+    const char* window;
+    const char* list;   // the scroll view's content
+    const char* row;    // its rows' name
+    const char* close;  // the window's close button
+    void (*open)();
+    bool (*started)();  // whether a build began
+  } const cases[] = {
+      {"FacilityWindow", "Win_FacilityWindow/Root/Scroll View/Viewport/Content", "FacilityItem", kCloseFacilities,
+       [] { WindowMgr::Instance().OpenWindow<FacilityWindow>(); },
+       [] { return FacilityMgr::Instance().IsBuilding() || !FacilityMgr::Instance().ScheduleList().empty(); }},
+      {"CarWindow", "Win_CarWindow/Root/Scroll View/Viewport/Content", "CarItem", "Win_CarWindow/Root/Airplane/Top/btnClose",
+       [] {
+         Send::SendMsg(SendType::UnlockAllFacility);  // the car may start
+         WindowMgr::Instance().OpenWindow<CarWindow>();
+       },
+       [] { return CarMgr::Instance().IsBuildingCar() || !CarMgr::Instance().ScheduleList().empty(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    c.open();
+    Frames(12);
+    const std::string saved = LocalSave::GetString(FacilityMgr::FACILITY_RECORD_LIST, "");
+    finger::Drag drag({540, 1700}, {540, 600}, 0.5f);
+    for (int frame = 0; frame < 40 && !drag.Step(1.0f / 30.0f); ++frame) Frames(1);
+    Frames(1);
+
+    // Find a row whose build button the scroll has hidden entirely, and tap where it lies.
+    std::string error;
+    eng::Node* content = finger::FindUiPath(c.list, &error);
+    ASSERT_NE(content, nullptr) << error;
+    eng::Node* hidden = nullptr;
+    for (std::size_t i = 0; i < content->childCount(); ++i) {  // the last one above the viewport
+      eng::Node* row = content->GetChild(i);
+      eng::Node* button = row->activeSelf() && row->name() == c.row ? row->Find("build button") : nullptr;
+      if (!button || !button->activeInHierarchy()) continue;
+      const auto* rect = button->GetComponent<eng::RectTransform>();
+      const auto [lo, hi] = rect->VisibleBounds();
+      if (hi.y <= lo.y && rect->ScreenCenter().y < static_cast<float>(eng::Screen::height)) hidden = button;
+    }
+    ASSERT_NE(hidden, nullptr) << "the drag scrolled no row's button out of view";
+    const glm::vec2 at = hidden->GetComponent<eng::RectTransform>()->ScreenCenter();
+    eng::PointerRouter::Dispatch({eng::PointerPhase::Press, at});
+    eng::PointerRouter::Dispatch({eng::PointerPhase::Release, at});
+    Frames(12);
+    EXPECT_FALSE(c.started());
+    EXPECT_FALSE(WindowMgr::Instance().IsOpen("AdsWindow"));
+    EXPECT_EQ(player::PressControl(*hidden).why.str(), "scrolled out of view");
+
+    // The close button closes the window and starts nothing.
+    ASSERT_TRUE(Tap(c.close).tapped);
+    EXPECT_FALSE(WindowMgr::Instance().IsOpen(c.window));
+    EXPECT_FALSE(c.started());
+    EXPECT_EQ(LocalSave::GetString(FacilityMgr::FACILITY_RECORD_LIST, ""), saved);
+  }
 }
 
 TEST_F(PlayByTapsTest, ControlsThatAreHiddenOrMissingAreRefusedAndNamed) {

@@ -214,6 +214,9 @@ int RunWindow(const RunOptions& o) {
   }
   cw::notices::SetBoard(&notices);  // after Start: it shows what opening the store posted
   host.SetFrameSink(session);
+  // Ctrl+C or a log-out ends the game as closing its window does, so the time played is saved
+  // as played, not counted as time away at the next start.
+  eng::WindowHost::CloseOnStopSignals();
   eng::RunLimits limits;
   limits.frames = o.frames;
   limits.seconds = o.seconds;

@@ -175,6 +175,12 @@ bool CarMgr::HasCanBuild() const {
   return false;
 }
 
+int CarMgr::CompletePartCount() const {
+  int done = 0;
+  for (const CarPartData* part : carPartDataList_) done += part->State() == BuildingState::BuildOver ? 1 : 0;
+  return done;
+}
+
 bool CarMgr::IsCarComplete() const {
   if (carPartDataList_.empty()) return false;
   for (const CarPartData* part : carPartDataList_)

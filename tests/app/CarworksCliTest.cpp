@@ -244,6 +244,34 @@ TEST_F(CarworksCliTest, APlayByTapsRunPassesItsExpectationsAndAFailedOneExitsOne
       << Read(dir_ / "err.txt");
 }
 
+// Scroll the facility list, then tap the red close button: the rows scrolled up under it are out
+// of view and must not take the tap (it once started a Metal Yard upgrade).
+TEST_F(CarworksCliTest, ClosingAScrolledListStartsNothing) {
+  const std::string script = std::string(CW_TEST_DATA_DIR) + "/scripts/scrolled-list-close.jsonl";
+  ASSERT_EQ(Run("--headless --script " + script + " --data-dir " + (dir_ / "data").string()), 0) << Read(dir_ / "err.txt");
+  EXPECT_EQ(Read(dir_ / "err.txt").find("does nothing"), std::string::npos) << Read(dir_ / "err.txt");
+}
+
+// Ctrl+C (SIGINT) or SIGTERM on a windowed game ends it through the quit path, as closing the
+// window does: status 0, and the moment it stopped is stored, so it is not paid as time away.
+TEST_F(CarworksCliTest, AStopSignalClosesTheWindowLikeItsCloseButton) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run (tools/test.sh does)";
+  for (const char* signal : {"INT", "TERM"}) {
+    SCOPED_TRACE(signal);
+    const fs::path data = dir_ / signal;
+    // Signalled once play has begun: the offline tracker has stored its first time.
+    const std::string exe = CW_CARWORKS_EXE;
+    EXPECT_EQ(Run(std::string("--clock 1800000000 --data-dir ") + data.string() + " & pid=$!; for i in $(seq 300); do " + exe +
+                  " save export --data-dir " + data.string() + " 2>/dev/null | grep -q OfflineDate && break; sleep 0.2; done; kill -" +
+                  signal + " $pid; wait $pid"),
+              0)
+        << Read(data / "carworks.log");
+    EXPECT_NE(Read(data / "carworks.log").find("stop signal"), std::string::npos) << Read(data / "carworks.log");
+    ASSERT_EQ(Run("save export --data-dir " + data.string()), 0);
+    EXPECT_NE(Read(dir_ / "out.txt").find("\"OfflineDate\": \"18000000"), std::string::npos) << Read(dir_ / "out.txt");
+  }
+}
+
 TEST_F(CarworksCliTest, ViewShowsATemplateAndWritesItsScreenshot) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run (tools/test.sh does)";
   const fs::path png = dir_ / "site.png";

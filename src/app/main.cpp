@@ -78,6 +78,7 @@ struct RunOptions {
   std::optional<std::uint64_t> seed;
   std::optional<double> clock;
   std::string ads = "available";
+  std::string multisampling = "auto";
   std::optional<std::string> screenshot;
   std::optional<std::string> script;
 };
@@ -166,7 +167,11 @@ int RunWindow(const RunOptions& o) {
   std::optional<cw::Script> script;
   if (!ReadScript(o, script)) return kBadInput;
   eng::WindowHost host;
-  if (!host.Open()) {
+  eng::WindowConfig window;
+  window.multisampling = o.multisampling == "on"    ? eng::Multisampling::On
+                         : o.multisampling == "off" ? eng::Multisampling::Off
+                                                    : eng::Multisampling::Auto;
+  if (!host.Open(window)) {
     std::cerr << "carworks: " << host.error() << "\n";
     return 1;
   }
@@ -333,6 +338,8 @@ int main(int argc, char** argv) {
   app.add_option("--ads", o.ads, "Advertisements of the stand-in bundle")->check(CLI::IsMember({"available", "unavailable"}));
   app.add_option("--script", o.script, "Play the scripted actions of FILE, headless or in the window (docs/script-input.md)")
       ->check(CLI::ExistingFile);
+  app.add_option("--msaa", o.multisampling, "Multisampling of the window: auto (off on software renderers), on or off")
+      ->check(CLI::IsMember({"auto", "on", "off"}));
   auto* shot = app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (window only; needs --frames or --seconds)");
 
   auto* view = app.add_subcommand("view", "Show one node template alone in a window");

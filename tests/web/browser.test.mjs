@@ -413,6 +413,15 @@ const appCases = [
     assert.match(await b.page.textContent('#panel'), /WebGL 2/);
     await screenshot(b, 'web-no-webgl.png');
   }, ['--disable-webgl2']],
+  ['an uncaught error shows the crash panel with a reload button', async (b) => {
+    await open(b);
+    await b.page.evaluate(() => setTimeout(() => { throw new Error('a fault in play'); }));
+    await b.page.waitForFunction(() => !document.getElementById('panel').hidden);
+    assert.equal(await panelKind(b.page), 'crash');
+    assert.match(await b.page.textContent('#panel'), /Something went wrong/);
+    assert.equal(await b.page.textContent('#panel button'), 'Reload');
+    b.errors.splice(0);  // the fault itself
+  }],
   ['offline after the first visit, a reload starts the game and continues the save', async (b) => {
     await open(b);
     await tapControl(b, facilityButton);

@@ -104,6 +104,22 @@ bool CanWrite(const std::string& file) {
   return !std::filesystem::exists(path, ec) || ::access(path.c_str(), W_OK) == 0;
 }
 
+// file:PATH?immutable=1, the path's URI-special characters escaped.
+std::string ImmutableUri(const std::string& file) {
+  std::string uri = "file:";
+  for (const char c : file) {
+    if (c == '%' || c == '?' || c == '#') {
+      const char* hex = "0123456789ABCDEF";
+      uri += '%';
+      uri += hex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+      uri += hex[static_cast<unsigned char>(c) & 0xf];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 std::int64_t EnvCount(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::strtoll(v, nullptr, 10) : 0;
@@ -149,7 +165,16 @@ SaveStore::OpenResult SaveStore::Open(const std::string& file, Journal journal, 
   sqlite3_busy_timeout(db_, 2000);
   hasTable_ = !onFile;
   if (onFile) {
-    const OpenResult owner = CheckOwnerAndSoundness(db_, &hasTable_, error);
+    OpenResult owner = CheckOwnerAndSoundness(db_, &hasTable_, error);
+    if (owner == OpenResult::Failed && readOnly_ && (sqlite3_errcode(db_) & 0xff) == SQLITE_CANTOPEN) {
+      // A log-mode store in a folder nobody can write: SQLite cannot make the log's index there.
+      // Nothing can change the file either, so it is read as unchanging.
+      sqlite3_close_v2(db_);
+      db_ = nullptr;
+      rc = sqlite3_open_v2(ImmutableUri(file).c_str(), &db_, flags | SQLITE_OPEN_URI, vfs);
+      if (rc != SQLITE_OK) return fail(Classify(rc), ErrorOf(db_, rc));
+      owner = CheckOwnerAndSoundness(db_, &hasTable_, error);
+    }
     if (owner != OpenResult::Ok) return fail(owner, *error);
   }
   if (!readOnly_) {

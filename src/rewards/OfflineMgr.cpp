@@ -1,5 +1,7 @@
 #include "rewards/OfflineMgr.hpp"
 
+#include <algorithm>
+
 #include <charconv>
 #include <string>
 
@@ -41,14 +43,22 @@ std::int64_t OfflineMgr::AwayAt(std::int64_t now) const {
   return away > maxOffTime ? maxOffTime : away;
 }
 
+void OfflineMgr::Update() {
+  if (!hasInit || !inFront_) return;
+  const std::int64_t now = TimeMgr::GetTimeStamp(true);
+  if (now - m_offlineDate >= kRefreshSeconds || now < m_offlineDate) SetOfflineDate(now);
+}
+
 void OfflineMgr::OnPause(bool pause) {
   if (!hasInit) return;
   const std::int64_t now = TimeMgr::GetTimeStamp(true);
+  inFront_ = !pause;
   if (pause) {
     SetOfflineDate(now);
     return;
   }
   const std::int64_t away = AwayAt(now);
+  lastAway_ = m_offlineDate == 0 ? 0 : std::max<std::int64_t>(0, now - m_offlineDate);
   eng::log::Info("OffTime :" + std::to_string(away));
   SetOfflineDate(now);
   if (away < showWindowTime) return;

@@ -73,6 +73,10 @@ SimResult RunSimulation(const SimOptions& o) {
   bool bound = false;
 
   while (now < end) {
+    if (o.stop && o.stop->load()) {
+      result.error = "interrupted";
+      return result;
+    }
     const double frameStart = ThreadCpuMs();
     game.Frame();
     const double frameCpu = ThreadCpuMs() - frameStart;

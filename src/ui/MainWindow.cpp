@@ -12,7 +12,6 @@
 
 namespace cw {
 
-CW_REGISTER_WINDOW(MainWindow);
 
 namespace {
 RewardPanelMakers& Makers() {

@@ -55,7 +55,7 @@ TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
       // Not in the design: the game's sounds, which only listen, after every manager.
       "SoundCues.Init"};
   const std::vector<std::string_view> frame = {"FacilityMgr.Update", "WorkerMgr.Update", "FacilityViewMgr.Update",
-                                               "ADRewardMgr.Update"};
+                                               "ADRewardMgr.Update", "OfflineMgr.Update"};
   EXPECT_TRUE(FollowsOrder(Names(InitOrder()), init)) << ::testing::PrintToString(Names(InitOrder()));
   EXPECT_TRUE(FollowsOrder(Names(FrameOrder()), frame)) << ::testing::PrintToString(Names(FrameOrder()));
   // The managers that exist today are all there.

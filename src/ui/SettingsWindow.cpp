@@ -7,8 +7,6 @@
 
 namespace cw {
 
-CW_REGISTER_WINDOW(SettingsWindow);
-
 namespace {
 // The colours of an on and an off switch (the interface's green and grey).
 constexpr glm::vec4 kOnColor{0x14 / 255.0f, 0xC8 / 255.0f, 0x19 / 255.0f, 1.0f};

@@ -30,6 +30,7 @@ void MainWindow::InitCtrl() {
   if (eng::Node* n = root.Find(kFlyRewardPath); n && Makers().flyReward) flyRewardProxy = Makers().flyReward(*n);
   imgFinger = root.Find(kFingerPath);
   btnSettings = Util::GetChildControl<eng::Button>(&root, kBtnSettingsPath);
+  rewardPanel = root.Find(kRewardTimePath);
 }
 
 void MainWindow::OnPreOpen() {
@@ -94,6 +95,7 @@ void MainWindow::RefreshBtn() {
 void MainWindow::FreshGuide() {
   const bool covered = WindowMgr::Instance().IsCovered(windowInfo().windowType);
   Util::SetExpandActive(imgFinger, WorkerMgr::Instance().isOnGuide() && !covered);
+  Util::SetExpandActive(rewardPanel, !covered);
 }
 
 void MainWindow::OnBtnFacClick() {

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/InstallLayout.hpp"
 #include "sim/SimPlayer.hpp"
 #include "sim/Spread.hpp"
 
@@ -71,7 +72,7 @@ void PrintSpread(const nlohmann::ordered_json& spread, int runs) {
               << "]\n";
 }
 
-fs::path ToolsDir() { return fs::path(CW_TOOLS_DIR); }
+fs::path ToolsDir() { return cw::install::FindTools(cw::install::ExecutableDir(), CW_TOOLS_DIR); }
 
 // The plots and report.html come from the plotting script; without it the data files still stand.
 void RenderReport(const fs::path& dir) {

@@ -26,7 +26,8 @@ bool GameSession::Start() {
   quitSent_ = false;
   running_ = true;
   const SessionConfig& c = config_;
-  if (c.logFile && !c.dataDir.empty()) eng::log::OpenFile(c.dataDir);
+  const std::filesystem::path& stateDir = c.stateDir.empty() ? c.dataDir : c.stateDir;
+  if (c.logFile && !stateDir.empty()) eng::log::OpenFile(stateDir);
   bool stored = true;
   const bool toFile = c.save == SaveBackend::File || c.save == SaveBackend::Browser;
   if (toFile && c.dataDir.empty()) {
@@ -44,7 +45,7 @@ bool GameSession::Start() {
   } else {
     LocalSave::OpenInMemory();
   }
-  SDKBundle::SetAnalyticsSink(c.analytics, c.dataDir);
+  SDKBundle::SetAnalyticsSink(c.analytics, stateDir);
   AdSettings::available = c.adsAvailable;
   eng::AssetRoot::SetRoot(c.assets);
   AdSettings::LoadShipped();

@@ -75,11 +75,6 @@ function(cw_add_layers)
       list(FILTER srcs EXCLUDE REGEX "${rx}")
     endforeach()
     set(_link ${_below})
-    if(_below STREQUAL "cw_ui")
-      # Window classes register themselves where they are defined and nothing else names them:
-      # every object of the interface layer is kept.
-      set(_link "$<LINK_LIBRARY:WHOLE_ARCHIVE,cw_ui>")
-    endif()
     if(srcs)
       add_library(${target} STATIC ${srcs})
       target_include_directories(${target} PUBLIC "${root}")

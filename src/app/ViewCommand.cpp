@@ -13,6 +13,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/window/WindowHost.hpp"
+#include "ui/WindowList.hpp"
 
 namespace {
 
@@ -60,6 +61,7 @@ void FrameScene(eng::Scene& scene, eng::Node& shown) {
 
 std::unique_ptr<eng::Node> LoadViewTemplate(const std::string& prefab) {
   eng::RegisterBuiltinComponents();
+  cw::RegisterGameWindows();  // window templates name their window class
   eng::PrefabReport report;
   auto templ = eng::PrefabLoader::FromAsset(prefab, report);
   if (!templ) std::fprintf(stderr, "view: no template named \"%s\" under the asset folder\n", prefab.c_str());

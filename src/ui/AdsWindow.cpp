@@ -162,7 +162,6 @@ void AdsPanelView::SuccessAD() {
 
 // --- window --------------------------------------------------------------------------------
 
-CW_REGISTER_WINDOW(AdsWindow);
 
 void AdsWindow::OpenWindow(ADRewardType type, std::function<void()> action) {
   AdsWindow* win = Instance();

@@ -18,7 +18,6 @@
 
 namespace cw {
 
-CW_REGISTER_WINDOW(CarWindow);
 
 namespace {
 bool IsQueued(const CarPartData* part) {

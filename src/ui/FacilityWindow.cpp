@@ -19,7 +19,6 @@
 
 namespace cw {
 
-CW_REGISTER_WINDOW(FacilityWindow);
 
 namespace {
 int CostOf(const FacilityData& f, EnumCurrencyType type) {

@@ -10,7 +10,6 @@
 
 namespace cw {
 
-CW_REGISTER_WINDOW(GameOverWindow);
 
 void GameOverWindow::InitCtrl() {
   // The backdrop faces the camera through a scene behaviour of the template.

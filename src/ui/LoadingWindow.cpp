@@ -7,7 +7,6 @@
 
 namespace cw {
 
-CW_REGISTER_WINDOW(LoadingWindow);
 
 void LoadingWindow::OnPreOpen() {
   isComplete = false;

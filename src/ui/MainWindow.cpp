@@ -10,7 +10,6 @@
 
 namespace cw {
 
-CW_REGISTER_WINDOW(MainWindow);
 
 namespace {
 RewardPanelMakers& Makers() {

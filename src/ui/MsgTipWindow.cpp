@@ -11,7 +11,6 @@
 
 namespace cw {
 
-CW_REGISTER_WINDOW(MsgTipWindow);
 
 namespace {
 std::string ArgText(const MsgArg& a) {

@@ -6,7 +6,6 @@
 
 namespace cw {
 
-CW_REGISTER_WINDOW(RateWindow);
 
 void RateWindow::InitCtrl() {
   btnYes = Util::GetChildControl<eng::Button>(&GetNode(), kYesPath);

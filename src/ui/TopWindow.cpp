@@ -7,7 +7,6 @@
 
 namespace cw {
 
-CW_REGISTER_WINDOW(TopWindow);
 
 void TopWindow::InitCtrl() {
   txtGlass = Util::GetChildControl<eng::Text>(&GetNode(), kGlassPath);

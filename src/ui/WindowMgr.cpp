@@ -8,15 +8,9 @@
 #include "ui/BaseWindow.hpp"
 #include "ui/MaskItemView.hpp"
 #include "ui/UIRootTwoD.hpp"
+#include "ui/WindowList.hpp"
 
 namespace cw {
-
-namespace detail {
-bool RegisterWindowClass(std::string_view name, eng::ComponentRegistry::Factory factory) {
-  eng::ComponentRegistry::Register(std::string(name), std::move(factory));
-  return true;
-}
-}  // namespace detail
 
 namespace {
 eng::Node* LayerOf(const UIRootTwoD& root, WindowType type) {
@@ -32,8 +26,11 @@ eng::Node* LayerOf(const UIRootTwoD& root, WindowType type) {
 void LogNoWindow(std::string_view name) { eng::log::Error("open window fail window is null " + std::string(name)); }
 }  // namespace
 
-// Window templates are made of the engine's interface components.
-WindowMgr::WindowMgr() { eng::RegisterBuiltinComponents(); }
+// Window templates are made of the engine's interface components and name their window class.
+WindowMgr::WindowMgr() {
+  eng::RegisterBuiltinComponents();
+  RegisterGameWindows();
+}
 WindowMgr::~WindowMgr() = default;
 
 BaseWindow* WindowMgr::GetWindow(std::string_view name) {

@@ -20,17 +20,6 @@ class BaseWindow;
 class MaskItemView;
 enum class WindowType : std::int32_t;
 
-namespace detail {
-/// Records a window class for templates to name; see CW_REGISTER_WINDOW.
-bool RegisterWindowClass(std::string_view name, eng::ComponentRegistry::Factory factory);
-}  // namespace detail
-
-/// Makes the window class T known to window templates by its class name. Put one use in the
-/// file that defines the class, at namespace scope: CW_REGISTER_WINDOW(MainWindow);
-#define CW_REGISTER_WINDOW(T)                                                                \
-  [[maybe_unused]] static const bool kWindowRegistered_##T =                                \
-      ::cw::detail::RegisterWindowClass(::cw::ClassName<T>(), [] { return std::make_unique<T>(); })
-
 /// Class names of windows that lower layers open by name.
 inline constexpr std::string_view kMainWindowName = "MainWindow";
 inline constexpr std::string_view kTopWindowName = "TopWindow";

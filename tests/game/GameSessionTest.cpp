@@ -53,7 +53,7 @@ TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
       "CarMgr.Init",       "ADRewardMgr.Init",         "CameraMgr.Init",            "CarViewMgr.Init",
       "FacilityViewMgr.InitData", "FacilityViewMgr.InitMsg", "WorkerMgr.Init", "ParkViewMgr.Init"};
   const std::vector<std::string_view> frame = {"FacilityMgr.Update", "WorkerMgr.Update", "FacilityViewMgr.Update",
-                                               "ADRewardMgr.Update"};
+                                               "ADRewardMgr.Update", "OfflineMgr.Update"};
   EXPECT_TRUE(FollowsOrder(Names(InitOrder()), init)) << ::testing::PrintToString(Names(InitOrder()));
   EXPECT_TRUE(FollowsOrder(Names(FrameOrder()), frame)) << ::testing::PrintToString(Names(FrameOrder()));
   // The managers that exist today are all there.

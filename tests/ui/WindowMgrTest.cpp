@@ -18,6 +18,7 @@
 #include "ui/BaseWindow.hpp"
 #include "ui/MaskItemView.hpp"
 #include "ui/UIRootTwoD.hpp"
+#include "ui/WindowList.hpp"
 #include "ui/WindowMgr.hpp"
 
 namespace cw {
@@ -60,17 +61,14 @@ class ProbeB : public Probe<ProbeB> {};
 class ModalA : public Probe<ModalA> {};
 class ModalB : public Probe<ModalB> {};
 class TipProbe : public Probe<TipProbe> {};
-CW_REGISTER_WINDOW(ProbeA);
-CW_REGISTER_WINDOW(ProbeB);
-CW_REGISTER_WINDOW(ModalA);
-CW_REGISTER_WINDOW(ModalB);
-CW_REGISTER_WINDOW(TipProbe);
 
 class WindowMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetWorld();
     eng::AssetRoot::SetRoot(CW_TEST_DATA_DIR);
+    for (const WindowClass& w : {WindowOf<ProbeA>(), WindowOf<ProbeB>(), WindowOf<ModalA>(), WindowOf<ModalB>(), WindowOf<TipProbe>()})
+      RegisterWindowClass(w);
     Trace().clear();
   }
   static WindowMgr& Mgr() { return WindowMgr::Instance(); }

@@ -27,6 +27,7 @@ void MainWindow::InitCtrl() {
   if (eng::Node* n = root.Find(kRewardTimePath); n && Makers().timePanel) rewardTimeProxy = Makers().timePanel(*n);
   if (eng::Node* n = root.Find(kFlyRewardPath); n && Makers().flyReward) flyRewardProxy = Makers().flyReward(*n);
   imgFinger = root.Find(kFingerPath);
+  rewardPanel = root.Find(kRewardTimePath);
 }
 
 void MainWindow::OnPreOpen() {
@@ -89,6 +90,7 @@ void MainWindow::RefreshBtn() {
 void MainWindow::FreshGuide() {
   const bool covered = WindowMgr::Instance().IsCovered(windowInfo().windowType);
   Util::SetExpandActive(imgFinger, WorkerMgr::Instance().isOnGuide() && !covered);
+  Util::SetExpandActive(rewardPanel, !covered);
 }
 
 void MainWindow::OnBtnFacClick() {

@@ -49,6 +49,9 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   std::unique_ptr<IRewardTimePanel> rewardTimeProxy;
   std::unique_ptr<IFlyReward> flyRewardProxy;
   eng::Node* imgFinger = nullptr;
+  /// The reward panel's root: hidden while a modal window or the showcase covers the main
+  /// screen, where its offers would look tappable over the payoff but take no taps.
+  eng::Node* rewardPanel = nullptr;
 
   MainWindow() = default;
   /// A template copy starts without controls; InitCtrl finds its own.

@@ -28,4 +28,4 @@ echo "== fuzzing the save import reader for ${seconds}s"
   -artifact_prefix="$build/artifacts/save-" -print_final_stats=1 "$build/corpus/save" "$root/fuzz/seeds/save"
 echo "== fuzzing the template loader for ${seconds}s"
 "$build/fuzz/fuzz_prefab" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-  -artifact_prefix="$build/artifacts/prefab-" -print_final_stats=1 "$build/corpus/prefab" "$root/assets/Prefab" "$root/assets/ui"
+  -artifact_prefix="$build/artifacts/prefab-" -print_final_stats=1 "$build/corpus/prefab" "$root/assets/Prefab" "$root/assets/ui" "$root/fuzz/seeds/prefab"

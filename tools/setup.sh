@@ -9,11 +9,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglfw3-dev libgles-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   librecast-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libspdlog-dev libfmt-dev
-  libstb-dev libglm-dev libcli11-dev fonts-dejavu-core fonts-wqy-microhei
+  libstb-dev libopenal-dev libglm-dev libcli11-dev fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
   # the desktop package: its manual page and its check
   help2man lintian
   python3-matplotlib chromium
+  # the sound generator: numpy and scipy synthesise, oggenc encodes
+  python3-numpy python3-scipy vorbis-tools
   # the web build: emscripten, SQLite's source (dpkg-dev, tcl), font subsetting
   emscripten dpkg-dev tcl fonttools
 )

@@ -37,6 +37,7 @@
 #include "core/SaveTransfer.hpp"
 #include "game/GameSession.hpp"
 #include "platform/assets/AssetRoot.hpp"
+#include "platform/audio/OpenAlDevice.hpp"
 #include "platform/host/HeadlessHost.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/time/Time.hpp"
@@ -198,6 +199,7 @@ int RunWindow(const RunOptions& o) {
   // Notices the store or the start-up post (a broken save moved aside, progress not kept, no
   // design tables) are drawn over everything.
   static cw::NoticeOverlay notices;
+  eng::UseSystemAudio();
   // In a window the wall clock is the real one unless a start is given; it then follows play.
   cw::GameSession session(SessionFor(o, "window"));
   std::optional<cw::ScriptPlayer> player;

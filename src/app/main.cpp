@@ -21,8 +21,11 @@
 #include <string>
 #include <thread>
 
+#include "app/CliNumbers.hpp"
+#include "app/InstallLayout.hpp"
 #include "app/NoticeOverlay.hpp"
 #include "app/Script.hpp"
+#include "app/ScriptOutput.hpp"
 #include "app/SimCommand.hpp"
 #include "app/ViewCommand.hpp"
 #include "core/DataFolderLock.hpp"
@@ -34,6 +37,7 @@
 #include "core/SaveTransfer.hpp"
 #include "game/GameSession.hpp"
 #include "platform/assets/AssetRoot.hpp"
+#include "platform/audio/OpenAlDevice.hpp"
 #include "platform/host/HeadlessHost.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/time/Time.hpp"
@@ -59,11 +63,14 @@ const CLI::Validator kFinite(
     },
     "FINITE");
 
-fs::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "carworks";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/carworks";
-  return fs::current_path() / "carworks-data";
-}
+fs::path DefaultDataDir() { return cw::install::DataDirFromEnv(); }
+
+// The shipped assets beside the executable, then (a development build) the source tree's.
+#ifdef CW_SOURCE_ASSETS
+const fs::path kSourceAssets = CW_SOURCE_ASSETS;
+#else
+const fs::path kSourceAssets;
+#endif
 
 std::atomic<bool> g_stop{false};
 extern "C" void OnStopSignal(int) { g_stop = true; }
@@ -71,7 +78,7 @@ extern "C" void OnStopSignal(int) { g_stop = true; }
 struct RunOptions {
   bool headless = false;
   std::string dataDir;
-  std::string assets = CW_DEFAULT_ASSETS;
+  std::string assets;  // --assets, else found when the command starts (cw::install::FindAssets)
   std::optional<std::int64_t> frames;
   std::optional<double> seconds;
   float dt = 1.0f / 60.0f;
@@ -81,13 +88,25 @@ struct RunOptions {
   std::string multisampling = "auto";
   std::optional<std::string> screenshot;
   std::optional<std::string> script;
+  std::string outputDir;  // the script's screenshots; empty: the data folder
 };
+
+fs::path DataDirOf(const RunOptions& o) { return o.dataDir.empty() ? DefaultDataDir() : fs::path(o.dataDir); }
 
 // What both hosts configure the same way: where the run keeps its files, its assets, chance and
 // advertisements. The wall clock is the host's choice.
 cw::SessionConfig SessionFor(const RunOptions& o, const char* host) {
   cw::SessionConfig c;
-  c.dataDir = o.dataDir.empty() ? DefaultDataDir() : fs::path(o.dataDir);
+  c.dataDir = DataDirOf(o);
+  if (o.dataDir.empty()) {
+    // The desktop's places: saves in the data home, the log and analytics in the state home.
+    c.dataDir = DefaultDataDir();
+    c.stateDir = cw::install::StateDirFromEnv();
+    for (const std::string& moved : cw::install::MoveOldStateFiles(c.dataDir, c.stateDir))
+      eng::log::Info("carworks: moved " + moved + " to " + c.stateDir.string());
+  } else {
+    c.dataDir = fs::path(o.dataDir);  // everything of the run in the folder it names
+  }
   c.assets = o.assets;
   if (o.seed) c.seed = *o.seed;
   c.adsAvailable = o.ads == "available";
@@ -155,9 +174,10 @@ int RunHeadless(const RunOptions& o) {
   }
   host.Quit();  // the session delivers it once: a script's Quit has already gone out
   const bool cannotPlay = cw::Launch::HasInstance() && cw::Launch::Instance().cannotPlay;
+  const std::string reason = cannotPlay ? cw::Launch::Instance().cannotPlayReason : std::string();
   session.Shutdown();
   if (cannotPlay) {
-    std::cerr << "carworks: the design tables are missing or empty; the game cannot start\n";
+    std::cerr << "carworks: " << reason << "; the game cannot start\n";
     return 1;
   }
   return ScriptExitCode(player ? &*player : nullptr);
@@ -168,6 +188,7 @@ int RunWindow(const RunOptions& o) {
   if (!ReadScript(o, script)) return kBadInput;
   eng::WindowHost host;
   eng::WindowConfig window;
+  for (int size : {16, 32, 48, 64, 128, 256}) window.icons.push_back(fs::path(o.assets) / "icons" / ("icon-" + std::to_string(size) + ".png"));
   window.multisampling = o.multisampling == "on"    ? eng::Multisampling::On
                          : o.multisampling == "off" ? eng::Multisampling::Off
                                                     : eng::Multisampling::Auto;
@@ -178,14 +199,23 @@ int RunWindow(const RunOptions& o) {
   // Notices the store or the start-up post (a broken save moved aside, progress not kept, no
   // design tables) are drawn over everything.
   static cw::NoticeOverlay notices;
+  eng::UseSystemAudio();
   // In a window the wall clock is the real one unless a start is given; it then follows play.
   cw::GameSession session(SessionFor(o, "window"));
   std::optional<cw::ScriptPlayer> player;
   if (script) {
     player.emplace(std::move(*script), session);
     player->Attach(session);
-    player->SetScreenshotWriter([&host](const std::string& file) {
-      host.CaptureNextFrame(file);
+    // Screenshots stay inside the run's output folder, whatever the script asks.
+    const fs::path outputs = o.outputDir.empty() ? DataDirOf(o) : fs::path(o.outputDir);
+    player->SetScreenshotWriter([&host, outputs](const std::string& file) {
+      std::string why;
+      const auto path = cw::PrepareScriptOutput(outputs, file, &why);
+      if (!path) {
+        eng::log::Warning("screenshot " + file + " refused: " + why);
+        return false;
+      }
+      host.CaptureNextFrame(*path);
       return true;
     });
     // The window closes when the script has played out, as a headless run ends.
@@ -328,19 +358,20 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", o.headless, "Run without a window (no display needed)");
   app.add_option("--data-dir", o.dataDir, "Saves, logs and analytics (default $XDG_DATA_HOME/carworks or ~/.local/share/carworks)");
   app.add_option("--assets", o.assets, "Asset folder (default: the shipped assets)")->check(CLI::ExistingDirectory);
-  auto* frames = app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
+  auto* frames = app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(cw::WholeNumber<std::int64_t>(0));
   auto* seconds = app.add_option("--seconds", o.seconds, "Run this many seconds of game time, then quit")
                       ->check(kFinite)
                       ->check(CLI::Range(0.0, kMaxRunSeconds));
   frames->excludes(seconds);
   app.add_option("--dt", o.dt, "Fixed frame time in seconds (default 1/60)")->check(kFinite)->check(CLI::Range(1e-4f, 0.25f));
-  app.add_option("--seed", o.seed, "Seed of the random generator");
+  app.add_option("--seed", o.seed, "Seed of the random generator")->check(cw::WholeNumber<std::uint64_t>());
   app.add_option("--clock", o.clock, "Wall clock at start, seconds since 1970 (headless; default: now)")
       ->check(kFinite)
       ->check(CLI::Range(0.0, kMaxClockSeconds));
   app.add_option("--ads", o.ads, "Advertisements of the stand-in bundle")->check(CLI::IsMember({"available", "unavailable"}));
   app.add_option("--script", o.script, "Play the scripted actions of FILE, headless or in the window (docs/script-input.md)")
       ->check(CLI::ExistingFile);
+  app.add_option("--output-dir", o.outputDir, "Folder the script's screenshots are written in (default: the data directory)");
   app.add_option("--msaa", o.multisampling, "Multisampling of the window: auto (off on software renderers), on or off")
       ->check(CLI::IsMember({"auto", "on", "off"}));
   auto* shot = app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (window only; needs --frames or --seconds)");
@@ -349,7 +380,7 @@ int main(int argc, char** argv) {
   std::string viewPrefab;
   ViewOptions viewOptions;
   view->add_option("PREFAB", viewPrefab, "Asset name, e.g. Prefab/Fixture/Site or ui/Fixture/Interface")->required();
-  auto* viewFrames = view->add_option("--frames", viewOptions.frames, "Close after this many frames")->check(CLI::NonNegativeNumber);
+  auto* viewFrames = view->add_option("--frames", viewOptions.frames, "Close after this many frames")->check(cw::WholeNumber<std::int64_t>(0));
   auto* viewSeconds = view->add_option("--seconds", viewOptions.seconds, "Close after this many seconds")
                           ->check(kFinite)
                           ->check(CLI::Range(0.0, kMaxRunSeconds));
@@ -358,7 +389,6 @@ int main(int argc, char** argv) {
   view->add_option("--assets", o.assets, "Asset folder (default: the shipped assets)")->check(CLI::ExistingDirectory);
 
   SimCommandOptions simOptions;
-  simOptions.run.assets = CW_DEFAULT_ASSETS;
   auto* sim = AddSimCommand(app, simOptions);
 
   auto* tables = app.add_subcommand("tables", "Design-table tools");
@@ -379,6 +409,10 @@ int main(int argc, char** argv) {
   reset->add_option("--data-dir", saveDir, "Data directory");
   save->add_option("--data-dir", saveDir, "Data directory");
 
+  std::string logLevel;
+  app.add_option("--log-level", logLevel, "Least severe log entry written: info, warning, error or off (default: $SPDLOG_LEVEL, else info)")
+      ->check([](const std::string& v) { return eng::log::ParseThreshold(v) ? std::string() : "unknown log level " + v; });
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -391,6 +425,25 @@ int main(int argc, char** argv) {
     std::cerr << "carworks: " << e.what() << "\nRun 'carworks --help' for the options.\n";
     return kBadInput;
   }
+
+  if (logLevel.empty()) {
+    if (const char* env = std::getenv("SPDLOG_LEVEL"); env && *env) logLevel = env;
+  }
+  if (!logLevel.empty()) {
+    if (const auto t = eng::log::ParseThreshold(logLevel)) eng::log::SetThreshold(*t);
+    else std::cerr << "carworks: SPDLOG_LEVEL=" << logLevel << " is not a level (info, warning, error, off); logging at info\n";
+  }
+  // Every command but the save tools plays or reads the shipped assets.
+  const bool simHasAssets = *sim && !simOptions.run.assets.empty();
+  if (!*save && !simHasAssets && o.assets.empty()) {
+    const auto search = cw::install::FindAssets(cw::install::ExecutableDir(), kSourceAssets);
+    if (!search.found) {
+      std::cerr << "carworks: " << cw::install::NoAssetsMessage(search) << "\n";
+      return 1;
+    }
+    o.assets = search.found->string();
+  }
+  if (simOptions.run.assets.empty()) simOptions.run.assets = o.assets;
 
   if (*save) {
     if (saveDir.empty()) saveDir = o.dataDir;

@@ -5,7 +5,9 @@
 #include "economy/FacilityMgr.hpp"
 #include "platform/log/Log.hpp"
 #include "ui/CarWindow.hpp"
+#include "platform/ui/Button.hpp"
 #include "ui/FacilityWindow.hpp"
+#include "ui/SettingsWindow.hpp"
 #include "workers/WorkerMgr.hpp"
 
 namespace cw {
@@ -27,6 +29,7 @@ void MainWindow::InitCtrl() {
   if (eng::Node* n = root.Find(kRewardTimePath); n && Makers().timePanel) rewardTimeProxy = Makers().timePanel(*n);
   if (eng::Node* n = root.Find(kFlyRewardPath); n && Makers().flyReward) flyRewardProxy = Makers().flyReward(*n);
   imgFinger = root.Find(kFingerPath);
+  btnSettings = Util::GetChildControl<eng::Button>(&root, kBtnSettingsPath);
   rewardPanel = root.Find(kRewardTimePath);
 }
 
@@ -52,6 +55,7 @@ void MainWindow::InitMsg() {
   Send::RegisterMsg(SendType::FacilityBuildOver, BroadcastCallBack::Of<&MainWindow::OnRefreshBtn>(this));
   Send::RegisterMsg(SendType::BuildFacilityTargetChange, BroadcastCallBack::Of<&MainWindow::OnRefresh>(this));
   Send::RegisterMsg(SendType::FreshGuide, BroadcastCallBack::Of<&MainWindow::OnFreshGuide>(this));
+  if (btnSettings) settingsListener_ = btnSettings->AddListener([this] { OnBtnSettingsClick(); });
 }
 
 void MainWindow::ClearMsg() {
@@ -60,6 +64,7 @@ void MainWindow::ClearMsg() {
   Send::UnregisterMsg(SendType::FacilityBuildOver, BroadcastCallBack::Of<&MainWindow::OnRefreshBtn>(this));
   Send::UnregisterMsg(SendType::BuildFacilityTargetChange, BroadcastCallBack::Of<&MainWindow::OnRefresh>(this));
   Send::UnregisterMsg(SendType::FreshGuide, BroadcastCallBack::Of<&MainWindow::OnFreshGuide>(this));
+  if (btnSettings) btnSettings->RemoveListener(settingsListener_);
 }
 
 void MainWindow::Update() {
@@ -99,6 +104,7 @@ void MainWindow::OnBtnFacClick() {
 }
 
 void MainWindow::OnBtnCarClick() { WindowMgr::Instance().OpenWindow<CarWindow>(); }
+void MainWindow::OnBtnSettingsClick() { WindowMgr::Instance().OpenWindow<SettingsWindow>(); }
 
 void MainWindow::OnADRewardShow(Payload objs) {
   // Whatever the offer flag says, the reward's button is told to show.

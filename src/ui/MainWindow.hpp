@@ -9,6 +9,10 @@
 #include "ui/BaseWindow.hpp"
 #include "ui/MainBtnView.hpp"
 
+namespace eng {
+class Button;
+}  // namespace eng
+
 namespace cw {
 
 /// The reward panel on "Root/ADRewardTime" and the flying reward display on "FlyReward" belong to
@@ -43,12 +47,15 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   static constexpr const char* kRewardTimePath = "Root/ADRewardTime";
   static constexpr const char* kFlyRewardPath = "FlyReward";
   static constexpr const char* kFingerPath = "Root/Button/BtnFac/imgFinger";
+  /// The gear: opens the settings window.
+  static constexpr const char* kBtnSettingsPath = "Root/BtnSettings";
 
   std::optional<MainBtnView> btnFac;
   std::optional<MainBtnView> btnCar;
   std::unique_ptr<IRewardTimePanel> rewardTimeProxy;
   std::unique_ptr<IFlyReward> flyRewardProxy;
   eng::Node* imgFinger = nullptr;
+  eng::Button* btnSettings = nullptr;
   /// The reward panel's root: hidden while a modal window or the showcase covers the main
   /// screen, where its offers would look tappable over the payoff but take no taps.
   eng::Node* rewardPanel = nullptr;
@@ -75,10 +82,12 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
  private:
   void OnBtnFacClick();
   void OnBtnCarClick();
+  void OnBtnSettingsClick();
   void OnRefresh(Payload) { Refresh(); }
   void OnRefreshBtn(Payload) { RefreshBtn(); }
   void OnFreshGuide(Payload) { FreshGuide(); }
   void OnADRewardShow(Payload objs);
+  int settingsListener_ = 0;
 };
 
 }  // namespace cw

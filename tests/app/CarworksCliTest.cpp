@@ -147,6 +147,11 @@ TEST_F(CarworksCliTest, BadInputExitsTwoAndTouchesNothing) {
       "--headless --frames 1 --clock nan" + d,
       "--headless --frames 1 --clock 1e300" + d,
       "--headless --frames 1 --dt nan" + d,
+      // Beyond the 64-bit options: these would run "forever" or with another seed.
+      "--headless --frames 99999999999999999999" + d,
+      "--headless --frames 1 --seed 18446744073709551616" + d,
+      "--headless --frames 1 --seed -1" + d,
+      "sim --seed 18446744073709551616",
       "view Prefab/Fixture/Site --seconds nan",
   };
   for (const std::string& args : cases) {
@@ -301,16 +306,31 @@ TEST_F(CarworksCliTest, WithoutDesignTablesTheGameDoesNotStartAndKeepsTheSave) {
   ASSERT_EQ(Run("save import " + (dir_ / "save.json").string() + d), 0) << Read(dir_ / "err.txt");
   ASSERT_EQ(Run("save export" + d), 0);
   const std::string before = Read(dir_ / "out.txt");
+  enum class Fault { Empty, Missing, Rejected };
   for (const char* table : {"facilitydata.txt", "carpart.txt"}) {
-    for (bool empty : {true, false}) {
-      SCOPED_TRACE(std::string(table) + (empty ? " empty" : " missing"));
+    for (Fault fault : {Fault::Empty, Fault::Missing, Fault::Rejected}) {
+      SCOPED_TRACE(std::string(table) + (fault == Fault::Empty ? " empty" : fault == Fault::Missing ? " missing" : " rejected"));
       const fs::path assets = dir_ / "assets";
       fs::remove_all(assets);
       fs::copy(CW_ASSETS_DIR, assets, fs::copy_options::recursive);
-      if (empty) Write(assets / "refdata" / table, "");
-      else fs::remove(assets / "refdata" / table);
+      const fs::path file = assets / "refdata" / table;
+      if (fault == Fault::Empty) Write(file, "");
+      if (fault == Fault::Missing) fs::remove(file);
+      if (fault == Fault::Rejected) {
+        // A negative cost in the first data row's last column: the check rejects it.
+        std::string text = Read(file);
+        const auto row = text.find('\n', text.find('\n') + 1) + 1;
+        const auto lastTab = text.rfind('\t', text.find('\n', row));
+        text.replace(lastTab + 1, text.find('\n', row) - lastTab - 1, "-10");
+        Write(file, text);
+        ASSERT_EQ(Run("tables check --assets " + assets.string()), 1);
+      }
       EXPECT_EQ(Run("--headless --seconds 2 --assets " + assets.string() + d), 1);
-      EXPECT_NE(Read(dir_ / "err.txt").find("cannot start"), std::string::npos) << Read(dir_ / "err.txt");
+      const std::string err = Read(dir_ / "err.txt");
+      EXPECT_NE(err.find("cannot start"), std::string::npos) << err;
+      if (fault == Fault::Rejected) {
+        EXPECT_NE(err.find("rejected by the table check"), std::string::npos) << err;
+      }
       ASSERT_EQ(Run("save export" + d), 0);
       EXPECT_EQ(Read(dir_ / "out.txt"), before);
     }

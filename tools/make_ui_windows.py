@@ -320,8 +320,8 @@ def facility_row():
         node("metalIcon", [rect((60, 60)), image("Metal", raycast=False, preserve=True)], pos=(40, -56)),
         node("metalCoount", [rect((110, 70)), text("0", MIN_TEXT, WHITE, bold=True, align="middleLeft", wrap=False, fit=True)],
              pos=(135, -56)),
-        # The badges sit on the top corners, clear of the caption's lines.
-        node("upgrade", [rect((80, 80), anchor=(0, 1)), image("Clock", raycast=False, preserve=True)], pos=(8, -8),
+        # Inside the button's corner, clear of the row's title above it and of the caption.
+        node("upgrade", [rect((56, 56), anchor=(0, 1)), image("Clock", raycast=False, preserve=True)], pos=(36, -34),
              active=False),
         # A locked facility: the whole button veiled, a large padlock over its caption.
         node("Lock", [stretch(), image("ButtonWhite", "#2B2D42A6", sliced=52, raycast=False)], [

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs whatever the build, the game and the tests need on Debian 12, from Debian's packages,
 # then the web page's npm packages at the versions web/package-lock.json pins.
-# Safe to run again: packages already present are skipped.
+# Safe to run again: packages already present are skipped. --game stops before the web page's npm
+# packages (all the game itself needs).
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config git
@@ -10,6 +11,8 @@ packages=(
   librecast-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libspdlog-dev libfmt-dev
   libstb-dev libopenal-dev libglm-dev libcli11-dev fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
+  # the desktop package: its manual page and its check
+  help2man lintian
   python3-matplotlib chromium
   # the sound generator: numpy and scipy synthesise, oggenc encodes
   python3-numpy python3-scipy vorbis-tools
@@ -33,6 +36,8 @@ if ((${#missing[@]})); then
 fi
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# tools/play.sh needs only the game: no web packages.
+[ "${1:-}" = --game ] && exit 0
 if [ ! -f "$root/web/node_modules/.package-lock.json" ] || ! cmp -s "$root/web/package-lock.json" "$root/web/node_modules/.cw-lock"; then
   echo "setup: installing the web page's npm packages (web/package-lock.json)"
   (cd "$root/web" && npm ci --no-audit --no-fund --loglevel=error)

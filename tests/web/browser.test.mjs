@@ -454,3 +454,42 @@ for (const [name, run, args] of appCases) {
     }
   });
 }
+
+// --- Sound and the settings window ---------------------------------------------------------------
+
+test('a touch is heard, the settings window switches the effects off, and a hidden page is silent', async () => {
+  // Chromium's phone rule: audio may start only after a gesture on the page.
+  const b = await launch(newProfile(), ['--autoplay-policy=user-gesture-required']);
+  const cues = () => b.page.evaluate(() => [...(globalThis.cwFeedback?.cues || [])]);
+  try {
+    await open(b);
+    await tapControl(b, 'Win_MainWindow/Root/BtnSettings');
+    let heard = await cues();
+    assert.ok(heard.includes('site_loop'), `the music plays: ${heard}`);
+    assert.ok(heard.includes('tap') && heard.includes('window_open'), `the tap and the window are heard: ${heard}`);
+    await screenshot(b, 'settings-390x844.png');
+
+    await tapControl(b, 'Win_SettingsWindow/Root/Rows/Effects/btnToggle');
+    assert.equal((await saves(b)).SETTINGS_SOUND_EFFECTS, 0);
+    const before = (await cues()).length;
+    await tapControl(b, 'Win_SettingsWindow/Root/Top/btnClose');
+    assert.equal((await cues()).length, before, 'with the effects off a tap and a closing window are silent');
+    await tapControl(b, 'Win_MainWindow/Root/BtnSettings');
+    await tapControl(b, 'Win_SettingsWindow/Root/Rows/Effects/btnToggle');
+    assert.equal((await saves(b)).SETTINGS_SOUND_EFFECTS, 1);
+
+    // Hidden, the page plays nothing: a tap reaches the game (the button is pressed) but no cue.
+    await setHidden(b, true);
+    const hidden = (await cues()).length;
+    await tapControl(b, 'Win_SettingsWindow/Root/Rows/Music/btnToggle');
+    assert.equal((await saves(b)).SETTINGS_MUSIC, 0);
+    assert.equal((await cues()).length, hidden, 'a hidden page is silent');
+    await setHidden(b, false);
+    await tapControl(b, 'Win_SettingsWindow/Root/Rows/Music/btnToggle');
+    heard = await cues();
+    assert.equal(heard[heard.length - 1], 'tap', 'back on screen, taps are heard again');
+  } finally {
+    await b.browser.close().catch(() => {});
+    b.proc.kill('SIGKILL');
+  }
+});

@@ -13,6 +13,11 @@
 #include "platform/audio/Audio.hpp"
 #include "platform/log/Log.hpp"
 
+#ifdef __EMSCRIPTEN__
+// The page keeps what was played for its tests (WebFeedback.js).
+extern "C" void cw_feedback_cue(const char* name, int length);
+#endif
+
 namespace eng {
 
 namespace {
@@ -54,7 +59,7 @@ class OpenAlDevice final : public AudioDevice {
     return static_cast<int>(buffers_.size()) - 1;
   }
 
-  void Start(int voice, int buffer, float gain, bool loop, std::string_view) override {
+  void Start(int voice, int buffer, float gain, bool loop, std::string_view cue) override {
     if (!Valid(voice) || buffer < 0 || buffer >= static_cast<int>(buffers_.size())) return;
     const ALuint s = sources_[static_cast<std::size_t>(voice)];
     alSourceStop(s);
@@ -62,6 +67,11 @@ class OpenAlDevice final : public AudioDevice {
     alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcef(s, AL_GAIN, gain);
     alSourcePlay(s);
+#ifdef __EMSCRIPTEN__
+    cw_feedback_cue(cue.data(), static_cast<int>(cue.size()));
+#else
+    (void)cue;
+#endif
   }
   void SetGain(int voice, float gain) override {
     if (Valid(voice)) alSourcef(sources_[static_cast<std::size_t>(voice)], AL_GAIN, gain);

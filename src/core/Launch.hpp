@@ -10,8 +10,9 @@ class Launch : public SingletonSceneBehavior<Launch> {
  public:
   /// True once every manager has been initialised; the loading window waits for it.
   bool isInit = false;
-  /// True when the design tables are missing or empty: play never begins, nothing is written to
-  /// the save store, a notice says why (the headless host then exits with status 1).
+  /// True when a game port is missing (GamePorts) or the design tables are missing or empty: play
+  /// never begins, nothing is written to the save store, a notice says why (the headless host
+  /// then exits with status 1).
   bool cannotPlay = false;
 
   /// Creation: logs " Launch Awake Begin......" and " VeskFrameWork Version:0.1.9", fixes number

@@ -39,7 +39,6 @@ class ManagerRewardView : public WorkerView {
   void Hire();
   /// The reward is over (Ready): walks to the spawn point and is cleared there.
   void Recycle() override;
-  static void SetOfferTap(std::function<void()> open) { offerTap_ = std::move(open); }
 
   float curTime = 0.0f;  // seconds standing while the reward runs
   ADRewardInfo* rewardInfo = nullptr;
@@ -59,7 +58,6 @@ class ManagerRewardView : public WorkerView {
   void WalkAndTurn(const glm::vec3& pos, WorkerState next, Arrival arrival = Arrival::Stand);
   void ShowLight(bool show);
   void OnClickEvent();
-  static inline std::function<void()> offerTap_;
 };
 
 }  // namespace cw

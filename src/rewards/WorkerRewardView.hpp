@@ -32,8 +32,6 @@ class WorkerRewardView : public WorkerView {
   void Hire();
   /// Per frame: counts the deliveries that have landed (logged when it walks off).
   void WatchDeliveries();
-  /// Runs on a tap (the ads window opens on the offer when nothing else is in the way).
-  static void SetOfferTap(std::function<void()> open) { offerTap_ = std::move(open); }
 
   ADRewardInfo* rewardInfo = nullptr;
   ClickProxy* clickProxy = nullptr;
@@ -48,7 +46,6 @@ class WorkerRewardView : public WorkerView {
   void OnClickEvent();
   int deliveries_ = 0;  // landed since it last walked in, for the log
   bool landing_ = false;
-  static inline std::function<void()> offerTap_;
 };
 
 }  // namespace cw

@@ -13,7 +13,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "services/IStandInAdScreen.hpp"
 
 namespace cw {
 
@@ -94,9 +93,6 @@ class SDKBundle {
   static void ShowRewarded(std::string_view placement, std::function<void()> earned, std::function<void()> failed,
                            std::function<void()> closed);
   static void ShowInterstitial(std::function<void()> closed);
-  /// The screen the stand-in advertisements are drawn on (null: none). Not owned; it must outlive
-  /// its registration.
-  static void SetAdScreen(IStandInAdScreen* screen);
 
   /// Events kept in memory: the most recent ones, at most this many.
   static constexpr std::size_t kRecentEvents = 256;

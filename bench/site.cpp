@@ -20,7 +20,7 @@
 #include "refdata/RefFacilityData.hpp"
 #include "support/AllocCounter.hpp"
 #include "workers/WorkerMgr.hpp"
-#include "workers/WorkerView.hpp"
+#include "workers/WorkerAgent.hpp"
 
 namespace {
 
@@ -55,7 +55,7 @@ void StartBusySite() {
 
 int BusyWorkers() {
   int busy = 0;
-  for (const auto& w : cw::WorkerMgr::Instance().Workers()) busy += w->State != cw::WorkerState::Idle;
+  for (const auto& w : cw::WorkerMgr::Instance().Workers()) busy += w->State() != cw::WorkerState::Idle;
   return busy;
 }
 

@@ -1,5 +1,6 @@
-# The browser page: carworks.js + carworks.wasm + carworks.data (assets and fonts) beside our own
-# index.html and the navigation package's modules, all in the build folder.
+# The browser page, in build/web/site and nothing else there (tools/serve.sh serves that folder):
+# carworks.js + carworks.wasm + carworks.data (assets and fonts), our own index.html, page modules,
+# manifest, icons and service worker, and the navigation package's modules.
 find_program(CW_PYFTSUBSET pyftsubset REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(CW_FONT_DIR "${CMAKE_BINARY_DIR}/fonts")
@@ -36,14 +37,15 @@ foreach(face regular bold)
 endforeach()
 add_custom_target(cw_web_fonts DEPENDS "${CW_FONT_DIR}/cjk-subset.ttf" "${CW_FONT_DIR}/dejavu-regular.ttf" "${CW_FONT_DIR}/dejavu-bold.ttf")
 
+set(CW_SITE "${CMAKE_BINARY_DIR}/site")
 add_executable(carworks src/app/WebMain.cpp)
+set_target_properties(carworks PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CW_SITE}")
 target_link_libraries(carworks PRIVATE cw_app)
 cw_set_warnings(carworks)
 add_dependencies(carworks cw_web_fonts)
 target_compile_definitions(carworks PRIVATE CW_DEFAULT_ASSETS="/assets")
 # Fonts keep their desktop paths inside the page's file system, so the font code is the same.
 target_link_options(carworks PRIVATE
-  -lidbfs.js
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
   -sFORCE_FILESYSTEM=1
@@ -56,14 +58,21 @@ target_link_options(carworks PRIVATE
   "SHELL:--preload-file ${CW_FONT_DIR}/dejavu-bold.ttf@${CW_DEJAVU_BOLD}"
   "SHELL:--preload-file ${CW_FONT_DIR}/cjk-subset.ttf@${CW_CJK_FONT}")
 file(GLOB CW_WEB_SCRIPTS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/scripts/*.jsonl")
+file(GLOB CW_PAGE_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/page/*.mjs" "${CMAKE_SOURCE_DIR}/web/icons/*.png")
 set_property(TARGET carworks APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/platform/host/WebPage.js" ${CW_TEXT_ASSETS} ${CW_WEB_SCRIPTS})
 
-# Our own page and the navigation package's browser modules (pinned by web/package-lock.json).
+# Our own page and the navigation package's browser modules (pinned by web/package-lock.json),
+# then the service worker's list of them all with their content hashes.
 set(CW_NAV_PKG "${CMAKE_SOURCE_DIR}/web/node_modules/@recast-navigation")
-add_custom_command(TARGET carworks POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/index.html"
-  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/nav"
-  COMMAND ${CMAKE_COMMAND} -E copy "${CW_NAV_PKG}/core/dist/index.mjs" "${CMAKE_BINARY_DIR}/nav/core.mjs"
-  COMMAND ${CMAKE_COMMAND} -E copy "${CW_NAV_PKG}/wasm/dist/recast-navigation.wasm.js" "${CMAKE_BINARY_DIR}/nav/recast-navigation.wasm.js"
-  COMMAND ${CMAKE_COMMAND} -E copy "${CW_NAV_PKG}/wasm/dist/recast-navigation.wasm.wasm" "${CMAKE_BINARY_DIR}/nav/recast-navigation.wasm.wasm"
-  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/src/platform/nav/RecastJsBackend.mjs" "${CMAKE_BINARY_DIR}/nav/backend.mjs")
+add_custom_target(cw_web_site ALL
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest" "${CW_SITE}/"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/web/page" "${CW_SITE}/page"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/web/icons" "${CW_SITE}/icons"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CW_SITE}/nav"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CW_NAV_PKG}/core/dist/index.mjs" "${CW_SITE}/nav/core.mjs"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CW_NAV_PKG}/wasm/dist/recast-navigation.wasm.js" "${CW_SITE}/nav/recast-navigation.wasm.js"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CW_NAV_PKG}/wasm/dist/recast-navigation.wasm.wasm" "${CW_SITE}/nav/recast-navigation.wasm.wasm"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/src/platform/nav/RecastJsBackend.mjs" "${CW_SITE}/nav/backend.mjs"
+  COMMAND "${Python3_EXECUTABLE}" "${CMAKE_SOURCE_DIR}/tools/web-precache.py" "${CW_SITE}" "${CMAKE_SOURCE_DIR}/web/sw.js"
+  DEPENDS carworks
+  COMMENT "The page's files and their service worker in ${CW_SITE}")

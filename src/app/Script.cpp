@@ -98,97 +98,180 @@ std::string_view ScriptActionName(Action action) {
   return {};
 }
 
+namespace {
+
+enum class LineKind { Blank, Step, Bad };
+
+// One line of a script: a step, a blank or comment line, or what is wrong with it (`what`).
+LineKind ParseLine(std::string_view text, int lineNo, ScriptStep& step, std::string& what) {
+  const std::string_view line = Trim(text);
+  if (line.empty() || line.front() == '#') return LineKind::Blank;
+  auto fail = [&](const std::string& why) {
+    what = why;
+    return LineKind::Bad;
+  };
+  const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+  step = ScriptStep{};
+  step.line = lineNo;
+
+  const auto at = j.find("at");
+  if (at == j.end()) return fail("missing \"at\"");
+  if (!at->is_number() || !(at->get<double>() >= 0.0) || at->get<double>() > 1e9) return fail("\"at\" must be a number of seconds >= 0");
+  step.at = at->get<double>();
+
+  const auto act = j.find("do");
+  if (act == j.end() || !act->is_string()) return fail("missing \"do\" (the action name)");
+  if (IsFingerAction(act->get<std::string>())) {
+    step.finger = ParseFingerStep(j, &what);
+    return step.finger ? LineKind::Step : LineKind::Bad;
+  }
+  const ActionInfo* info = FindAction(act->get<std::string>());
+  if (!info) return fail("unknown action \"" + act->get<std::string>() + "\"");
+  step.action = info->action;
+
+  if (info->target) {
+    const char* key = IsCarAction(info->action) ? "part" : "facility";
+    if (!ReadInt(j, key, &step.target, &what)) return LineKind::Bad;
+  }
+  if (info->currency) {
+    const auto c = j.find("currency");
+    if (c == j.end() || !c->is_string()) return fail("missing \"currency\" (a material name such as \"Glass\")");
+    const auto type = EnumFromName<EnumCurrencyType>(c->get<std::string>(), false);
+    if (!type || *type == EnumCurrencyType::None) return fail("unknown currency \"" + c->get<std::string>() + "\"");
+    step.currency = *type;
+  }
+  if (info->count) {
+    if (!ReadInt(j, "count", &step.count, &what)) return LineKind::Bad;
+    if (step.count < 1) return fail("\"count\" must be at least 1");
+  }
+  if (info->action == Action::WatchAd) {
+    const auto r = j.find("reward");
+    if (r == j.end() || !r->is_string()) return fail("missing \"reward\" (an advertisement reward such as \"Manager\")");
+    step.reward = r->get<std::string>();
+    if (std::find(kRewards.begin(), kRewards.end(), step.reward) == kRewards.end()) return fail("unknown reward \"" + step.reward + "\"");
+  }
+  if (info->action == Action::Pause || info->action == Action::Focus || info->action == Action::CollectOffline) {
+    const char* key = info->action == Action::Pause ? "paused" : info->action == Action::Focus ? "focused" : "double";
+    step.flag = info->action == Action::Pause;
+    if (const auto f = j.find(key); f != j.end()) {
+      if (!f->is_boolean()) return fail(std::string("\"") + key + "\" must be true or false");
+      step.flag = f->get<bool>();
+    }
+  }
+  return LineKind::Step;
+}
+
+}  // namespace
+
 std::optional<Script> ParseScript(std::string_view text, std::string_view source, std::string* error) {
   Script script;
   script.source = std::string(source);
   int lineNo = 0;
-  auto fail = [&](const std::string& what) {
-    if (error) *error = script.source + ":" + std::to_string(lineNo) + ": " + what;
-    return std::nullopt;
-  };
   std::size_t pos = 0;
+  ScriptStep step;
+  std::string what;
   while (pos <= text.size()) {
     const std::size_t end = std::min(text.find('\n', pos), text.size());
-    const std::string_view line = Trim(text.substr(pos, end - pos));
+    const std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNo;
-    if (line.empty() || line.front() == '#') continue;
-
-    const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
-    ScriptStep step;
-    step.line = lineNo;
-
-    const auto at = j.find("at");
-    if (at == j.end()) return fail("missing \"at\"");
-    if (!at->is_number() || !(at->get<double>() >= 0.0) || at->get<double>() > 1e9) return fail("\"at\" must be a number of seconds >= 0");
-    step.at = at->get<double>();
-
-    const auto act = j.find("do");
-    if (act == j.end() || !act->is_string()) return fail("missing \"do\" (the action name)");
-    if (IsFingerAction(act->get<std::string>())) {
-      std::string what;
-      step.finger = ParseFingerStep(j, &what);
-      if (!step.finger) return fail(what);
-      script.steps.push_back(std::move(step));
-      continue;
+    const LineKind kind = ParseLine(line, lineNo, step, what);
+    if (kind == LineKind::Bad) {
+      if (error) *error = script.source + ":" + std::to_string(lineNo) + ": " + what;
+      return std::nullopt;
     }
-    const ActionInfo* info = FindAction(act->get<std::string>());
-    if (!info) return fail("unknown action \"" + act->get<std::string>() + "\"");
-    step.action = info->action;
-
-    std::string what;
-    if (info->target) {
-      const char* key = IsCarAction(info->action) ? "part" : "facility";
-      if (!ReadInt(j, key, &step.target, &what)) return fail(what);
-    }
-    if (info->currency) {
-      const auto c = j.find("currency");
-      if (c == j.end() || !c->is_string()) return fail("missing \"currency\" (a material name such as \"Glass\")");
-      const auto type = EnumFromName<EnumCurrencyType>(c->get<std::string>(), false);
-      if (!type || *type == EnumCurrencyType::None) return fail("unknown currency \"" + c->get<std::string>() + "\"");
-      step.currency = *type;
-    }
-    if (info->count) {
-      if (!ReadInt(j, "count", &step.count, &what)) return fail(what);
-      if (step.count < 1) return fail("\"count\" must be at least 1");
-    }
-    if (info->action == Action::WatchAd) {
-      const auto r = j.find("reward");
-      if (r == j.end() || !r->is_string()) return fail("missing \"reward\" (an advertisement reward such as \"Manager\")");
-      step.reward = r->get<std::string>();
-      if (std::find(kRewards.begin(), kRewards.end(), step.reward) == kRewards.end()) return fail("unknown reward \"" + step.reward + "\"");
-    }
-    if (info->action == Action::Pause || info->action == Action::Focus || info->action == Action::CollectOffline) {
-      const char* key = info->action == Action::Pause ? "paused" : info->action == Action::Focus ? "focused" : "double";
-      step.flag = info->action == Action::Pause;
-      if (const auto f = j.find(key); f != j.end()) {
-        if (!f->is_boolean()) return fail(std::string("\"") + key + "\" must be true or false");
-        step.flag = f->get<bool>();
-      }
-    }
-    script.steps.push_back(step);
+    if (kind == LineKind::Step) script.steps.push_back(std::move(step));
   }
   return script;
 }
 
+bool ScriptReader::Open(const std::string& path, std::string* error) {
+  path_ = path;
+  line_ = 0;
+  in_ = std::make_unique<std::ifstream>(path, std::ios::binary);
+  if (!*in_) {
+    if (error) *error = path + ": cannot read";
+    return false;
+  }
+  return true;
+}
+
+ScriptReader::Read ScriptReader::Next(ScriptStep& step, std::string* error) {
+  std::string what;
+  while (in_ && std::getline(*in_, text_)) {
+    ++line_;
+    const LineKind kind = ParseLine(text_, line_, step, what);
+    if (kind == LineKind::Step) return Read::Step;
+    if (kind == LineKind::Bad) {
+      if (error) *error = path_ + ":" + std::to_string(line_) + ": " + what;
+      return Read::Bad;
+    }
+  }
+  return Read::End;
+}
+
 std::optional<Script> LoadScript(const std::string& path, std::string* error) {
-  const auto text = ReadInputFile(path, error);
-  if (!text) return std::nullopt;
-  return ParseScript(*text, path, error);
+  if (!CheckInputFile(path, error)) return std::nullopt;
+  // Every line is checked now, so a bad one stops the run before it starts; the steps are read
+  // again as they come due, so a long script never sits in memory whole.
+  ScriptReader reader;
+  if (!reader.Open(path, error)) return std::nullopt;
+  ScriptStep step;
+  ScriptReader::Read r;
+  while ((r = reader.Next(step, error)) == ScriptReader::Read::Step) {
+  }
+  if (r == ScriptReader::Read::Bad) return std::nullopt;
+  Script script;
+  script.source = path;
+  script.streamed = true;
+  return script;
+}
+
+const ScriptStep* ScriptPlayer::Peek() {
+  if (!script_.streamed) return next_ < script_.steps.size() ? &script_.steps[next_] : nullptr;
+  if (pending_) return &*pending_;
+  if (readerDone_) return nullptr;
+  if (!reader_) {
+    reader_ = std::make_unique<ScriptReader>();
+    if (!reader_->Open(script_.source, &failure_)) {
+      readerDone_ = true;
+      eng::log::Error(failure_);
+      return nullptr;
+    }
+  }
+  ScriptStep step;
+  switch (reader_->Next(step, &failure_)) {
+    case ScriptReader::Read::Step: pending_ = std::move(step); return &*pending_;
+    case ScriptReader::Read::Bad: eng::log::Error(failure_); break;  // the file changed since it was checked
+    case ScriptReader::Read::End: break;
+  }
+  readerDone_ = true;
+  return nullptr;
+}
+
+void ScriptPlayer::Advance() {
+  ++next_;
+  pending_.reset();
 }
 
 void ScriptPlayer::Attach(GameSession& session) {
   session.AddFrameEndHook([this](GameSession& s) { Update(s.gameSeconds()); });
 }
 
+bool ScriptPlayer::Done() {
+  return !failure_.empty() || Peek() == nullptr;
+}
+
 void ScriptPlayer::Update(double now) {
   // Nothing happens after the app has quit, not even steps due in the same frame.
-  while (!quit_ && failure_.empty() && next_ < script_.steps.size() && script_.steps[next_].at <= now) {
-    const ScriptStep& step = script_.steps[next_];
+  while (!quit_ && failure_.empty()) {
+    const ScriptStep* next = Peek();
+    if (!next || next->at > now) return;
+    const ScriptStep& step = *next;
     if (!step.finger) {
       Apply(step);
-      ++next_;
+      Advance();
       continue;
     }
     const std::string where = script_.source + ":" + std::to_string(step.line);
@@ -198,7 +281,7 @@ void ScriptPlayer::Update(double now) {
       eng::log::Error(failure_);
       return;
     }
-    ++next_;
+    Advance();
   }
 }
 

@@ -4,6 +4,8 @@
 // every time and can do nothing a player could not. The debug actions (player/DebugOps) are the
 // exception, and the run logs each one. The format is described in docs/script-input.md.
 #include <cstddef>
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,12 +56,32 @@ struct ScriptStep {
 struct Script {
   std::string source;  // file name or "<text>"
   std::vector<ScriptStep> steps;  // in file order; `at` is each step's earliest time
+  /// Read from the file `source` step by step as the player needs them (LoadScript); `steps`
+  /// is then empty.
+  bool streamed = false;
+};
+
+/// Reads a script file one line at a time.
+class ScriptReader {
+ public:
+  enum class Read { Step, End, Bad };
+  /// False, with `error` ("<path>: cannot read"), when the file cannot be opened.
+  bool Open(const std::string& path, std::string* error);
+  /// The next step of the file; Bad sets `error` to "<path>:<line>: <what is wrong>".
+  Read Next(ScriptStep& step, std::string* error);
+
+ private:
+  std::string path_;
+  std::unique_ptr<std::ifstream> in_;
+  std::string text_;  // the line being read, its room reused
+  int line_ = 0;
 };
 
 /// Parses JSON-lines text. On the first bad line returns nothing and sets `error` to
 /// "<source>:<line>: <what is wrong>".
 std::optional<Script> ParseScript(std::string_view text, std::string_view source, std::string* error);
-/// Reads and parses a file; a file that cannot be read is reported as "<path>: cannot read".
+/// Checks every line of a file (bounded as every outside input) and returns a streamed script;
+/// a file that cannot be read is reported as "<path>: cannot read", a bad line as ParseScript does.
 std::optional<Script> LoadScript(const std::string& path, std::string* error);
 
 /// Applies due steps each frame. Steps whose target does not exist are skipped with a warning
@@ -80,19 +102,25 @@ class ScriptPlayer {
   /// later step); none after a Quit step or a failed expectation.
   void Update(double now);
   /// Every step played, or the run failed.
-  bool Done() const { return next_ >= script_.steps.size() || !failure_.empty(); }
+  bool Done();
   /// Why the run failed (a WaitUntil past its timeout, an Expect not met), or empty.
   const std::string& failure() const { return failure_; }
   /// Where Screenshot steps write (the window); unset, they are logged and skipped.
   void SetScreenshotWriter(FingerRunner::ScreenshotWriter writer) { finger_.SetScreenshotWriter(std::move(writer)); }
-  /// Index of the next step to apply.
+  /// Number of steps applied so far (the index of the next one).
   std::size_t Next() const { return next_; }
   /// True when the last Quit step has been applied.
   bool QuitRequested() const { return quit_; }
 
  private:
   void Apply(const ScriptStep& step);
+  /// The next step to apply, read from the file when streamed; null after the last.
+  const ScriptStep* Peek();
+  void Advance();
   Script script_;
+  std::unique_ptr<ScriptReader> reader_;
+  std::optional<ScriptStep> pending_;
+  bool readerDone_ = false;
   eng::FrameSink* app_;
   std::size_t next_ = 0;
   bool quit_ = false;

@@ -6,6 +6,8 @@
 //   ?view=PREFAB   show one node template alone instead of the game, as `carworks view` does
 //   ?frames=N&dt=S run N frames of S game seconds each, then quit (repeatable runs, as
 //                  carworks --headless --frames N --dt S)
+//   ?ratio=R       largest drawing-buffer pixels per CSS pixel (1..4, default 2)
+//   ?readback=1    keep the drawing buffer after each frame, for tools that read the canvas
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -30,6 +32,7 @@
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiSystem.hpp"
+#include "rewards/OfflineMgr.hpp"
 #include "ui/Finger.hpp"
 
 namespace {
@@ -43,9 +46,21 @@ EM_JS(char*, cw_web_query_param, (const char* name), {
   return p;
 });
 
+// When the player last left this game, from the page's own record (page/away.mjs): whole seconds
+// since 1970, or -1 when there is none. `*clean` is 1 when the page was hidden or closed, 0 when it
+// was still playing at that time (the browser was killed).
+EM_JS(double, cw_web_left_at, (int* clean), {
+  var a = Module['cwAway'] && Module['cwAway'].left;
+  if (!a || !(a.at > 0)) return -1;
+  HEAP32[clean >> 2] = a.clean ? 1 : 0;
+  return Math.floor(a.at / 1000);
+});
+
 // The page's status for its own display and for the browser test.
-EM_JS(void, cw_web_report, (double firstFrameMs, int frames, int presses, int scriptDone, int storage, int quit, double commits), {
+EM_JS(void, cw_web_report, (double firstFrameMs, int frames, int presses, int scriptDone, int storage, int quit, double commits,
+                            int contextRestores), {
   var s = Module['cwStatus'] || (Module['cwStatus'] = {});
+  s.contextRestores = contextRestores;
   if (firstFrameMs >= 0 && s.firstFrameMs === undefined) s.firstFrameMs = firstFrameMs;
   s.frames = frames;
   s.presses = presses;
@@ -86,10 +101,32 @@ void SyncPoint() {
   }
   cw_web_report(g_host.firstFrameMs(), static_cast<int>(g_host.framesDrawn()), static_cast<int>(g_host.pointerPresses()),
                 g_player ? (g_player->Done() ? 1 : 0) : 1, eng::WebStorage::Available() ? 1 : 0,
-                g_session && g_session->quitSent() ? 1 : 0, static_cast<double>(cw::LocalSave::CommittedTransactions()));
+                g_session && g_session->quitSent() ? 1 : 0, static_cast<double>(cw::LocalSave::CommittedTransactions()),
+                static_cast<int>(g_host.contextRestores()));
+}
+
+// The time away starts when the player left. The store's "OfflineDate" can be older than that: a
+// page being closed starts a sync that may never finish, and a quit while hidden would move it to
+// the closing time. The page's record is written synchronously as the page hides or closes, so it
+// wins; a record left by a killed browser only says the player was still there then.
+void ApplyLeaveRecord() {
+  int clean = 0;
+  const double leftAt = cw_web_left_at(&clean);
+  if (leftAt <= 0) return;
+  const std::string key(cw::OfflineMgr::OFFLINE_DATE_KEY);
+  const std::int64_t stored = std::strtoll(cw::LocalSave::GetString(key, "0").c_str(), nullptr, 10);
+  std::int64_t at = static_cast<std::int64_t>(leftAt);
+  if (!clean) at = std::max(at, stored);
+  if (at != stored) {
+    cw::LocalSave::SetString(key, std::to_string(at));
+    eng::log::Info("web: the player left at " + std::to_string(at) + " (page record; the store said " + std::to_string(stored) + ")");
+  }
 }
 
 }  // namespace
+
+// Another tab took the game over: stop here, without a quit or another save (page/tablock.mjs).
+extern "C" EMSCRIPTEN_KEEPALIVE void cw_web_suspend() { g_host.Suspend(); }
 
 // The whole save store as JSON (docs/save-export.md), for the page's export and the browser test.
 // The text stays valid until the next call.
@@ -157,7 +194,13 @@ int main() {
     if (IsScriptName(name)) script = cw::LoadScript("/scripts/" + name + ".jsonl", &error);
     if (!script) eng::log::Error("carworks: no script \"" + name + "\" in the page" + (error.empty() ? "" : ": " + error));
   }
-  if (!g_host.Open()) {
+  eng::WebConfig web;
+  if (const std::string ratio = QueryParam("ratio"); !ratio.empty()) {
+    const double r = std::strtod(ratio.c_str(), nullptr);
+    if (std::isfinite(r) && r >= 1.0 && r <= 4.0) web.maxPixelRatio = r;
+  }
+  web.preserveDrawingBuffer = QueryParam("readback") == "1";
+  if (!g_host.Open(web)) {
     eng::log::Error("carworks: " + g_host.error());
     return 1;
   }
@@ -172,6 +215,7 @@ int main() {
     g_player->Attach(*g_session);
   }
   g_session->Start();
+  ApplyLeaveRecord();
   g_syncedCommits = cw::LocalSave::CommittedTransactions();
   eng::WebRunLimits limits;
   limits.frames = std::max(0LL, std::strtoll(QueryParam("frames").c_str(), nullptr, 10));

@@ -25,10 +25,12 @@
 #include "app/Script.hpp"
 #include "app/SimCommand.hpp"
 #include "app/ViewCommand.hpp"
+#include "core/DataFolderLock.hpp"
 #include "core/InputFile.hpp"
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "core/Notices.hpp"
+#include "core/SaveStore.hpp"
 #include "core/SaveTransfer.hpp"
 #include "game/GameSession.hpp"
 #include "platform/assets/AssetRoot.hpp"
@@ -76,6 +78,7 @@ struct RunOptions {
   std::optional<std::uint64_t> seed;
   std::optional<double> clock;
   std::string ads = "available";
+  std::string multisampling = "auto";
   std::optional<std::string> screenshot;
   std::optional<std::string> script;
 };
@@ -126,6 +129,10 @@ int RunHeadless(const RunOptions& o) {
     if (cw::Launch::HasInstance() && cw::Launch::Instance().cannotPlay) s.Quit();
   });
   session.Start();
+  if (!session.refusal().empty()) {
+    std::cerr << "carworks: " << session.refusal() << "\n";
+    return 1;
+  }
   eng::HeadlessHost host(o.dt, session);
   std::optional<std::int64_t> limit = o.frames;
   if (!limit && o.seconds) limit = host.FramesFor(*o.seconds);
@@ -160,7 +167,11 @@ int RunWindow(const RunOptions& o) {
   std::optional<cw::Script> script;
   if (!ReadScript(o, script)) return kBadInput;
   eng::WindowHost host;
-  if (!host.Open()) {
+  eng::WindowConfig window;
+  window.multisampling = o.multisampling == "on"    ? eng::Multisampling::On
+                         : o.multisampling == "off" ? eng::Multisampling::Off
+                                                    : eng::Multisampling::Auto;
+  if (!host.Open(window)) {
     std::cerr << "carworks: " << host.error() << "\n";
     return 1;
   }
@@ -183,6 +194,10 @@ int RunWindow(const RunOptions& o) {
     });
   }
   session.Start();
+  if (!session.refusal().empty()) {
+    std::cerr << "carworks: " << session.refusal() << "\n";
+    return 1;
+  }
   cw::notices::SetBoard(&notices);  // after Start: it shows what opening the store posted
   host.SetFrameSink(session);
   eng::RunLimits limits;
@@ -196,36 +211,47 @@ int RunWindow(const RunOptions& o) {
   return rc != 0 ? rc : ScriptExitCode(player ? &*player : nullptr);
 }
 
-fs::path StoreFile(const std::string& dataDir) {
-  return (dataDir.empty() ? DefaultDataDir() : fs::path(dataDir)) / cw::LocalSave::kFileName;
+fs::path DataFolder(const std::string& dataDir) { return dataDir.empty() ? DefaultDataDir() : fs::path(dataDir); }
+fs::path StoreFile(const std::string& dataDir) { return DataFolder(dataDir) / cw::LocalSave::kFileName; }
+
+// Every save command holds the data folder while it runs: exclusively when it writes, shared
+// when it only reads, so none of them runs beside the game.
+bool LockFolder(const std::string& dataDir, cw::DataFolderLock& lock, cw::DataFolderLock::Mode mode) {
+  std::string error;
+  if (lock.Acquire(DataFolder(dataDir), mode, &error)) return true;
+  std::cerr << "carworks: " << error << "\n";
+  return false;
 }
 
 int SaveExport(const std::string& dataDir, const std::string& file) {
+  cw::DataFolderLock lock;
+  if (!LockFolder(dataDir, lock, cw::DataFolderLock::Mode::Shared)) return 1;
   const fs::path db = StoreFile(dataDir);
   // An absent store exports as empty without creating anything; one that cannot be read is an
-  // error, never an empty export.
+  // error, never an empty export. The store is only read: the file stays byte for byte as it was.
   std::string error;
-  if (fs::exists(db) && cw::LocalSave::OpenChecked(db, &error) != cw::LocalSave::OpenResult::Ok) {
-    std::cerr << "carworks: cannot open the save store " << db << ": " << error << "\n";
-    return 1;
-  }
-  if (!fs::exists(db)) cw::LocalSave::OpenInMemory();
-  std::vector<std::pair<std::string, cw::LocalSave::Value>> entries;
-  if (!cw::LocalSave::ReadEntries(&entries, &error)) {
-    cw::LocalSave::Close();
-    std::cerr << "carworks: cannot read the save store " << db << ": " << error << "\n";
-    return 1;
+  cw::SaveEntries entries;
+  std::error_code ec;
+  if (fs::exists(db, ec) || fs::is_symlink(db, ec)) {
+    cw::SaveStore store;
+    const auto r = store.Open(db.string(), cw::SaveStore::Journal::Wal, cw::SaveStore::Access::ReadOnly, &error);
+    if (r != cw::SaveStore::OpenResult::ReadOnly) {
+      std::cerr << "carworks: cannot open the save store " << db << ": " << error << "\n";
+      return 1;
+    }
+    if (!store.ReadAll(&entries, &error)) {
+      std::cerr << "carworks: cannot read the save store " << db << ": " << error << "\n";
+      return 1;
+    }
   }
   std::string text;
   try {
     text = cw::ExportSaveJson(entries);
   } catch (const nlohmann::json::exception& e) {
     // A text that is not UTF-8 has no JSON form; say so rather than abort.
-    cw::LocalSave::Close();
     std::cerr << "carworks: the save store cannot be exported: " << e.what() << "\n";
     return 1;
   }
-  cw::LocalSave::Close();
   if (file.empty() || file == "-") {
     // A full disk or a closed pipe must not pass for a written backup.
     if (!(std::cout << text) || !std::cout.flush()) {
@@ -242,6 +268,17 @@ int SaveExport(const std::string& dataDir, const std::string& file) {
   return 0;
 }
 
+// Opens the store for a command that changes it; false (and the reason printed) otherwise.
+bool OpenForChange(const std::string& dataDir) {
+  std::string error;
+  const auto r = cw::LocalSave::OpenChecked(StoreFile(dataDir), &error);
+  if (r == cw::LocalSave::OpenResult::Ok) return true;
+  if (r == cw::LocalSave::OpenResult::ReadOnly) error = "it is read-only";
+  cw::LocalSave::Close();
+  std::cerr << "carworks: cannot open the save store " << StoreFile(dataDir) << ": " << error << "\n";
+  return false;
+}
+
 int SaveImport(const std::string& dataDir, const std::string& file) {
   std::string error;
   const auto text = cw::ReadInputFile(file, &error);
@@ -255,10 +292,8 @@ int SaveImport(const std::string& dataDir, const std::string& file) {
     std::cerr << "carworks: " << file << " was not imported (" << error << "); the save store is unchanged\n";
     return 1;
   }
-  if (cw::LocalSave::OpenChecked(StoreFile(dataDir), &error) != cw::LocalSave::OpenResult::Ok) {
-    std::cerr << "carworks: cannot open the save store " << StoreFile(dataDir) << ": " << error << "\n";
-    return 1;
-  }
+  cw::DataFolderLock lock;
+  if (!LockFolder(dataDir, lock, cw::DataFolderLock::Mode::Exclusive) || !OpenForChange(dataDir)) return 1;
   const bool ok = cw::LocalSave::ReplaceAll(*entries, &error);
   cw::LocalSave::Close();
   if (!ok) {
@@ -270,10 +305,8 @@ int SaveImport(const std::string& dataDir, const std::string& file) {
 
 int SaveReset(const std::string& dataDir) {
   std::string error;
-  if (cw::LocalSave::OpenChecked(StoreFile(dataDir), &error) != cw::LocalSave::OpenResult::Ok) {
-    std::cerr << "carworks: cannot open the save store " << StoreFile(dataDir) << ": " << error << "\n";
-    return 1;
-  }
+  cw::DataFolderLock lock;
+  if (!LockFolder(dataDir, lock, cw::DataFolderLock::Mode::Exclusive) || !OpenForChange(dataDir)) return 1;
   const bool ok = cw::LocalSave::DeleteAll(&error);
   cw::LocalSave::Close();
   if (!ok) {
@@ -305,6 +338,8 @@ int main(int argc, char** argv) {
   app.add_option("--ads", o.ads, "Advertisements of the stand-in bundle")->check(CLI::IsMember({"available", "unavailable"}));
   app.add_option("--script", o.script, "Play the scripted actions of FILE, headless or in the window (docs/script-input.md)")
       ->check(CLI::ExistingFile);
+  app.add_option("--msaa", o.multisampling, "Multisampling of the window: auto (off on software renderers), on or off")
+      ->check(CLI::IsMember({"auto", "on", "off"}));
   auto* shot = app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (window only; needs --frames or --seconds)");
 
   auto* view = app.add_subcommand("view", "Show one node template alone in a window");

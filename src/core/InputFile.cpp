@@ -4,8 +4,8 @@
 
 namespace cw {
 
-std::optional<std::string> ReadInputFile(const std::filesystem::path& file, std::string* error, std::size_t maxBytes) {
-  auto fail = [&](const std::string& why) -> std::optional<std::string> {
+std::optional<std::size_t> CheckInputFile(const std::filesystem::path& file, std::string* error, std::size_t maxBytes) {
+  auto fail = [&](const std::string& why) -> std::optional<std::size_t> {
     if (error) *error = file.string() + ": " + why;
     return std::nullopt;
   };
@@ -16,10 +16,20 @@ std::optional<std::string> ReadInputFile(const std::filesystem::path& file, std:
   const auto size = std::filesystem::file_size(file, ec);
   if (ec) return fail("cannot read");
   if (size > maxBytes) return fail("cannot read (larger than " + std::to_string(maxBytes >> 20) + " MB)");
+  return static_cast<std::size_t>(size);
+}
+
+std::optional<std::string> ReadInputFile(const std::filesystem::path& file, std::string* error, std::size_t maxBytes) {
+  const auto size = CheckInputFile(file, error, maxBytes);
+  if (!size) return std::nullopt;
+  auto fail = [&](const std::string& why) -> std::optional<std::string> {
+    if (error) *error = file.string() + ": " + why;
+    return std::nullopt;
+  };
   std::ifstream in(file, std::ios::binary);
   if (!in) return fail("cannot read");
-  std::string text(static_cast<std::size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(size));
+  std::string text(*size, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(*size));
   // A file that grew while being read is cut at the size checked; one that shrank is an error.
   if (static_cast<std::size_t>(in.gcount()) != text.size()) return fail("cannot read");
   return text;

@@ -12,6 +12,11 @@ namespace cw {
 /// Largest input file accepted, in bytes (64 MiB: far above any real script or save).
 inline constexpr std::size_t kMaxInputFileBytes = std::size_t{64} << 20;
 
+/// The size of `file` when it may be read as input: nothing, and `error` ("<file>: <why>"), when
+/// it is missing, not a regular file or larger than `maxBytes`. For readers that stream it.
+std::optional<std::size_t> CheckInputFile(const std::filesystem::path& file, std::string* error,
+                                          std::size_t maxBytes = kMaxInputFileBytes);
+
 /// The whole content of `file`; nothing, and `error` ("<file>: <why>"), when it is missing, not a
 /// regular file, larger than `maxBytes`, or cannot be read.
 std::optional<std::string> ReadInputFile(const std::filesystem::path& file, std::string* error,

@@ -1,93 +1,71 @@
 #pragma once
-// The game's only door to its preference store: typed values under text keys, lists as JSON text.
-// Backed by one SQLite database in the data directory (WAL journal), marked as ours by its
-// application id. While the game runs its frames, every set of one frame joins one transaction
-// that CommitFrame() commits, so a killed process loses at most the frame it died in and the file
-// always holds the state at the end of some frame. Outside frames each set commits on its own.
-// Values are also kept in memory: reads cost no statement, and a set of the value a key already
-// holds costs nothing.
-#include <charconv>
+// The game's only door to its saved values: typed getters with a default for a missing key,
+// typed setters, and lists of integers kept as {"target":[...]} text. Values live in memory (a
+// read costs no statement, a set of the value a key already holds costs nothing); what changed
+// reaches the store file (core/SaveStore.hpp) at the next commit.
+//
+// Commits: while the game runs its frames (SetFrameGrouping), everything set during one frame is
+// committed as one transaction by CommitFrame() at its end; outside frames each set commits on
+// its own. A commit writes every key changed since the last commit that succeeded, so a commit
+// that fails (a full disk) is not lost: its changes ride on a later commit, which never lands on
+// top of a lost one. The file therefore always holds the state at the end of some frame, and a
+// killed process loses at most the frames since the last successful commit.
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <limits>
 #include <ranges>
-#include <span>
-#include <type_traits>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <type_traits>
 #include <vector>
+
+#include "core/SaveListText.hpp"
+#include "core/SaveStore.hpp"
+#include "core/SaveValue.hpp"
 
 namespace cw {
 
-/// The list wrapper whose JSON form is {"target":[...]}.
-template <class T>
-struct Serialization {
-  std::vector<T> target;
-  Serialization() = default;
-  explicit Serialization(std::vector<T> list) : target(std::move(list)) {}
-  std::vector<T> ToList() const { return target; }
-};
-
 class LocalSave {
  public:
-  /// The kind of a stored value.
-  enum class Kind { Int, Float, Text };
-  struct Value {
-    Kind kind = Kind::Int;
-    std::int64_t i = 0;
-    double f = 0.0;
-    std::string s;
-    bool operator==(const Value&) const = default;
-  };
+  using Kind = SaveValue::Kind;
+  using Value = SaveValue;
+  using OpenResult = SaveStore::OpenResult;
+  using Journal = SaveStore::Journal;
+  static constexpr std::int32_t kApplicationId = SaveStore::kApplicationId;
+  static constexpr const char* kCrashAfterCommitsEnv = SaveStore::kCrashAfterCommitsEnv;
+  /// The file name used inside the data directory.
+  static constexpr const char* kFileName = "save.db";
 
-  /// What opening a store file found.
-  enum class OpenResult {
-    Ok,       ///< ours (or new): open for reading and writing
-    Broken,   ///< a file SQLite cannot read as a sound database (corrupt, truncated, not SQLite)
-    Foreign,  ///< a sound SQLite database that is not a Carworks store: left untouched
-    Failed,   ///< cannot be opened or written at all (missing rights, read-only folder, full disk)
-  };
-  /// Opens (creating when needed) the store at `file`. Closes any store open before. Returns false
-  /// and logs when the database cannot be opened; the game then runs on a memory store.
+  /// Opens (creating when needed) the store at `file`. Returns false and logs when it is not a
+  /// sound store of ours that can be written; the game then runs on a memory store.
   static bool Open(const std::filesystem::path& file);
-  /// As Open, but on anything other than Ok no store is left open (reads give defaults, sets go
-  /// to a memory store) and `error` holds SQLite's reason. A Foreign or Broken file is never
-  /// written to.
-  /// How the database file keeps a commit atomic. Wal suits a real file system; Rollback keeps
-  /// everything in the one file between commits (a browser's storage copies whole changed files
-  /// on every sync, and a write-ahead log would make each sync copy it too).
-  enum class Journal { Wal, Rollback };
+  /// As Open, but says what it found. On Broken, Foreign and Failed no store is left open (reads
+  /// give defaults, sets go to a memory store) and `error` holds the reason; such a file is never
+  /// written to. On ReadOnly the stored values are read and nothing is ever written.
   static OpenResult OpenChecked(const std::filesystem::path& file, std::string* error, Journal journal = Journal::Wal);
   /// The game's start: a Broken file is moved aside to "<file>.broken-<unix seconds>" (with its
-  /// journal files) and a fresh store is started; a Foreign or Failed one leaves the game on a
-  /// memory store. Every case but Ok posts a notice for the screen (core/Notices.hpp).
+  /// journal files) and a fresh store is started; a ReadOnly one is played from memory with its
+  /// stored progress; a Foreign or Failed one leaves the game on a memory store. Every case but
+  /// Ok posts a notice for the screen (core/Notices.hpp).
   static OpenResult OpenForGame(const std::filesystem::path& file, Journal journal = Journal::Wal);
-  /// The application id written into every store ("CWK1").
-  static constexpr std::int32_t kApplicationId = 0x43574B31;
-  /// Environment variable read by Open: when set to k > 0 the process kills itself (SIGKILL)
-  /// right after its k-th committed transaction. Crash tests only; unset changes nothing.
-  static constexpr const char* kCrashAfterCommitsEnv = "CARWORKS_SAVE_KILL_AFTER_COMMITS";
+  /// A fresh, empty store in memory (tests; the fallback when no file can be opened).
+  static void OpenInMemory();
+  /// Commits what is pending and closes the store.
+  static void Close();
 
   /// From now on sets wait for CommitFrame() (the game's frame loop turns this on before its
   /// first frame). Off: every set commits at once.
   static void SetFrameGrouping(bool on);
-  /// Commits every set since the last commit as one transaction. Called at the end of each frame
-  /// and on the pause, focus-loss and quit notifications; Close commits too. False when the commit
-  /// failed (the frame's changes are then lost and a notice says progress is not kept).
+  /// Commits every change since the last successful commit as one transaction. Called at the end
+  /// of each frame and on the pause, focus-loss and quit notifications; Close commits too. False
+  /// when the commit failed or was put off after failures (the changes stay pending and a notice
+  /// says progress is not being saved; later commits try again, about once a second at most).
   static bool CommitFrame();
   /// Number of transactions this process has committed to the open store (diagnostics, tests).
   static std::int64_t CommittedTransactions();
-  /// True while every write since opening has reached the store (false after a failed write or
-  /// commit, or on a memory fallback).
+  /// True while the open file store holds every change but the current frame's (false on a
+  /// memory or read-only store, and while commits fail).
   static bool Keeping();
-  /// A fresh, empty store in memory (tests; the fallback when no file can be opened).
-  static void OpenInMemory();
-  static void Close();
-  /// The file name used inside the data directory.
-  static constexpr const char* kFileName = "save.db";
 
   static int GetInt(std::string_view key, int defaultValue);
   static void SetInt(std::string_view key, int value);
@@ -115,71 +93,46 @@ class LocalSave {
     SetInt(std::string_view(ToString(obj)), value);
   }
 
-  /// Stores {"target":[...]} (compact) under `key`.
-  template <class T>
-  static void SetList(std::string_view key, const std::vector<T>& list) {
-    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
-      SetList(key, std::span<const T>(list));
-    } else {
-      nlohmann::json j = {{"target", list}};
-      SetString(key, j.dump());
-    }
-  }
-  /// The same for any range of integers (a view over the caller's own records, say): the text is
-  /// built in a kept buffer, so saving an unchanged or same-length list allocates nothing.
+  /// Stores {"target":[...]} (compact) under `key`, for any range of integers (a vector, or a
+  /// view over the caller's own records): the text is built in a kept buffer, so saving an
+  /// unchanged or same-length list allocates nothing.
   template <class R>
     requires std::ranges::input_range<const R> && std::is_integral_v<std::ranges::range_value_t<const R>> &&
              (!std::is_same_v<std::ranges::range_value_t<const R>, bool>)
   static void SetList(std::string_view key, const R& list) {
     std::string& text = ListText();
-    text.assign("{\"target\":[");
-    bool first = true;
-    for (const auto v : list) {
-      if (!first) text += ',';
-      first = false;
-      char digits[24];
-      const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-      text.append(digits, end);
-    }
-    text += "]}";
+    savelist::Begin(text);
+    for (const auto v : list) savelist::Append(text, v);
+    savelist::End(text);
     SetString(key, text);
   }
-  /// The list under `key`; empty when missing, empty text, or text that is not the wrapper (the
-  /// last logs an error and leaves the stored text alone).
   template <class T>
+  static void SetList(std::string_view key, const std::vector<T>& list) {
+    SetList<std::vector<T>>(key, list);
+  }
+  /// The list under `key`; empty when missing, empty text, or text that is not the wrapper of
+  /// integers that fit T (the last logs an error and leaves the stored text alone).
+  template <class T>
+    requires std::is_integral_v<T> && (!std::is_same_v<T, bool>)
   static std::vector<T> GetList(std::string_view key) {
-    const std::string text = GetString(key, "");
-    if (text.empty()) return {};
-    std::vector<T> out;
-    if (!ParseList(key, text, [&](const nlohmann::json& element) {
-          if constexpr (std::is_integral_v<T>) {
-            if (!element.is_number_integer()) return false;
-            const auto v = element.get<std::int64_t>();
-            if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return false;
-            out.push_back(static_cast<T>(v));
-          } else {
-            out.push_back(element.get<T>());
-          }
-          return true;
-        })) {
+    std::vector<std::int64_t> values;
+    if (!ReadList(key, static_cast<std::int64_t>(std::numeric_limits<T>::min()), static_cast<std::int64_t>(std::numeric_limits<T>::max()),
+                  values))
       return {};
-    }
-    return out;
+    return std::vector<T>(values.begin(), values.end());
   }
 
-  /// Every entry, keys in sorted (byte) order: for export and tools.
-  static std::vector<std::pair<std::string, Value>> Entries();
+  /// Every entry as the game now holds it, keys in sorted (byte) order: for tests and scripts.
+  static SaveEntries Entries();
   /// Replaces the whole store with `entries` in one transaction. On failure nothing changes and
   /// `error` says why.
-  static bool ReplaceAll(const std::vector<std::pair<std::string, Value>>& entries, std::string* error);
-  /// Every entry, as Entries(); false and `error` on a read error (a corrupt store).
-  static bool ReadEntries(std::vector<std::pair<std::string, Value>>* out, std::string* error);
-  /// Runs "PRAGMA integrity_check"; true when the database reports "ok".
+  static bool ReplaceAll(const SaveEntries& entries, std::string* error);
+  /// Runs "PRAGMA integrity_check" on the open store; true when it reports "ok".
   static bool IntegrityOk();
 
  private:
   static std::string& ListText();
-  static bool ParseList(std::string_view key, const std::string& text, const std::function<bool(const nlohmann::json&)>& add);
+  static bool ReadList(std::string_view key, std::int64_t min, std::int64_t max, std::vector<std::int64_t>& out);
 };
 
 }  // namespace cw

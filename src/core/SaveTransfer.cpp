@@ -37,20 +37,20 @@ struct BigIntegerFinder : nlohmann::json_sax<nlohmann::json> {
 
 std::string ExportSaveJson() { return ExportSaveJson(LocalSave::Entries()); }
 
-std::string ExportSaveJson(const std::vector<std::pair<std::string, LocalSave::Value>>& entries) {
+std::string ExportSaveJson(const SaveEntries& entries) {
   nlohmann::json doc = nlohmann::json::object();  // std::map inside: sorted keys
   for (const auto& [key, v] : entries) {
     switch (v.kind) {
-      case LocalSave::Kind::Int: doc[key] = v.i; break;
-      case LocalSave::Kind::Float: doc[key] = v.f; break;  // the serialiser always writes a fraction or exponent
-      case LocalSave::Kind::Text: doc[key] = v.s; break;
+      case SaveValue::Kind::Int: doc[key] = v.i; break;
+      case SaveValue::Kind::Float: doc[key] = v.f; break;  // the serialiser always writes a fraction or exponent
+      case SaveValue::Kind::Text: doc[key] = v.s; break;
     }
   }
   return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::strict) + "\n";
 }
 
-std::optional<std::vector<std::pair<std::string, LocalSave::Value>>> ParseSaveJson(std::string_view text, std::string* error) {
-  auto fail = [&](const std::string& why) -> std::optional<std::vector<std::pair<std::string, LocalSave::Value>>> {
+std::optional<SaveEntries> ParseSaveJson(std::string_view text, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<SaveEntries> {
     if (error) *error = why;
     return std::nullopt;
   };
@@ -60,20 +60,20 @@ std::optional<std::vector<std::pair<std::string, LocalSave::Value>>> ParseSaveJs
   nlohmann::json::sax_parse(text.begin(), text.end(), &big);
   if (!big.found.empty()) return fail("integer " + big.found.substr(0, 40) + " out of range");
   if (!doc.is_object()) return fail("the top level must be an object of key -> value");
-  std::vector<std::pair<std::string, LocalSave::Value>> entries;
+  SaveEntries entries;
   for (const auto& [key, value] : doc.items()) {
-    LocalSave::Value v;
+    SaveValue v;
     if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
       return fail("key \"" + key + "\": integer out of range");
     } else if (value.is_number_integer()) {
-      v.kind = LocalSave::Kind::Int;
+      v.kind = SaveValue::Kind::Int;
       v.i = value.get<std::int64_t>();
     } else if (value.is_number_float()) {
-      v.kind = LocalSave::Kind::Float;
+      v.kind = SaveValue::Kind::Float;
       v.f = value.get<double>();
       if (!std::isfinite(v.f)) return fail("key \"" + key + "\": number out of range");
     } else if (value.is_string()) {
-      v.kind = LocalSave::Kind::Text;
+      v.kind = SaveValue::Kind::Text;
       v.s = value.get<std::string>();
     } else {
       return fail("key \"" + key + "\": a value must be an integer, a number or a string");

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/LocalSave.hpp"
+#include "core/SaveValue.hpp"
 
 namespace cw {
 
@@ -14,12 +14,12 @@ namespace cw {
 /// an int, a number with a fraction or exponent a float (always written with one: 1.0, not 1),
 /// a string a text. Ends with a newline.
 std::string ExportSaveJson();
-/// The same document for entries already read (LocalSave::ReadEntries).
-std::string ExportSaveJson(const std::vector<std::pair<std::string, LocalSave::Value>>& entries);
+/// The same document for entries already read (SaveStore::ReadAll).
+std::string ExportSaveJson(const SaveEntries& entries);
 /// Checks a document and returns its entries without touching the store; nothing (and `error`
 /// says why) when it is not such an object or holds another kind of value, or an integer beyond
 /// 64 bits (never read as a float).
-std::optional<std::vector<std::pair<std::string, LocalSave::Value>>> ParseSaveJson(std::string_view text, std::string* error);
+std::optional<SaveEntries> ParseSaveJson(std::string_view text, std::string* error);
 /// Replaces the whole store with the document's entries in one transaction. A document that is
 /// not such an object (or holds another kind of value) changes nothing; `error` says why.
 bool ImportSaveJson(std::string_view text, std::string* error);

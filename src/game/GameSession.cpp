@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "core/DataFolderLock.hpp"
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "game/World.hpp"
@@ -25,10 +26,17 @@ bool GameSession::Start() {
   frames_ = 0;
   quitSent_ = false;
   running_ = true;
+  refusal_.clear();
   const SessionConfig& c = config_;
+  const bool toFile = c.save == SaveBackend::File || c.save == SaveBackend::Browser;
+  // One process per data folder: a second one is refused before it touches anything there.
+  if (toFile && !c.dataDir.empty() && !folderLock_.Acquire(c.dataDir, DataFolderLock::Mode::Exclusive, &refusal_)) {
+    eng::log::Error("carworks: " + refusal_);
+    running_ = false;
+    return false;
+  }
   if (c.logFile && !c.dataDir.empty()) eng::log::OpenFile(c.dataDir);
   bool stored = true;
-  const bool toFile = c.save == SaveBackend::File || c.save == SaveBackend::Browser;
   if (toFile && c.dataDir.empty()) {
     // Never a save.db in whatever the current directory happens to be.
     eng::log::Warning("carworks: no data directory; progress is kept in memory only");
@@ -36,8 +44,9 @@ bool GameSession::Start() {
   } else if (toFile) {
     std::error_code ec;
     std::filesystem::create_directories(c.dataDir, ec);
-    // A broken store is moved aside and a fresh one started; a foreign or unwritable one leaves
-    // the game on a memory store. Either way a notice tells the player.
+    // A broken store is moved aside and a fresh one started; a read-only one is played from
+    // memory; a foreign or unopenable one leaves the game on a memory store. A notice tells the
+    // player every time.
     const auto journal = c.save == SaveBackend::Browser ? LocalSave::Journal::Rollback : LocalSave::Journal::Wal;
     stored = LocalSave::OpenForGame(c.dataDir / LocalSave::kFileName, journal) == LocalSave::OpenResult::Ok;
     if (!stored) eng::log::Error("carworks: the save store in " + c.dataDir.string() + " could not be used as it was");
@@ -87,6 +96,7 @@ void GameSession::Shutdown() {
   LocalSave::Close();
   SDKBundle::SetAnalyticsSink(AnalyticsSink::Memory);
   eng::log::CloseFile();
+  folderLock_.Release();
 }
 
 void GameSession::AddFrameEndHook(FrameEndHook hook) { frameEnd_.push_back(std::move(hook)); }

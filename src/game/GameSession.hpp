@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DataFolderLock.hpp"
 #include "platform/host/EngineReset.hpp"
 #include "platform/host/FrameSink.hpp"
 #include "services/SDKBundle.hpp"
@@ -60,8 +61,12 @@ class GameSession final : public eng::FrameSink {
 
   /// Resets the world, opens the log file, the save store and analytics, applies the settings
   /// and creates the start-up behaviour in the first scene (its first frame is the next Step).
-  /// False when the save store cannot be opened: the game still runs, keeping nothing.
+  /// False when the save store cannot be opened: the game still runs, keeping nothing. Also
+  /// false, with refusal() saying why, when another process holds the data folder: then nothing
+  /// is started and the host must not step the session.
   bool Start();
+  /// Why Start() refused to run (another Carworks process holds the data folder), else empty.
+  const std::string& refusal() const { return refusal_; }
   /// One frame of `dt` seconds, then every frame-end hook in the order added, then the commit of
   /// the frame's save writes (LocalSave::CommitFrame).
   void Step(float dt) override;
@@ -92,6 +97,8 @@ class GameSession final : public eng::FrameSink {
 
  private:
   SessionConfig config_;
+  DataFolderLock folderLock_;
+  std::string refusal_;
   std::vector<FrameEndHook> frameEnd_;
   std::int64_t frames_ = 0;
   bool running_ = false;

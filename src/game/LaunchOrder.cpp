@@ -44,6 +44,8 @@ constexpr std::array kFrame = {
     LaunchStep{"WorkerMgr.Update", [] { WorkerMgr::Instance().Update(); }},
     LaunchStep{"FacilityViewMgr.Update", [] { FacilityViewMgr::Instance().Update(); }},
     LaunchStep{"ADRewardMgr.Update", [] { ADRewardMgr::Instance().Update(); }},
+    // Keeps "OfflineDate" current while playing, so a kill counts only the time really away.
+    LaunchStep{"OfflineMgr.Update", [] { OfflineMgr::Instance().Update(); }},
 };
 }  // namespace
 

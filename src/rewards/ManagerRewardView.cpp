@@ -1,51 +1,30 @@
 #include "rewards/ManagerRewardView.hpp"
 
-#include "platform/fx/ParticleSystem.hpp"
 #include "core/GamePorts.hpp"
 #include "platform/log/Log.hpp"
-#include "platform/nav/NavAgent.hpp"
 #include "platform/nav/Navigation.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/time/Time.hpp"
 #include "rewards/ADRewardMgr.hpp"
 #include "views/car/BattleMgr.hpp"
-#include "views/common/Proxies.hpp"
-#include "views/common/ViewNodes.hpp"
 #include "workers/WorkerMgr.hpp"
 
 namespace cw {
 
-ManagerRewardView::ManagerRewardView(eng::Node* itemGO, const glm::vec3& pos, int index) : WorkerView(itemGO, pos, index) {
-  if (Trans) Trans->SetPosition(pos);
+ManagerRewardView::ManagerRewardView(eng::Node* itemGO, const glm::vec3& pos, int index)
+    : WorkerAgent(itemGO, pos, index, kEffectPath, true) {
+  body_.SetPosition(pos);
   rewardInfo = ADRewardMgr::Instance().GetInfo(ADRewardType::Manager);
-  if (ItemGO) {
-    clickProxy = &ItemGO->GetOrAddComponent<ClickProxy>();
-    clickProxy->ClickEvent = [this] { OnClickEvent(); };
-  }
-  lightEffect = FindViewNode(ItemGO, kEffectPath);
-}
-
-void ManagerRewardView::ShowLight(bool show) {
-  SetNodeActive(lightEffect, show);
-  if (!show || !lightEffect) return;
-  sparkles_.clear();  // kept storage: a second offer finds it sized
-  lightEffect->GetComponentsInChildren(sparkles_);
-  for (eng::ParticleSystem* sparkle : sparkles_) sparkle->Play();
+  body_.SetTap([this] { OnClickEvent(); });
 }
 
 void ManagerRewardView::SetData(bool /*isOnlyBuildCar*/) {
-  State = WorkerState::Idle;
-  animState = WorkerAnimState::Idle;
   curTime = 0.0f;
-  if (Trans) {
-    Trans->SetPosition(oriPos);
-    Trans->SetLocalEulerAngles(originAngle);
-  }
-  if (agent) agent->Warp(oriPos);
+  // Placed without stopping: the agent may still be enabled from the walk off.
+  StandAt(oriPos);
   RefreshMoveSpeed();
-  ReadyRecycle = false;
-  SetNodeActive(ItemGO, true);
-  ShowLight(rewardInfo && rewardInfo->state == ADRewardState::Show);
+  body_.SetActive(true);
+  body_.ShowMark(rewardInfo && rewardInfo->state == ADRewardState::Show);
   eng::log::Info("manager walks in");
   WalkAndTurn(showPos, WorkerState::Idle);
 }
@@ -53,7 +32,7 @@ void ManagerRewardView::SetData(bool /*isOnlyBuildCar*/) {
 void ManagerRewardView::WalkAndTurn(const glm::vec3& pos, WorkerState next, Arrival arrival) {
   // Two words: the walk's end action is kept inside the std::function.
   walkAction = [this, arrival] {
-    if (Trans) lookTW = eng::Tweens::LocalRotation(*Trans, originAngle, kTurnSeconds);
+    body_.TurnTo(originAngle, kTurnSeconds);
     if (arrival == Arrival::Leave) {
       eng::log::Info("manager left the site");
       ClearData();
@@ -83,26 +62,22 @@ void ManagerRewardView::RandomPos() {
 
 void ManagerRewardView::Hire() {
   eng::log::Info("manager hired");
-  ShowLight(false);
-  SetAnimState(WorkerAnimState::Hire);
-  if (agent && agent->enabled()) {
-    agent->SetStopped(true);
-    agent->SetEnabled(false);
-  }
+  body_.ShowMark(false);
+  body_.StopWalking();
   walkAction = nullptr;
   curTime = 0.0f;
-  State = WorkerState::Idle;
+  SetState(WorkerState::Idle, WorkerAnimState::Hire);
 }
 
 void ManagerRewardView::Recycle() {
   if (!rewardInfo || rewardInfo->state != ADRewardState::Ready) return;
-  ShowLight(false);
+  body_.ShowMark(false);
   eng::log::Info("manager walks off");
   WalkAndTurn(WorkerMgr::rewardSpawnPos, WorkerState::None, Arrival::Leave);
 }
 
 void ManagerRewardView::OnClickEvent() {
-  if (!rewardInfo || rewardInfo->state != ADRewardState::Show || State != WorkerState::Idle) return;
+  if (!rewardInfo || rewardInfo->state != ADRewardState::Show || State() != WorkerState::Idle) return;
   // The ads window opens on the offer when nothing else is in the way.
   if (IOffers* offers = Ports().offers) offers->OfferFromScene(ADRewardType::Manager);
 }

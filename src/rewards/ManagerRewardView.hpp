@@ -6,20 +6,14 @@
 // child "Effect" and a collider for taps). It never takes tasks.
 #include <cstdint>
 #include <functional>
-#include <vector>
 
-#include "workers/WorkerView.hpp"
-
-namespace eng {
-class ParticleSystem;
-}
+#include "workers/WorkerAgent.hpp"
 
 namespace cw {
 
 class ADRewardInfo;
-class ClickProxy;
 
-class ManagerRewardView : public WorkerView {
+class ManagerRewardView : public WorkerAgent {
  public:
   static constexpr const char* kTemplate = "manager";
   static constexpr const char* kEffectPath = "Effect";
@@ -42,21 +36,17 @@ class ManagerRewardView : public WorkerView {
 
   float curTime = 0.0f;  // seconds standing while the reward runs
   ADRewardInfo* rewardInfo = nullptr;
-  ClickProxy* clickProxy = nullptr;
-  eng::Node* lightEffect = nullptr;
-  std::vector<eng::ParticleSystem*> sparkles_;  // the light's effects, found again on each show
 
  protected:
   void UpdateIdle() override;
 
  private:
   void RandomPos();
-  /// Walks to `pos`; on arrival turns to face the camera and, unless `then` says otherwise,
-  /// stands talking (reward running) or idle.
   /// What the manager does at the end of a walk: turn and stand there, or leave the site.
   enum class Arrival : std::uint8_t { Stand, Leave };
+  /// Walks to `pos`; on arrival turns to face the camera and stands (talking while the reward
+  /// runs) or leaves.
   void WalkAndTurn(const glm::vec3& pos, WorkerState next, Arrival arrival = Arrival::Stand);
-  void ShowLight(bool show);
   void OnClickEvent();
 };
 

@@ -43,9 +43,16 @@ std::int64_t OfflineMgr::AwayAt(std::int64_t now) const {
   return away > maxOffTime ? maxOffTime : away;
 }
 
+void OfflineMgr::Update() {
+  if (!hasInit || !inFront_) return;
+  const std::int64_t now = TimeMgr::GetTimeStamp(true);
+  if (now - m_offlineDate >= kRefreshSeconds || now < m_offlineDate) SetOfflineDate(now);
+}
+
 void OfflineMgr::OnPause(bool pause) {
   if (!hasInit) return;
   const std::int64_t now = TimeMgr::GetTimeStamp(true);
+  inFront_ = !pause;
   if (pause) {
     SetOfflineDate(now);
     return;

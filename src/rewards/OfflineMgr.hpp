@@ -15,6 +15,9 @@ class OfflineMgr : public Singleton<OfflineMgr> {
   static constexpr std::string_view OFFLINE_DATE_KEY = "OfflineDate";
   static constexpr int kMaxOffTime = 1800;     // seconds: longest absence that is paid
   static constexpr int kShowWindowTime = 60;  // seconds: shortest absence that is offered
+  /// While the game is in front, the stored second is brought up to date this often (seconds of
+  /// wall clock), so a kill or a crash counts as time away only what follows it.
+  static constexpr int kRefreshSeconds = 5;
 
   /// When the player last left or came back, seconds since 1970-01-01 UTC; 0 = never stored.
   std::int64_t OfflineDate() const { return m_offlineDate; }
@@ -28,6 +31,11 @@ class OfflineMgr : public Singleton<OfflineMgr> {
   /// (the time away since the stored second is offered when at least 60 s, capped at 1800 s, and
   /// the current second is stored). Ignored before Init.
   void OnPause(bool pause);
+  /// Once a frame: while the game is in front (from Init or a regained focus until focus is
+  /// lost), stores the current second when the stored one is kRefreshSeconds old or from the
+  /// future. The write joins the frame's transaction. A host that learns of its own quit by other
+  /// means (a page's quit marker) may simply call OnPause(true).
+  void Update();
   /// The capped time away as OnPause(false) would compute it, storing nothing.
   std::int64_t CountOffTime() const;
   void Clear() {}
@@ -41,6 +49,7 @@ class OfflineMgr : public Singleton<OfflineMgr> {
 
  private:
   std::int64_t AwayAt(std::int64_t now) const;
+  bool inFront_ = false;
 };
 
 }  // namespace cw

@@ -31,7 +31,7 @@ void RewardCharacters::OnRewardShow(Payload objs) {
   switch (objs[0].AsEnum<ADRewardType>()) {
     case ADRewardType::CarWorker: {
       if (!Worker()) {
-        eng::Node* go = ObjectPool::Instance().Get(WorkerView::kPoolGroup, WorkerRewardView::kTemplate, false);
+        eng::Node* go = ObjectPool::Instance().Get(WorkerBody::kPoolGroup, WorkerRewardView::kTemplate, false);
         workers.SetRewardWorker(std::make_unique<WorkerRewardView>(go, WorkerMgr::showPos, workers.TakeRewardPriority()));
       }
       Worker()->SetData(false);
@@ -40,7 +40,7 @@ void RewardCharacters::OnRewardShow(Payload objs) {
     }
     case ADRewardType::Manager: {
       if (!Manager()) {
-        eng::Node* go = ObjectPool::Instance().Get(WorkerView::kPoolGroup, ManagerRewardView::kTemplate, false);
+        eng::Node* go = ObjectPool::Instance().Get(WorkerBody::kPoolGroup, ManagerRewardView::kTemplate, false);
         workers.SetRewardManager(std::make_unique<ManagerRewardView>(go, WorkerMgr::rewardSpawnPos, workers.TakeRewardPriority()));
       }
       Manager()->SetData(false);

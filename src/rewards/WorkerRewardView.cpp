@@ -7,46 +7,24 @@
 
 #include "core/GamePorts.hpp"
 #include "platform/log/Log.hpp"
-#include "platform/nav/NavAgent.hpp"
-#include "platform/scene/Node.hpp"
 #include "rewards/ADRewardMgr.hpp"
-#include "views/common/Proxies.hpp"
-#include "views/common/ViewNodes.hpp"
 #include "workers/WorkerMgr.hpp"
 
 namespace cw {
 
-WorkerRewardView::WorkerRewardView(eng::Node* itemGO, const glm::vec3& pos, int index) : WorkerView(itemGO, pos, index) {
+WorkerRewardView::WorkerRewardView(eng::Node* itemGO, const glm::vec3& pos, int index)
+    : WorkerAgent(itemGO, pos, index, kSpeakPath, false) {
   rewardInfo = ADRewardMgr::Instance().GetInfo(ADRewardType::CarWorker);
-  if (ItemGO) {
-    clickProxy = &ItemGO->GetOrAddComponent<ClickProxy>();
-    clickProxy->ClickEvent = [this] { OnClickEvent(); };
-  }
-  speakGO = FindViewNode(ItemGO, kSpeakPath);
-  root = FindViewNode(ItemGO, kRootPath);
+  body_.SetTap([this] { OnClickEvent(); });
   oriPos = WorkerMgr::showPos;
 }
 
 void WorkerRewardView::SetData(bool isOnlyBuildCar) {
-  IsRewardWorker = true;
-  IsOnlyBuildCar = isOnlyBuildCar;
-  State = WorkerState::Idle;
-  animState = WorkerAnimState::Idle;
-  targetPos = WorkerMgr::rewardSpawnPos;
-  if (agent && agent->enabled()) {
-    agent->SetStopped(true);
-    agent->SetEnabled(false);
-  }
-  if (Trans) {
-    Trans->SetPosition(WorkerMgr::rewardSpawnPos);
-    Trans->SetLocalEulerAngles(originAngle);
-  }
-  if (agent) agent->Warp(WorkerMgr::rewardSpawnPos);
-  RefreshMoveSpeed();
+  // It enters at the spawn point; its home is where it is offered.
+  Prepare(isOnlyBuildCar, WorkerMgr::rewardSpawnPos);
   isRecycle = false;
   ReadyRecycle = false;
-  SetNodeActive(ItemGO, true);
-  SetNodeActive(speakGO, true);
+  body_.ShowMark(true);
 }
 
 void WorkerRewardView::ShowRewardWorker() {
@@ -55,14 +33,14 @@ void WorkerRewardView::ShowRewardWorker() {
   landing_ = false;
   walkAction = [this] {
     if (rewardInfo && rewardInfo->state == ADRewardState::InUse) return;
-    SetNodeActive(speakGO, true);
-    if (root) root->SetLocalPosition(glm::vec3(0.0f));
+    body_.ShowMark(true);
+    body_.ResetModelOffset();
   };
   WalkTo(WorkerMgr::showPos, WorkerState::Idle);
 }
 
 void WorkerRewardView::Hire() {
-  SetNodeActive(speakGO, false);
+  body_.ShowMark(false);
   eng::log::Info("extra worker hired");
 }
 
@@ -75,17 +53,17 @@ void WorkerRewardView::WatchDeliveries() {
 
 void WorkerRewardView::UpdateIdle() {
   if (rewardInfo && rewardInfo->state == ADRewardState::InUse) {
-    WorkerView::UpdateIdle();  // asks for a task every second, like any worker
+    WorkerAgent::UpdateIdle();  // asks for a task every second, like any worker
     return;
   }
   if (ReadyRecycle && !isRecycle) Recycle();
 }
 
 void WorkerRewardView::Recycle() {
-  if (State == WorkerState::Idle || ReadyRecycle) {
+  if (State() == WorkerState::Idle || ReadyRecycle) {
     if (!rewardInfo || rewardInfo->state != ADRewardState::Ready) return;
     isRecycle = true;
-    SetNodeActive(speakGO, false);
+    body_.ShowMark(false);
     char line[64];  // formatted in place: the reward's end allocates nothing
     const int n = std::snprintf(line, sizeof line, "extra worker walks off after %d deliveries", deliveries_);
     eng::log::Info(std::string_view(line, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1))));
@@ -101,7 +79,7 @@ void WorkerRewardView::Recycle() {
 }
 
 void WorkerRewardView::OnClickEvent() {
-  if (!rewardInfo || rewardInfo->state != ADRewardState::Show || State != WorkerState::Idle) return;
+  if (!rewardInfo || rewardInfo->state != ADRewardState::Show || State() != WorkerState::Idle) return;
   // The ads window opens on the offer when nothing else is in the way.
   if (IOffers* offers = Ports().offers) offers->OfferFromScene(ADRewardType::CarWorker);
 }

@@ -6,18 +6,16 @@
 // collider for taps.
 #include <functional>
 
-#include "workers/WorkerView.hpp"
+#include "workers/WorkerAgent.hpp"
 
 namespace cw {
 
 class ADRewardInfo;
-class ClickProxy;
 
-class WorkerRewardView : public WorkerView {
+class WorkerRewardView : public WorkerAgent {
  public:
   static constexpr const char* kTemplate = "worker2";
   static constexpr const char* kSpeakPath = "speak";
-  static constexpr const char* kRootPath = "Root";
 
   /// `itemGO` may be null (template missing): the worker then works without a body.
   WorkerRewardView(eng::Node* itemGO, const glm::vec3& pos, int index);
@@ -34,13 +32,16 @@ class WorkerRewardView : public WorkerView {
   void WatchDeliveries();
 
   ADRewardInfo* rewardInfo = nullptr;
-  ClickProxy* clickProxy = nullptr;
-  eng::Node* speakGO = nullptr;
+  /// The walk off has begun.
   bool isRecycle = false;
-  eng::Node* root = nullptr;
+  /// Leave the site after the current delivery.
+  bool ReadyRecycle = false;
 
  protected:
   void UpdateIdle() override;
+  /// The hired worker's deliveries never ask for an interstitial.
+  bool AsksForInterstitial() const override { return false; }
+  bool LeavesAfterErrand() const override { return ReadyRecycle; }
 
  private:
   void OnClickEvent();

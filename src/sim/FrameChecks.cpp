@@ -12,7 +12,7 @@
 #include "platform/scene/Node.hpp"
 #include "sim/MaterialLedger.hpp"
 #include "workers/WorkerMgr.hpp"
-#include "workers/WorkerView.hpp"
+#include "workers/WorkerAgent.hpp"
 
 namespace cw {
 namespace {
@@ -171,10 +171,10 @@ std::optional<Violation> FrameChecks::Check(double gameTime, double dt, int mate
   const auto& crew = WorkerMgr::Instance().Workers();
   if (workers_.size() < crew.size()) workers_.resize(crew.size());
   for (std::size_t i = 0; i < crew.size(); ++i) {
-    const WorkerView& w = *crew[i];
+    const WorkerAgent& w = *crew[i];
     Tracker& t = workers_[i];
     const bool busy = w.TaskData().WorkerTaskType != WorkerTaskType::None;
-    const int key = busy ? static_cast<int>(w.State) : -2;
+    const int key = busy ? static_cast<int>(w.State()) : -2;
     if (key != t.state) {
       t.state = key;
       t.since = gameTime;
@@ -184,19 +184,19 @@ std::optional<Violation> FrameChecks::Check(double gameTime, double dt, int mate
       std::string near;
       float best = 1e9f;
       for (std::size_t j = 0; j < crew.size(); ++j) {
-        if (j == i || !crew[j]->Trans) continue;
-        const glm::vec3 d = crew[j]->Trans->position() - w.TargetPos();
+        if (j == i || !crew[j]->Body().HasNode()) continue;
+        const glm::vec3 d = crew[j]->Body().Position() - w.TargetPos();
         const float dist = std::sqrt(d.x * d.x + d.z * d.z);
         if (dist < best) {
           best = dist;
-          near = "; nearest to that spot: worker " + std::to_string(j) + " (" + WorkerStateName(crew[j]->State) + ") at " +
-                 Point(crew[j]->Trans->position());
+          near = "; nearest to that spot: worker " + std::to_string(j) + " (" + std::string(EnumName(crew[j]->State())) + ") at " +
+                 Point(crew[j]->Body().Position());
         }
       }
-      return Violation{"progress.worker", "worker " + std::to_string(i) + " in state " + WorkerStateName(w.State) + " for " +
+      return Violation{"progress.worker", "worker " + std::to_string(i) + " in state " + std::string(EnumName(w.State())) + " for " +
                                               std::to_string(gameTime - t.since) + " s with a " +
                                               std::string(EnumName(w.TaskData().WorkerTaskType)) + " task, at " +
-                                              (w.Trans ? Point(w.Trans->position()) : std::string("?")) + ", heading for " +
+                                              (w.Body().HasNode() ? Point(w.Body().Position()) : std::string("?")) + ", heading for " +
                                               Point(w.TargetPos()) + near};
     }
   }

@@ -7,7 +7,7 @@
 #include "economy/FacilityPointData.hpp"
 #include "workers/WorkerMgr.hpp"
 #include "workers/WorkerTask.hpp"
-#include "workers/WorkerView.hpp"
+#include "workers/WorkerAgent.hpp"
 
 namespace cw {
 namespace {
@@ -17,7 +17,7 @@ void Crew(Fn&& fn) {
   const WorkerMgr& mgr = WorkerMgr::Instance();
   std::size_t i = 0;
   for (const auto& w : mgr.Workers()) fn(i++, *w);
-  if (const WorkerView* extra = mgr.RewardWorker()) fn(i, *extra);
+  if (const WorkerAgent* extra = mgr.RewardWorker()) fn(i, *extra);
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ void MaterialLedger::OnRewardComplete(Payload p) {
 void MaterialLedger::Update() {
   for (auto& [id, units] : risesThisFrame_) units = 0;
 
-  Crew([this](std::size_t i, const WorkerView& worker) {
+  Crew([this](std::size_t i, const WorkerAgent& worker) {
     if (i >= tasks_.size()) {
       tasks_.resize(i + 1);
       handingOver_.resize(i + 1, 0);
@@ -125,7 +125,7 @@ void MaterialLedger::Update() {
 
 std::int64_t MaterialLedger::UnitsInOpenTasks() {
   std::int64_t n = 0;
-  Crew([&n](std::size_t, const WorkerView& w) {
+  Crew([&n](std::size_t, const WorkerAgent& w) {
     if (const WorkerTask* task = w.TaskData().WorkerTask) n += task->BuildTaskData.BuildCount;
   });
   return n;

@@ -18,7 +18,7 @@
 namespace cw {
 
 class FacilityData;
-class WorkerView;
+class WorkerAgent;
 
 class MaterialLedger {
  public:

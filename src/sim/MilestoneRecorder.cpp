@@ -10,7 +10,7 @@
 #include "economy/FacilityPointData.hpp"
 #include "sim/PlayerOps.hpp"
 #include "workers/WorkerMgr.hpp"
-#include "workers/WorkerView.hpp"
+#include "workers/WorkerAgent.hpp"
 
 namespace cw {
 namespace {

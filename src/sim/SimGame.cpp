@@ -31,15 +31,21 @@ bool SimGame::Start(const SimGameSetup& setup, std::string* error) {
   }
   // Continuing a real game plays its future on a copy, so the player's own save stays as it was.
   if (!setup.continueFrom.empty()) {
+    if (!continueLock_.Acquire(setup.continueFrom, DataFolderLock::Mode::Shared, error)) return false;
     const fs::path saved = fs::path(setup.continueFrom) / LocalSave::kFileName;
     if (!fs::exists(saved)) {
       *error = "no save store in " + setup.continueFrom;
       return false;
     }
-    fs::copy_file(saved, dir_ / LocalSave::kFileName, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      *error = "cannot copy " + saved.string() + ": " + ec.message();
-      return false;
+    // With its log: a game killed before it could fold the log back keeps its last commits there.
+    for (const char* suffix : {"", "-wal"}) {
+      const fs::path from = saved.string() + suffix;
+      if (*suffix && !fs::exists(from, ec)) continue;
+      fs::copy_file(from, dir_ / (std::string(LocalSave::kFileName) + suffix), fs::copy_options::overwrite_existing, ec);
+      if (ec) {
+        *error = "cannot copy " + from.string() + ": " + ec.message();
+        return false;
+      }
     }
   }
 
@@ -87,6 +93,7 @@ void SimGame::Stop() {
     fs::remove_all(dir_, ec);
     temporary_ = false;
   }
+  continueLock_.Release();
 }
 
 }  // namespace cw

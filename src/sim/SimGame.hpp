@@ -3,6 +3,8 @@
 // in fixed 1/60 s frames. One per process (the game's managers are process-wide).
 #include <cstdint>
 #include <filesystem>
+
+#include "core/DataFolderLock.hpp"
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +51,9 @@ class SimGame {
 
  private:
   std::filesystem::path dir_;
+  // The player's folder a run continues from, held (shared) for the run: no game writes it while
+  // the simulation reads it.
+  DataFolderLock continueLock_;
   bool temporary_ = false;
   std::optional<GameSession> session_;
   double away_ = 0.0;

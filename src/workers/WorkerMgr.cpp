@@ -12,7 +12,7 @@
 #include "economy/IBuildData.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/prefab/Prefab.hpp"
-#include "workers/WorkerView.hpp"
+#include "workers/WorkerAgent.hpp"
 
 namespace cw {
 
@@ -42,15 +42,15 @@ void WorkerMgr::InitWorker(bool showAnim) {
 }
 
 void WorkerMgr::CreateWorker(std::string_view workerName, bool isOnlyBuildCar, const glm::vec3& spawnPos, bool showAnim) {
-  WorkerView* worker = nullptr;
+  WorkerAgent* worker = nullptr;
   for (auto& w : itemViewList)
-    if (w->State == WorkerState::None) {
+    if (w->State() == WorkerState::None) {
       worker = w.get();
       break;
     }
   if (!worker) {
-    eng::Node* go = ObjectPool::Instance().Get(WorkerView::kPoolGroup, workerName, false);
-    itemViewList.push_back(std::make_unique<WorkerView>(go, spawnPos, index));
+    eng::Node* go = ObjectPool::Instance().Get(WorkerBody::kPoolGroup, workerName, false);
+    itemViewList.push_back(std::make_unique<WorkerAgent>(go, spawnPos, index));
     worker = itemViewList.back().get();
     index += 1;
     if (index >= kPriorityWrap) index = kFirstPriority;
@@ -70,29 +70,29 @@ bool WorkerMgr::HasProducerForNext(const IBuildData& build, int buildId) {
   return true;
 }
 
-WorkerTaskData WorkerMgr::TryGetTask(WorkerView* worker) {
+WorkerTaskData WorkerMgr::TryGetTask(WorkerAgent* worker) {
   // Asking for a new errand ends the old one: its object goes back to the spare list.
   for (std::size_t i = UsePersonTaskList_.size(); i-- > 0;)
     if (UsePersonTaskList_[i]->Worker == worker) RecyclePersonTask(UsePersonTaskList_[i]);
 
   BuildTaskData data;
   WorkerTaskType type = WorkerTaskType::None;
-  FacilityData* facility = worker->IsOnlyBuildCar ? nullptr : FacilityMgr::Instance().GetAnyBuildingFacility();
+  FacilityData* facility = worker->IsOnlyBuildCar() ? nullptr : FacilityMgr::Instance().GetAnyBuildingFacility();
   if (facility) {
     if (!HasProducerForNext(*facility, facility->BuildIndex())) return {};
-    data = facility->GetTask(worker->Capacity);
+    data = facility->GetTask(worker->Capacity());
     type = WorkerTaskType::BuildFacility;
   } else {
     CarPartData* part = CarMgr::Instance().GetAnyBuildingCarPart();
     if (!part) return {};
     if (!HasProducerForNext(*part, part->CarIndex())) return {};
-    data = part->GetTask(worker->Capacity);
+    data = part->GetTask(worker->Capacity());
     type = WorkerTaskType::BuildCar;
   }
   return {type, CreatePersonTask(data, worker)};
 }
 
-WorkerTask* WorkerMgr::CreatePersonTask(const BuildTaskData& taskData, WorkerView* worker) {
+WorkerTask* WorkerMgr::CreatePersonTask(const BuildTaskData& taskData, WorkerAgent* worker) {
   WorkerTask* task = nullptr;
   if (!WaitUseTaskList.empty()) {
     task = WaitUseTaskList.front();
@@ -116,10 +116,10 @@ void WorkerMgr::RecyclePersonTask(WorkerTask* task) {
   std::erase(UsePersonTaskList_, task);
 }
 
-bool WorkerMgr::IsRewardWorkerHide() const { return !rewardWorker || rewardWorker->State == WorkerState::None; }
+bool WorkerMgr::IsRewardWorkerHide() const { return !rewardWorker || rewardWorker->State() == WorkerState::None; }
 
-void WorkerMgr::SetRewardWorker(std::unique_ptr<WorkerView> worker) { rewardWorker = std::move(worker); }
-void WorkerMgr::SetRewardManager(std::unique_ptr<WorkerView> manager) { rewardManager = std::move(manager); }
+void WorkerMgr::SetRewardWorker(std::unique_ptr<WorkerAgent> worker) { rewardWorker = std::move(worker); }
+void WorkerMgr::SetRewardManager(std::unique_ptr<WorkerAgent> manager) { rewardManager = std::move(manager); }
 
 void WorkerMgr::Update() {
   for (auto& w : itemViewList) w->Update();
@@ -145,7 +145,7 @@ void WorkerMgr::OnFacilityLevelChange(Payload p) {
 }
 
 void WorkerMgr::OnRefreshWorkerCarry(Payload p) {
-  if (auto* w = dynamic_cast<WorkerView*>(&p[0].AsRef<IProductionWorker>())) w->RefreshCarry(p[1].AsBool());
+  if (auto* w = dynamic_cast<WorkerAgent*>(&p[0].AsRef<IProductionWorker>())) w->RefreshCarry(p[1].AsBool());
 }
 
 void WorkerMgr::OnRewardComplete(Payload p) {

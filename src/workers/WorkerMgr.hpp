@@ -16,7 +16,7 @@
 
 namespace cw {
 
-class WorkerView;
+class WorkerAgent;
 class IBuildData;
 
 /// What the reward layer tells the workers: whether the manager reward (double walking speed)
@@ -60,7 +60,7 @@ class WorkerMgr : public Singleton<WorkerMgr> {
   /// Picks and reserves a task for `worker`: the first facility build with unassigned material
   /// (unless the worker is car-only), else the first car part. {None, null} when nothing needs
   /// material, and for a material no facility produces (logged once per build and material).
-  WorkerTaskData TryGetTask(WorkerView* worker);
+  WorkerTaskData TryGetTask(WorkerAgent* worker);
   void RecyclePersonTask(WorkerTask* task);
   /// True when the extra worker is not in the scene.
   bool IsRewardWorkerHide() const;
@@ -68,16 +68,16 @@ class WorkerMgr : public Singleton<WorkerMgr> {
   // --- the reward layer's hooks ------------------------------------------------------------
   /// Adopts the hired extra worker / the manager character (created by the reward layer; driven
   /// and relayed to from here). Replaces any earlier one.
-  void SetRewardWorker(std::unique_ptr<WorkerView> worker);
-  void SetRewardManager(std::unique_ptr<WorkerView> manager);
-  WorkerView* RewardWorker() const { return rewardWorker.get(); }
-  WorkerView* RewardManager() const { return rewardManager.get(); }
+  void SetRewardWorker(std::unique_ptr<WorkerAgent> worker);
+  void SetRewardManager(std::unique_ptr<WorkerAgent> manager);
+  WorkerAgent* RewardWorker() const { return rewardWorker.get(); }
+  WorkerAgent* RewardManager() const { return rewardManager.get(); }
   /// The next avoidance priority for a reward character (no wrap, as for ordinary workers).
   int TakeRewardPriority() { return index++; }
   void SetManagerReward(const IManagerReward* reward) { managerReward_ = reward; }
   bool IsManagerInUse() const { return managerReward_ && managerReward_->IsManagerInUse(); }
 
-  const std::vector<std::unique_ptr<WorkerView>>& Workers() const { return itemViewList; }
+  const std::vector<std::unique_ptr<WorkerAgent>>& Workers() const { return itemViewList; }
   /// Task objects handed out and not yet finished; a worker's old task returns to the spare list
   /// when it asks for the next one, so this stays as long as the crew.
   const std::vector<WorkerTask*>& UsePersonTaskList() const { return UsePersonTaskList_; }
@@ -87,7 +87,7 @@ class WorkerMgr : public Singleton<WorkerMgr> {
  private:
   void InitWorker(bool showAnim);
   void CreateWorker(std::string_view workerName, bool isOnlyBuildCar, const glm::vec3& spawnPos, bool showAnim);
-  WorkerTask* CreatePersonTask(const BuildTaskData& taskData, WorkerView* worker);
+  WorkerTask* CreatePersonTask(const BuildTaskData& taskData, WorkerAgent* worker);
   /// False (with a one-time error) when no facility produces the material `build` would hand out next.
   bool HasProducerForNext(const IBuildData& build, int buildId);
 
@@ -101,9 +101,9 @@ class WorkerMgr : public Singleton<WorkerMgr> {
   std::vector<WorkerTask*> WaitUseTaskList;
   std::vector<WorkerTask*> UsePersonTaskList_;
   std::vector<std::unique_ptr<WorkerTask>> ownedTasks_;
-  std::vector<std::unique_ptr<WorkerView>> itemViewList;
-  std::unique_ptr<WorkerView> rewardWorker;
-  std::unique_ptr<WorkerView> rewardManager;
+  std::vector<std::unique_ptr<WorkerAgent>> itemViewList;
+  std::unique_ptr<WorkerAgent> rewardWorker;
+  std::unique_ptr<WorkerAgent> rewardManager;
   int index = kFirstPriority;
   bool m_isOnGuide = true;
   const IManagerReward* managerReward_ = nullptr;

@@ -6,11 +6,11 @@
 #include "economy/FacilityMgr.hpp"
 #include "platform/log/Log.hpp"
 #include "refdata/RefFacilityData.hpp"
-#include "workers/WorkerView.hpp"
+#include "workers/WorkerAgent.hpp"
 
 namespace cw {
 
-void WorkerTask::SetData(const cw::BuildTaskData& data, WorkerView* worker) {
+void WorkerTask::SetData(const cw::BuildTaskData& data, WorkerAgent* worker) {
   BuildTaskData = data;
   Worker = worker;
   // A reused object must not carry the last errand's hands or target into this one.

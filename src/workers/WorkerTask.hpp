@@ -12,7 +12,7 @@
 namespace cw {
 
 class FacilityData;
-class WorkerView;
+class WorkerAgent;
 
 
 class WorkerTask {
@@ -22,7 +22,7 @@ class WorkerTask {
 
   /// Binds the reservation and the worker and works out the chain. A reused task starts like a
   /// new one: nothing held, first chain facility as target.
-  void SetData(const cw::BuildTaskData& data, WorkerView* worker);
+  void SetData(const cw::BuildTaskData& data, WorkerAgent* worker);
   void ClearData();
 
   /// Hands the held material to the target facility and starts its production cycle; false (and
@@ -37,7 +37,7 @@ class WorkerTask {
   bool HasTargetCurrency() const { return BuildTaskData.CurrencyType == targetCurrencyType; }
 
   ItemState State = ItemState::None;
-  WorkerView* Worker = nullptr;
+  WorkerAgent* Worker = nullptr;
   /// Units of targetCurrencyType the worker holds.
   int TargetCount = 0;
   cw::BuildTaskData BuildTaskData;

@@ -22,6 +22,7 @@
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
 #include "core/LocalSave.hpp"
+#include "core/SaveStore.hpp"
 #include "economy/CurrencyMgr.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
@@ -78,11 +79,15 @@ class SaveCrashCampaignTest : public ::testing::Test {
 
   // Starts carworks with `args`; its output goes to files. `killAfterCommits` > 0 arms the store's
   // kill switch.
-  pid_t Spawn(const std::vector<std::string>& args, long killAfterCommits) {
+  // `extraEnv` ("NAME=value") is added to the environment; the output goes to `outFile`.
+  pid_t Spawn(const std::vector<std::string>& args, long killAfterCommits, const std::string& extraEnv = "",
+              const std::string& outFile = "out.txt") {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-      if (!std::string(*e).starts_with(cw::LocalSave::kCrashAfterCommitsEnv)) env.emplace_back(*e);
+      if (!std::string(*e).starts_with(cw::LocalSave::kCrashAfterCommitsEnv) && !std::string(*e).starts_with(cw::SaveStore::kFullEveryCommitsEnv))
+        env.emplace_back(*e);
     if (killAfterCommits > 0) env.push_back(std::string(cw::LocalSave::kCrashAfterCommitsEnv) + "=" + std::to_string(killAfterCommits));
+    if (!extraEnv.empty()) env.push_back(extraEnv);
     std::vector<std::string> argv{CW_CARWORKS_EXE};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> a, e;
@@ -92,7 +97,7 @@ class SaveCrashCampaignTest : public ::testing::Test {
     e.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    const std::string out = (dir_ / "out.txt").string();
+    const std::string out = (dir_ / outFile).string();
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, 2, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     pid_t pid = -1;
@@ -158,6 +163,21 @@ class SaveCrashCampaignTest : public ::testing::Test {
     ASSERT_GT(pid, 0);
     const int status = Wait(pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "restart failed with status " << status;
+  }
+
+  // The store of `data` as `carworks save export` writes it.
+  std::string ExportOf(const fs::path& data) {
+    const pid_t pid = Spawn({"save", "export", (dir_ / "export.json").string(), "--data-dir", data.string()}, 0, "", "export.txt");
+    EXPECT_GT(pid, 0);
+    const int status = Wait(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read(dir_ / "export.txt");
+    return Read(dir_ / "export.json");
+  }
+  static std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
   }
 
   fs::path dir_;
@@ -226,6 +246,77 @@ TEST_F(SaveCrashCampaignTest, KilledFromOutsideAtRandomMomentsTheStoreStaysSound
   }
   EXPECT_EQ(kills, kKills) << "in " << rounds << " rounds";
   std::printf("[ campaign ] %d runs killed by SIGKILL in %d rounds; every store sound and restartable\n", kills, rounds);
+}
+
+TEST_F(SaveCrashCampaignTest, ADiskFullAtEveryKthCommitLosesNoFrameAndMixesNone) {
+  // Every k-th commit finds the disk full (the store's own file layer fails its writes with
+  // SQLITE_FULL); the next commits carry its changes. However often that happens, the store must
+  // hold the end of some frame at all times, and once the last commit gets through, exactly what
+  // an undisturbed game saved.
+  const pid_t whole = Spawn(PlayArgs(), 0);
+  ASSERT_GT(whole, 0);
+  const int wholeStatus = Wait(whole);
+  ASSERT_TRUE(WIFEXITED(wholeStatus) && WEXITSTATUS(wholeStatus) == 0);
+  const std::string undisturbed = ExportOf(Data());
+  ASSERT_FALSE(undisturbed.empty());
+  int runs = 0, equal = 0;
+  for (const long k : {2L, 3L, 4L, 5L, 7L, 10L, 16L, 25L, 40L, 64L, 100L, 250L}) {
+    fs::remove_all(Data());
+    const pid_t pid = Spawn(PlayArgs(), 0, std::string(cw::SaveStore::kFullEveryCommitsEnv) + "=" + std::to_string(k));
+    ASSERT_GT(pid, 0);
+    const int status = Wait(pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "k=" << k << " status " << status;
+    ++runs;
+    const std::string log = Read(Data() / "carworks.log");
+    EXPECT_NE(log.find("database or disk is full"), std::string::npos) << "k=" << k << ": no commit failed";
+    EXPECT_NE(log.find("progress is saved again"), std::string::npos) << "k=" << k;
+    ExpectAReachableState("disk full at every " + std::to_string(k) + "th commit");
+    if (log.find("could not be saved") == std::string::npos) {
+      EXPECT_EQ(ExportOf(Data()), undisturbed) << "k=" << k;
+      ++equal;
+    }
+  }
+  std::printf("[ campaign ] %d runs with the disk full at every k-th commit (k 2..250); every store sound and restartable, "
+              "%d equal to the undisturbed game's\n",
+              runs, equal);
+}
+
+TEST_F(SaveCrashCampaignTest, OneProcessPerDataFolder) {
+  // A game plays (unbounded, at real-time pace); a second game, an import and a simulation
+  // continuing from its folder are refused, naming the folder, and nothing they had is written.
+  std::ofstream(dir_ / "import.json") << "{\"IMPORTED\": 1}";
+  const pid_t game = Spawn({"--headless", "--clock", "1800000000", "--data-dir", Data().string()}, 0, "", "first.txt");
+  ASSERT_GT(game, 0);
+  for (int i = 0; i < 200 && Read(Data() / "carworks.log").find("SwitchState Loading -> Main") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"a second game", {"--headless", "--frames", "30", "--data-dir", Data().string()}},
+      {"save import", {"save", "import", (dir_ / "import.json").string(), "--data-dir", Data().string()}},
+      {"save reset", {"save", "reset", "--data-dir", Data().string()}},
+      {"sim continuing the game", {"sim", "--hours", "0.01", "--data-dir", Data().string()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pid_t pid = Spawn(c.args, 0, "", "second.txt");
+    ASSERT_GT(pid, 0);
+    const int status = Wait(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    const std::string said = Read(dir_ / "second.txt");
+    EXPECT_NE(said.find("is in use by another Carworks process"), std::string::npos) << said;
+    EXPECT_NE(said.find(Data().string()), std::string::npos) << said;
+  }
+  ::kill(game, SIGTERM);
+  const int status = Wait(game);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first game was disturbed: " << status;
+  // The first one's store is its own: sound, not reset, nothing imported.
+  const std::string saved = ExportOf(Data());
+  EXPECT_EQ(saved.find("IMPORTED"), std::string::npos);
+  EXPECT_NE(saved.find("OfflineDate"), std::string::npos);
+  ExpectAReachableState("after the refused processes");
 }
 
 }  // namespace

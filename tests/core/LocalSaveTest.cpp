@@ -321,6 +321,8 @@ TEST_F(LocalSaveTest, WritesThatCannotReachTheFileSaySoOnScreenOnce) {
   LocalSave::SetFrameGrouping(true);
   LocalSave::SetInt("CAR_LEVEL_KEY", 2);
   LocalSave::SetInt("CAR_LEVEL_KEY", 3);
+  EXPECT_FALSE(LocalSave::CommitFrame());
+  EXPECT_FALSE(LocalSave::CommitFrame());
   EXPECT_FALSE(LocalSave::Keeping());
   EXPECT_EQ(LocalSave::GetInt("CAR_LEVEL_KEY", 1), 3) << "play goes on with the values the game set";
   ASSERT_EQ(notices::Posted().size(), 1u);

@@ -41,7 +41,7 @@ TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
       "CarMgr.Init",       "ADRewardMgr.Init",         "CameraMgr.Init",            "CarViewMgr.Init",
       "FacilityViewMgr.InitData", "FacilityViewMgr.InitMsg", "WorkerMgr.Init", "ParkViewMgr.Init"};
   const std::vector<std::string_view> frame = {"FacilityMgr.Update", "WorkerMgr.Update", "FacilityViewMgr.Update",
-                                               "ADRewardMgr.Update"};
+                                               "ADRewardMgr.Update", "OfflineMgr.Update"};
   // Every step, each once, in exactly this order: a dropped or moved step fails here.
   EXPECT_EQ(Names(InitOrder()), init);
   EXPECT_EQ(Names(FrameOrder()), frame);

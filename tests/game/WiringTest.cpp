@@ -28,7 +28,6 @@
 #include "rewards/ADRewardMgr.hpp"
 #include "rewards/OfflineMgr.hpp"
 #include "rewards/StandInAdView.hpp"
-#include "rewards/WorkerRewardView.hpp"
 #include "services/AdManager.hpp"
 #include "services/SDKBundle.hpp"
 #include "ui/AdsWindow.hpp"
@@ -158,10 +157,12 @@ TEST(Wiring, EveryActionReachesWhatThePlayerSees) {
       {"a tap on the extra worker opens its offer", {},
        [] {
          Send::SendMsg(SendType::CheatRewardAdReady);
-         const auto worker = [] { return dynamic_cast<WorkerRewardView*>(WorkerMgr::Instance().RewardWorker()); };
-         if (!RunUntil([&] { return worker() && worker()->State == WorkerState::Idle; }, 60.0)) return false;
-         if (!worker()->clickProxy) return false;
-         worker()->clickProxy->OnTap();
+         const auto worker = [] { return WorkerMgr::Instance().RewardWorker(); };
+         if (!RunUntil([&] { return worker() && worker()->State() == WorkerState::Idle; }, 60.0)) return false;
+         eng::Node* body = worker()->Body().Node();
+         auto* tap = body ? body->GetComponent<ClickProxy>() : nullptr;
+         if (!tap) return false;
+         tap->OnTap();
          Frames(12);
          return true;
        },

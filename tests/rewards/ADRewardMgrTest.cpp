@@ -7,7 +7,7 @@
 #include "rewards/ADRewardMgr.hpp"
 #include "rewards/RewardCharacters.hpp"
 #include "rewards/RewardTestSupport.hpp"
-#include "workers/WorkerView.hpp"
+#include "workers/WorkerAgent.hpp"
 #include "FakePorts.hpp"
 
 namespace cw {
@@ -63,13 +63,21 @@ TEST_F(ADRewardMgrTest, OffersComeAtOneMinuteInOrderLapseAfterFiveAndComeBack) {
   for (T t : {T::Manager, T::CarWorker, T::Resources}) EXPECT_EQ(Info(t).state, S::Show) << EnumName(t);
 }
 
+/// A bodiless extra worker whose state the test sets.
+struct StateSetter : WorkerAgent {
+  using WorkerAgent::WorkerAgent;
+  void Set(WorkerState s) { SetState(s); }
+};
+
 TEST_F(ADRewardMgrTest, OfferOnScreenStaysAndExtraWorkerInSceneHoldsItsCount) {
   cw::fake::RecordingOffers window;
   window.onScreen = T::Manager;
   cw::fake::ReplacePort<IOffers>(&GamePorts::offers, &window);
   // The last extra worker is still walking off.
-  WorkerMgr::Instance().SetRewardWorker(std::make_unique<WorkerView>(nullptr, WorkerMgr::showPos, 0));
-  WorkerMgr::Instance().RewardWorker()->State = WorkerState::Walk;
+  auto leaving = std::make_unique<StateSetter>(nullptr, WorkerMgr::showPos, 0);
+  StateSetter* extra = leaving.get();
+  WorkerMgr::Instance().SetRewardWorker(std::move(leaving));
+  extra->Set(WorkerState::Walk);
   Run(60.0 + 300.0 + 30.0);
   EXPECT_EQ(Info(T::Manager).state, S::Show);       // the player is looking at it
   EXPECT_EQ(Info(T::Resources).state, S::Ready);    // lapsed
@@ -78,7 +86,7 @@ TEST_F(ADRewardMgrTest, OfferOnScreenStaysAndExtraWorkerInSceneHoldsItsCount) {
   window.onScreen.reset();
   Run(0.25);
   EXPECT_EQ(Info(T::Manager).state, S::Ready);
-  WorkerMgr::Instance().RewardWorker()->State = WorkerState::None;  // gone
+  extra->Set(WorkerState::None);  // gone
   Run(59.75);
   EXPECT_EQ(Info(T::CarWorker).state, S::Ready);
   Run(0.25);

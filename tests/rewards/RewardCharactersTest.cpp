@@ -86,18 +86,18 @@ TEST_F(RewardCharactersTest, ExtraWorkerIsTappedHiredDeliversAndWalksOffWithNoth
   EXPECT_EQ(chars.Worker(), nullptr);  // nobody before the offer
   ASSERT_TRUE(PlayUntil([&] { return chars.Worker() != nullptr; }, 2.0));
   WorkerRewardView& worker = *chars.Worker();
-  EXPECT_EQ(worker.State, WorkerState::Walk);
-  EXPECT_EQ(player::TapSceneObject(worker.ItemGO->PathFromRoot()).ok() && WindowMgr::Instance().IsOpen("AdsWindow"), false)
+  EXPECT_EQ(worker.State(), WorkerState::Walk);
+  EXPECT_EQ(player::TapSceneObject(worker.Body().Node()->PathFromRoot()).ok() && WindowMgr::Instance().IsOpen("AdsWindow"), false)
       << "still walking in: a tap does nothing";
-  ASSERT_TRUE(PlayUntil([&] { return worker.State == WorkerState::Idle; }, 30.0));
-  EXPECT_TRUE(worker.speakGO->activeSelf());
+  ASSERT_TRUE(PlayUntil([&] { return worker.State() == WorkerState::Idle; }, 30.0));
+  EXPECT_TRUE(worker.Body().Mark()->activeSelf());
 
-  TapAndWatch(worker.ItemGO, T::CarWorker);
+  TapAndWatch(worker.Body().Node(), T::CarWorker);
   Play(1.0);
   EXPECT_TRUE(StandInAdView::Instance().IsShowing());
   Play(1.5);
   ASSERT_EQ(State(T::CarWorker), ADRewardState::InUse);
-  EXPECT_FALSE(worker.speakGO->activeSelf());
+  EXPECT_FALSE(worker.Body().Mark()->activeSelf());
   EXPECT_FALSE(WindowMgr::Instance().IsOpen("AdsWindow"));
 
   // Hired: it takes errands like any worker until the two minutes are up, then finishes the one
@@ -105,26 +105,26 @@ TEST_F(RewardCharactersTest, ExtraWorkerIsTappedHiredDeliversAndWalksOffWithNoth
   ASSERT_TRUE(player::StartFacility(1002).ok());  // work for the crew, the extra worker included
   std::set<WorkerState> seen;
   bool leftCarrying = false;
-  Play(121.0, [&] { seen.insert(worker.State); });
+  Play(121.0, [&] { seen.insert(worker.State()); });
   EXPECT_TRUE(seen.count(WorkerState::Submit)) << "it delivered";
   EXPECT_EQ(State(T::CarWorker), ADRewardState::Ready);
   ASSERT_TRUE(PlayUntil(
       [&] {
-        if (worker.State == WorkerState::None) return true;
+        if (worker.State() == WorkerState::None) return true;
         leftCarrying = leftCarrying || (worker.isRecycle && worker.TaskData().WorkerTaskType != WorkerTaskType::None);
         return false;
       },
       90.0));
   EXPECT_FALSE(leftCarrying);
-  EXPECT_FALSE(worker.ItemGO->activeSelf());
+  EXPECT_FALSE(worker.Body().Node()->activeSelf());
   EXPECT_TRUE(WorkerMgr::Instance().IsRewardWorkerHide());
 }
 
 TEST_F(RewardCharactersTest, ExtraWorkerWhoseRunEndsMidErrandDeliversBeforeLeaving) {
   RewardCharacters& chars = RewardCharacters::Instance();
-  ASSERT_TRUE(PlayUntil([&] { return chars.Worker() && chars.Worker()->State == WorkerState::Idle; }, 90.0));
+  ASSERT_TRUE(PlayUntil([&] { return chars.Worker() && chars.Worker()->State() == WorkerState::Idle; }, 90.0));
   WorkerRewardView& worker = *chars.Worker();
-  TapAndWatch(worker.ItemGO, T::CarWorker);
+  TapAndWatch(worker.Body().Node(), T::CarWorker);
   Play(2.5);
   ASSERT_EQ(State(T::CarWorker), ADRewardState::InUse);
   ASSERT_TRUE(player::StartFacility(1002).ok());
@@ -143,10 +143,10 @@ TEST_F(RewardCharactersTest, ExtraWorkerWhoseRunEndsMidErrandDeliversBeforeLeavi
   bool delivered = false;
   ASSERT_TRUE(PlayUntil(
       [&] {
-        delivered = delivered || worker.State == WorkerState::Submit;
+        delivered = delivered || worker.State() == WorkerState::Submit;
         EXPECT_FALSE(worker.isRecycle && worker.TaskData().WorkerTask && worker.TaskData().WorkerTask->TargetCount > 0)
             << "walking off with units in hand";
-        return worker.State == WorkerState::None;
+        return worker.State() == WorkerState::None;
       },
       120.0));
   EXPECT_TRUE(delivered);
@@ -156,36 +156,36 @@ TEST_F(RewardCharactersTest, ManagerIsTappedHiredStrollsWhileEveryoneHurriesAndW
   RewardCharacters& chars = RewardCharacters::Instance();
   ASSERT_TRUE(PlayUntil([&] { return chars.Manager() != nullptr; }, 61.0));
   ManagerRewardView& manager = *chars.Manager();
-  EXPECT_TRUE(manager.lightEffect->activeSelf());
-  ASSERT_TRUE(PlayUntil([&] { return manager.State == WorkerState::Idle; }, 30.0));
+  EXPECT_TRUE(manager.Body().Mark()->activeSelf());
+  ASSERT_TRUE(PlayUntil([&] { return manager.State() == WorkerState::Idle; }, 30.0));
   // Another window over the main screen: a tap on the manager does nothing.
   WindowMgr::Instance().OpenWindow("FacilityWindow");
-  player::TapSceneObject(manager.ItemGO->PathFromRoot());
+  player::TapSceneObject(manager.Body().Node()->PathFromRoot());
   EXPECT_FALSE(WindowMgr::Instance().IsOpen("AdsWindow"));
   WindowMgr::Instance().CloseWindow("FacilityWindow");
   Play(0.5);
 
   const float normal = WorkerMgr::Instance().Workers().front()->MoveSpeed();
-  TapAndWatch(manager.ItemGO, T::Manager);
+  TapAndWatch(manager.Body().Node(), T::Manager);
   Play(2.5);
   ASSERT_EQ(State(T::Manager), ADRewardState::InUse);
-  EXPECT_FALSE(manager.lightEffect->activeSelf());
+  EXPECT_FALSE(manager.Body().Mark()->activeSelf());
   EXPECT_FLOAT_EQ(WorkerMgr::Instance().Workers().front()->MoveSpeed(), 2.0f * normal);
 
-  const glm::vec3 hiredAt = manager.Trans->position();
+  const glm::vec3 hiredAt = manager.Body().Position();
   bool strolled = false;
-  Play(10.0, [&] { strolled = strolled || glm::distance(manager.Trans->position(), hiredAt) > 1.0f; });
+  Play(10.0, [&] { strolled = strolled || glm::distance(manager.Body().Position(), hiredAt) > 1.0f; });
   EXPECT_TRUE(strolled);
   Play(110.0);
   EXPECT_EQ(State(T::Manager), ADRewardState::Ready);
   EXPECT_FLOAT_EQ(WorkerMgr::Instance().Workers().front()->MoveSpeed(), normal);
-  ASSERT_TRUE(PlayUntil([&] { return manager.State == WorkerState::None; }, 60.0));
-  EXPECT_FALSE(manager.ItemGO->activeSelf());
+  ASSERT_TRUE(PlayUntil([&] { return manager.State() == WorkerState::None; }, 60.0));
+  EXPECT_FALSE(manager.Body().Node()->activeSelf());
 
   // The next offer reuses the same character, from the spawn point.
   ASSERT_TRUE(PlayUntil([&] { return State(T::Manager) == ADRewardState::Show; }, 61.0));
   EXPECT_EQ(chars.Manager(), &manager);
-  EXPECT_TRUE(manager.ItemGO->activeSelf());
+  EXPECT_TRUE(manager.Body().Node()->activeSelf());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "rewards/ADRewardMgr.hpp"
 #include "rewards/RewardTestSupport.hpp"
 #include "workers/WorkerMgr.hpp"
-#include "workers/WorkerView.hpp"
+#include "workers/WorkerAgent.hpp"
 
 namespace cw {
 namespace {

@@ -79,9 +79,9 @@ TEST_F(ScriptTapsTest, ScreenTapsLandOnTheControlsAtThoseReferencePixels) {
 
 TEST_F(ScriptTapsTest, ANodeTapReachesTheRewardWorkerThroughTheCamera) {
   RewardCharacters& chars = RewardCharacters::Instance();
-  for (int i = 0; i < 30 * 120 && !(chars.Worker() && chars.Worker()->State == WorkerState::Idle); ++i) Play(1.0 / 30.0);
-  ASSERT_TRUE(chars.Worker() && chars.Worker()->State == WorkerState::Idle) << "the extra worker never stood waiting";
-  const std::string path = chars.Worker()->ItemGO->PathFromRoot();
+  for (int i = 0; i < 30 * 120 && !(chars.Worker() && chars.Worker()->State() == WorkerState::Idle); ++i) Play(1.0 / 30.0);
+  ASSERT_TRUE(chars.Worker() && chars.Worker()->State() == WorkerState::Idle) << "the extra worker never stood waiting";
+  const std::string path = chars.Worker()->Body().Node()->PathFromRoot();
   ScriptPlayer script = Script(R"({"at": 0, "do": "Tap", "node": ")" + path + R"("})");
   Play(0.5, &script);
   EXPECT_TRUE(script.Done());

@@ -14,7 +14,7 @@ import { serve } from '../../web/serve.mjs';
 import { decodePng, differingShare } from './png.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const pageDir = path.join(root, 'build/web');
+const pageDir = path.join(root, 'build/web/site');
 const shots = path.join(root, 'build/web-test');
 const desktopExe = process.env.CW_CARWORKS_EXE || path.join(root, 'build/ci/carworks');
 const chromiumExe = process.env.CW_CHROMIUM || '/usr/bin/chromium';
@@ -40,7 +40,7 @@ before(async () => {
 
 after(() => {
   server?.close();
-  for (const p of profiles) rmSync(p, { recursive: true, force: true });
+  for (const p of profiles) rmSync(p, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
 });
 
 function newProfile() {
@@ -50,8 +50,8 @@ function newProfile() {
 }
 
 // Chromium as a phone would run it: one process tree we can kill, with the profile on disk.
-async function launch(profile) {
-  const proc = spawn(chromiumExe, [
+async function launch(profile, extraArgs = []) {
+  const proc = spawn(chromiumExe, [...extraArgs,
     '--headless=new', '--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-gpu-sandbox',
     '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
     '--remote-debugging-port=0', `--user-data-dir=${profile}`, 'about:blank',
@@ -78,8 +78,13 @@ async function launch(profile) {
   page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`); });
   // The page's own failures; the game's log lines are the desktop's too and are judged there.
   const engineLine = /^\d\d:\d\d:\d\d\.\d+ (info|warning|error) /;
-  page.on('console', (m) => { if (m.type() === 'error' && !engineLine.test(m.text())) errors.push(m.text()); });
-  return { proc, browser, page, cdp, errors };
+  const log = [];
+  const watch = (p) => p.on('console', (m) => {
+    log.push(m.text());
+    if (m.type() === 'error' && !engineLine.test(m.text())) errors.push(m.text());
+  });
+  watch(page);
+  return { proc, browser, context, page, cdp, errors, log, watch };
 }
 
 async function open(b, query = '', metrics = phone) {
@@ -88,7 +93,10 @@ async function open(b, query = '', metrics = phone) {
   await b.page.waitForFunction(() => globalThis.Module?.cwStatus?.frames > 2, null, { timeout: 60000 });
 }
 
-const status = (b) => b.page.evaluate(() => ({ ...Module.cwStatus, sync: { ...Module.cwStorage } }));
+const status = (b) => b.page.evaluate(() => {
+  const { syncing, pending, synced, syncs } = Module.cwStorage;
+  return { ...Module.cwStatus, sync: { syncing, pending, synced, syncs } };
+});
 const saves = async (b) => JSON.parse(await b.page.evaluate(() => UTF8ToString(Module._cw_save_export())));
 
 // Until `pred(saves)` holds and a finished sync has copied every commit so far to IndexedDB.
@@ -195,9 +203,9 @@ test('a finger starts the first build, and a killed browser keeps it', async () 
   let started;
   try {
     await open(b);
-    // The canvas fills the phone's screen at its pixel ratio.
+    // The canvas fills the phone's screen, at its pixel ratio up to 2.
     const canvas = await b.page.evaluate(() => { const c = document.getElementById('canvas'); return [c.width, c.height]; });
-    assert.deepEqual(canvas, [phone.width * 3, phone.height * 3]);
+    assert.deepEqual(canvas, [phone.width * 2, phone.height * 2]);
 
     // A second finger during a touch is ignored; the page never scrolls or zooms.
     const [fx, fy] = await controlAt(b, facilityButton);
@@ -279,3 +287,201 @@ test('WebGL 2 draws the desktop\'s frames, and a landscape screen gets a portrai
     b.proc.kill('SIGKILL');
   }
 });
+
+// --- The page as a phone app ---------------------------------------------------------------------
+
+// The page's wall clock, moved by the test: Date.now() runs `cw-test-clock` ms ahead (the game's
+// clock, the page's leave record and the store all read it), so ten minutes away take no time.
+const testClock = () => {
+  const real = Date.now.bind(Date);
+  Date.now = () => real() + Number(localStorage.getItem('cw-test-clock') || 0);
+};
+const advanceClock = (page, seconds) => page.evaluate((s) => {
+  localStorage.setItem('cw-test-clock', String(Number(localStorage.getItem('cw-test-clock') || 0) + s * 1000));
+}, seconds);
+
+// The last time away the game measured ("OffTime :N" in its log) after `from` log lines.
+async function offTime(b, from) {
+  const deadline = Date.now() + 20000;
+  for (;;) {
+    const line = b.log.slice(from).find((l) => /OffTime :-?\d+/.test(l));
+    if (line) return Number(/OffTime :(-?\d+)/.exec(line)[1]);
+    if (Date.now() > deadline) assert.fail('no OffTime line');
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+async function mainScreen(b) {
+  await controlAt(b, facilityButton);  // on screen and reachable: the loading window is gone
+}
+
+// Every entry of the page's save database as hashes, read in `page` (any tab of the profile).
+const storedSaves = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const req = indexedDB.open('/data');
+  req.onerror = () => reject(req.error);
+  req.onsuccess = () => {
+    const out = {};
+    const tx = req.result.transaction(['FILE_DATA'], 'readonly');
+    tx.objectStore('FILE_DATA').openCursor().onsuccess = async (e) => {
+      const c = e.target.result;
+      if (!c) return;
+      const bytes = c.value.contents || new Uint8Array();
+      let h = 0;
+      for (const x of bytes) h = (h * 31 + x) >>> 0;
+      out[c.key] = `${bytes.length}:${h}`;
+      c.continue();
+    };
+    tx.oncomplete = () => { req.result.close(); resolve(out); };
+  };
+}));
+
+const panelKind = (page) => page.evaluate(() => { const p = document.getElementById('panel'); return p.hidden ? '' : p.dataset.kind; });
+
+async function secondTab(b) {
+  const tab = await b.context.newPage();
+  b.watch(tab);
+  const cdp = await b.context.newCDPSession(tab);
+  await cdp.send('Emulation.setDeviceMetricsOverride', phone);
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await tab.goto(base);
+  return { ...b, page: tab, cdp };
+}
+
+// Bytes the page's own requests took from the network during `run` (service-worker answers cost 0).
+async function bytesDuring(b, run) {
+  await b.cdp.send('Network.enable');
+  let total = 0;
+  const onDone = (e) => { total += e.encodedDataLength; };
+  b.cdp.on('Network.loadingFinished', onDone);
+  await run();
+  b.cdp.off('Network.loadingFinished', onDone);
+  return total;
+}
+
+const appCases = [
+  ['a reload after 75 s of play pays no time away', async (b, t) => {
+    await open(b);
+    await mainScreen(b);
+    await advanceClock(b.page, 75);
+    await b.page.waitForTimeout(500);
+    const from = b.log.length;
+    await b.page.reload();
+    const away = await offTime(b, from);
+    t.diagnostic(`time away after the reload: ${away} s`);
+    assert.ok(away < 60, `paid ${away} s for a reload`);
+  }],
+  ['hidden 10 game minutes, then closed: 10 minutes are paid', async (b, t) => {
+    await open(b);
+    await mainScreen(b);
+    await setHidden(b, true);
+    await b.page.waitForFunction(() => Module.cwStorage.synced === Module.cwStatus.commits && !Module.cwStorage.syncing);
+    await advanceClock(b.page, 600);
+    const tab = await b.context.newPage();
+    b.watch(tab);
+    await b.page.close({ runBeforeUnload: true });  // pagehide while hidden
+    const from = b.log.length;
+    await tab.goto(base);
+    const again = { ...b, page: tab };
+    const away = await offTime(again, from);
+    t.diagnostic(`time away: ${away} s`);
+    assert.ok(away >= 600 && away < 630, `paid ${away} s for 600 s away`);
+  }],
+  ['a second tab shows the notice, never touches the saves, and takes over when asked', async (b) => {
+    await open(b);
+    await tapControl(b, facilityButton);
+    await tapControl(b, firstRowBuild);
+    await waitForSaves(b, (s) => s.Guide === 0, 'the build started');
+    // The first tab rests (hidden: no frames, its saves synced) so storage holds still.
+    await setHidden(b, true);
+    await b.page.waitForFunction(() => Module.cwStorage.synced === Module.cwStatus.commits && !Module.cwStorage.syncing);
+    const played = await saves(b);
+    const before = await storedSaves(b.page);
+    const two = await secondTab(b);
+    await two.page.waitForFunction(() => !document.getElementById('panel').hidden, null, { timeout: 30000 });
+    assert.equal(await panelKind(two.page), 'othertab');
+    assert.match(await two.page.textContent('#panel h1'), /Carworks is open in another tab/);
+    await screenshot(two, 'web-second-tab.png');
+    await two.page.waitForTimeout(1500);
+    assert.deepEqual(await storedSaves(two.page), before, 'the second tab wrote nothing');
+    assert.deepEqual(withoutTimeKeys(await saves(b)), withoutTimeKeys(played), 'the first tab plays on');
+
+    // Take-over: the first tab stops and says so; the second plays the same factory.
+    await two.page.click('#panel button');
+    await two.page.waitForFunction(() => globalThis.Module?.cwStatus?.frames > 2, null, { timeout: 60000 });
+    await b.page.waitForFunction(() => document.getElementById('panel').dataset.kind === 'taken' && !document.getElementById('panel').hidden);
+    const moved = await saves(two);
+    for (const k of Object.keys(played).filter((k) => k.startsWith('FACILITY_STATE_')))
+      assert.equal(moved[k], played[k], `${k} moved with the game`);
+    // Even a write forced past the stop never lands: the writer token fences it.
+    await waitForSaves(two, () => true, 'the second tab synced');
+    const after = await storedSaves(two.page);
+    await b.page.evaluate(() => {
+      const st = Module.cwStorage;
+      st.stopped = false;
+      FS.writeFile('/data/forced.txt', 'late');
+      st.requestSync(1e9);
+    });
+    await b.page.waitForFunction(() => Module.cwStorage.lost);
+    assert.deepEqual(await storedSaves(two.page), after, 'the stopped tab wrote nothing');
+  }],
+  ['a lost WebGL context comes back with the same game and picture', async (b) => {
+    // A bounded run: the game stands still after it, so the pictures can be compared.
+    await open(b, `?seed=1&frames=240&dt=${runDt}`, { ...phone, deviceScaleFactor: 1 });
+    await b.page.waitForFunction(() => Module.cwStatus.quit, null, { timeout: 60000, polling: 250 });
+    await b.page.waitForTimeout(300);
+    const keys = await saves(b);
+    const shotBefore = decodePng(await b.page.screenshot());
+    await b.page.evaluate(() => new Promise((resolve) => {
+      const canvas = document.getElementById('canvas');
+      const ext = canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
+      canvas.addEventListener('webglcontextlost', () => setTimeout(() => ext.restoreContext(), 200), { once: true });
+      canvas.addEventListener('webglcontextrestored', () => resolve(), { once: true });
+      ext.loseContext();
+    }));
+    await b.page.waitForFunction(() => Module.cwStatus.contextRestores === 1, null, { timeout: 10000 });
+    await b.page.waitForTimeout(500);
+    const shotAfter = decodePng(await b.page.screenshot());
+    const share = differingShare(shotBefore, shotAfter, 16);
+    assert.ok(share < 0.01, `${(share * 100).toFixed(2)} % of pixels differ after the restore`);
+    assert.deepEqual(await saves(b), keys);
+    assert.ok(!b.log.some((l) => /gl: .*failed|GL error/.test(l)), 'no GL errors after the restore');
+  }],
+  ['without WebGL 2 the page says so', async (b) => {
+    await b.page.goto(base);
+    await b.page.waitForFunction(() => !document.getElementById('panel').hidden, null, { timeout: 30000 });
+    assert.equal(await panelKind(b.page), 'nowebgl');
+    assert.match(await b.page.textContent('#panel'), /WebGL 2/);
+    await screenshot(b, 'web-no-webgl.png');
+  }, ['--disable-webgl2']],
+  ['offline after the first visit, a reload starts the game and continues the save', async (b) => {
+    await open(b);
+    await tapControl(b, facilityButton);
+    await tapControl(b, firstRowBuild);
+    const played = await waitForSaves(b, (s) => s.Guide === 0, 'the build started');
+    await b.page.evaluate(() => navigator.serviceWorker.ready);
+    const first = await bytesDuring(b, async () => { await b.page.reload(); await b.page.waitForFunction(() => globalThis.Module?.cwStatus?.frames > 2, null, { timeout: 60000 }); });
+    await b.context.setOffline(true);
+    await b.page.reload();
+    await b.page.waitForFunction(() => globalThis.Module?.cwStatus?.frames > 2, null, { timeout: 60000 });
+    const s = await saves(b);
+    assert.equal(s.Guide, 0);
+    for (const k of Object.keys(played).filter((k) => k.startsWith('FACILITY_STATE_'))) assert.equal(s[k], played[k], k);
+    await b.context.setOffline(false);
+    assert.ok(first < 50000, `a second visit took ${first} bytes`);
+  }],
+];
+
+for (const [name, run, args] of appCases) {
+  test(name, async (t) => {
+    const b = await launch(newProfile(), args);
+    await b.context.addInitScript(testClock);
+    try {
+      await run(b, t);
+      assert.deepEqual(b.errors.filter((e) => !/another tab has the game/.test(e)), []);
+    } finally {
+      await b.browser.close().catch(() => {});
+      b.proc.kill('SIGKILL');
+      if (b.proc.exitCode === null) await new Promise((r) => b.proc.once('exit', r));
+    }
+  });
+}

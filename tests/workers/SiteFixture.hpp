@@ -16,7 +16,7 @@
 #include "platform/time/Time.hpp"
 #include "refdata/RefDataMgr.hpp"
 #include "workers/WorkerMgr.hpp"
-#include "workers/WorkerView.hpp"
+#include "workers/WorkerAgent.hpp"
 
 namespace cwtest {
 

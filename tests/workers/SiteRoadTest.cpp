@@ -78,7 +78,7 @@ TEST_F(SiteTest, OneFacilityBuildIsDeliveredByWorkersStepByStep) {
 // (a second worker appears) and no worker sits on one task for a minute without moving on.
 TEST_F(SiteTest, EagerPlayGrowsTheCrewAndEveryWorkerKeepsMoving) {
   Start();
-  std::map<const cw::WorkerView*, std::pair<cw::WorkerState, double>> lastChange;
+  std::map<const cw::WorkerAgent*, std::pair<cw::WorkerState, double>> lastChange;
   double worstHold = 0.0;
   int t = 0;
   Run(300, [&] {
@@ -86,15 +86,15 @@ TEST_F(SiteTest, EagerPlayGrowsTheCrewAndEveryWorkerKeepsMoving) {
       for (cw::FacilityData* f : cw::FacilityMgr::Instance().FacilityDataList()) f->StartBuild(true);
     const double now = eng::Time::time;
     for (const auto& w : Workers().Workers()) {
-      auto [it, fresh] = lastChange.try_emplace(w.get(), w->State, now);
-      if (!fresh && it->second.first != w->State) it->second = {w->State, now};
+      auto [it, fresh] = lastChange.try_emplace(w.get(), w->State(), now);
+      if (!fresh && it->second.first != w->State()) it->second = {w->State(), now};
       if (w->TaskData().WorkerTask) worstHold = std::max(worstHold, now - it->second.second);
     }
   });
   EXPECT_GE(Fac(1004).Level(), 1);
   EXPECT_GE(Workers().Workers().size(), 2u);
   EXPECT_LT(worstHold, 60.0);
-  for (const auto& w : Workers().Workers()) EXPECT_NE(w->State, cw::WorkerState::None);
+  for (const auto& w : Workers().Workers()) EXPECT_NE(w->State(), cw::WorkerState::None);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_F(SiteTest, CrewIsOneMoreThanTheResearchUnitsLevelAndOnlyNewcomersSparkle) 
     ASSERT_EQ(crew.size(), c.homesX.size());
     for (std::size_t i = 0; i < crew.size(); ++i) {
       EXPECT_EQ(crew[i]->OriPos(), glm::vec3(c.homesX[i], 0.0f, -6.0f)) << i;
-      auto* fx = crew[i]->ItemGO->Find(cw::WorkerView::kShowEffectPath)->GetComponent<eng::ParticleSystem>();
+      auto* fx = crew[i]->Body().Node()->Find(cw::WorkerBody::kShowEffectPath)->GetComponent<eng::ParticleSystem>();
       EXPECT_EQ(fx->IsPlaying(), c.spawnEffect[i]) << i;
     }
   }
@@ -63,7 +63,7 @@ TEST_F(SiteTest, AvoidancePrioritiesRunFromTenToEightyNineThenStartAgain) {
   Start();
   const auto& crew = Workers().Workers();
   ASSERT_EQ(crew.size(), 86u);
-  for (std::size_t i = 0; i < crew.size(); ++i) EXPECT_EQ(crew[i]->Agent()->avoidancePriority(), 10 + static_cast<int>(i % 80)) << i;
+  for (std::size_t i = 0; i < crew.size(); ++i) EXPECT_EQ(crew[i]->Body().Agent()->avoidancePriority(), 10 + static_cast<int>(i % 80)) << i;
   EXPECT_EQ(Workers().NextPriority(), 16);
 }
 
@@ -88,10 +88,10 @@ TEST_F(SiteTest, WalkingSpeedFollowsTheResearchersAndTheManagerReward) {
     manager.inUse = c.manager;
     // Whichever reward changed, every worker recomputes at once.
     cw::Send::SendMsg(cw::SendType::ADRewardStateChange, {cw::MsgArg::Int(0), cw::MsgArg::Bool(c.manager)});
-    const cw::WorkerView& w = *Workers().Workers().front();
+    const cw::WorkerAgent& w = *Workers().Workers().front();
     EXPECT_FLOAT_EQ(w.MoveSpeed(), c.speed);
-    EXPECT_FLOAT_EQ(w.Agent()->speed(), c.speed);
-    EXPECT_FLOAT_EQ(w.ItemGO->Find("Root")->GetComponent<eng::Animator>()->speed, c.speed / 5.0f);
+    EXPECT_FLOAT_EQ(w.Body().Agent()->speed(), c.speed);
+    EXPECT_FLOAT_EQ(w.Body().Node()->Find("Root")->GetComponent<eng::Animator>()->speed, c.speed / 5.0f);
   }
 }
 
@@ -101,7 +101,7 @@ TEST_F(SiteTest, AGlass3TaskWalksThePointThenThePressTwoCyclesEach) {
   cw::LocalSave::SetInt("FACILITY_LEVEL_1003", 1);
   cw::LocalSave::SetInt("FACILITY_STATE_1003", 3);
   Start();
-  cw::WorkerView worker(nullptr, {0, 0, 0}, 10);
+  cw::WorkerAgent worker(nullptr, {0, 0, 0}, 10);
   cw::WorkerTask task;
   task.SetData({1002, EnumCurrencyType::Glass3, 2, cw::WorkerTaskType::BuildCar, false}, &worker);
   cw::FacilityData* point = &Fac(1001);
@@ -155,7 +155,7 @@ TEST_F(SiteTest, FacilityBuildsComeFirstAndTasksNeverExceedWhatIsLeft) {
   Start();
   ASSERT_TRUE(cw::CarMgr::Instance().GetCarParttDataByID(1001)->StartBuild(true));
   ASSERT_TRUE(Fac(1003).StartBuild(true));  // glass 8, metal 6 at level 0
-  cw::WorkerView asker(nullptr, {0, 0, 0}, 10);
+  cw::WorkerAgent asker(nullptr, {0, 0, 0}, 10);
   std::vector<std::string> tasks;
   for (int i = 0; i < 8; ++i) {
     const cw::WorkerTaskData t = Workers().TryGetTask(&asker);
@@ -180,7 +180,7 @@ TEST_F(SiteTest, AMaterialNoFacilityMakesIsNeverReservedAndReportedOnce) {
   ASSERT_TRUE(part->StartBuild(true));
   (*cw::RefFacilityData::cacheMap.find(1002))->ProductionType = EnumCurrencyType::None;  // nobody makes MetalPiece now
   eng::log::LogCapture log;
-  cw::WorkerView asker(nullptr, {0, 0, 0}, 10);
+  cw::WorkerAgent asker(nullptr, {0, 0, 0}, 10);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Workers().TryGetTask(&asker).WorkerTask, nullptr);
   EXPECT_EQ(log.Count("no facility produces MetalPiece for build 1001"), 1u);
   EXPECT_EQ(part->BuildDataDic().Find(EnumCurrencyType::MetalPiece)->TaskCount(), 0);
@@ -193,14 +193,13 @@ namespace cwtest {
 namespace {
 
 /// A reward character standing in: it parks itself at a facility as a waiting worker does.
-class ParkedWorker : public cw::WorkerView {
+class ParkedWorker : public cw::WorkerAgent {
  public:
-  using cw::WorkerView::WorkerView;
+  using cw::WorkerAgent::WorkerAgent;
   void WaitAt(cw::FacilityData* f, const glm::vec3& where) {
-    Trans->SetPosition(where);
-    if (agent) agent->Warp(where);
+    body_.Place(where, originAngle);
     lastFacilityData = f;
-    State = cw::WorkerState::WaitBuilding;
+    SetState(cw::WorkerState::WaitBuilding);
   }
 
  protected:
@@ -209,43 +208,42 @@ class ParkedWorker : public cw::WorkerView {
 
 TEST_F(SiteTest, OneConstructionEndReleasesEveryWorkerWaitingThere) {
   Start();
-  auto reward = std::make_unique<ParkedWorker>(cw::ObjectPool::Instance().Get(cw::WorkerView::kPoolGroup, "worker2", false),
+  auto reward = std::make_unique<ParkedWorker>(cw::ObjectPool::Instance().Get(cw::WorkerBody::kPoolGroup, "worker2", false),
                                                cw::WorkerMgr::showPos, Workers().TakeRewardPriority());
   ParkedWorker* rewardWorker = reward.get();
-  rewardWorker->IsRewardWorker = true;
   rewardWorker->SetData(false);
   Workers().SetRewardWorker(std::move(reward));
   ASSERT_TRUE(Fac(1002).StartBuild(true));
-  cw::WorkerView& worker = *Workers().Workers().front();
+  cw::WorkerAgent& worker = *Workers().Workers().front();
   // The last delivery leaves the ordinary worker facing the build until its timer ends.
-  ASSERT_TRUE(RunUntil([&] { return worker.State == cw::WorkerState::WaitBuilding; }, 90));
-  rewardWorker->WaitAt(&Fac(1002), worker.Trans->position() + glm::vec3(1, 0, 0));
+  ASSERT_TRUE(RunUntil([&] { return worker.State() == cw::WorkerState::WaitBuilding; }, 90));
+  rewardWorker->WaitAt(&Fac(1002), worker.Body().Position() + glm::vec3(1, 0, 0));
   EXPECT_EQ(worker.AnimState(), cw::WorkerAnimState::Work);
   ASSERT_TRUE(RunUntil([&] { return Fac(1002).Level() == 1; }, 10));
-  EXPECT_EQ(worker.State, cw::WorkerState::Walk);
+  EXPECT_EQ(worker.State(), cw::WorkerState::Walk);
   EXPECT_EQ(worker.TargetPos(), worker.OriPos());
-  EXPECT_EQ(rewardWorker->State, cw::WorkerState::Walk);
+  EXPECT_EQ(rewardWorker->State(), cw::WorkerState::Walk);
   EXPECT_EQ(rewardWorker->TargetPos(), cw::WorkerMgr::showPos);
 }
 
 TEST_F(SiteTest, ABuildFinishedByARewardSendsItsWorkersHomeEmptyHanded) {
   Start();
   ASSERT_TRUE(Fac(1002).StartBuild(true));
-  cw::WorkerView& worker = *Workers().Workers().front();
+  cw::WorkerAgent& worker = *Workers().Workers().front();
   // Mid-chain: the worker holds metal from the point and walks to the build.
   ASSERT_TRUE(RunUntil([&] {
     const cw::WorkerTask* t = worker.TaskData().WorkerTask;
-    return t && t->TargetCount == 2 && worker.State == cw::WorkerState::Walk;
+    return t && t->TargetCount == 2 && worker.State() == cw::WorkerState::Walk;
   }, 30));
   host.RunSeconds(0.3);  // the point's flying units land in the worker's hands
-  eng::Node* metal = worker.GetPackageGO(cw::EnumCurrencyType::Metal, 0);
+  eng::Node* metal = worker.Body().Package(cw::EnumCurrencyType::Metal, 0);
   ASSERT_TRUE(metal->parent()->activeSelf());
   Fac(1002).RewardComplete();
   EXPECT_EQ(worker.TaskData().WorkerTask, nullptr);
   EXPECT_FALSE(metal->parent()->activeSelf());
   EXPECT_EQ(worker.TargetPos(), worker.OriPos());
-  ASSERT_TRUE(RunUntil([&] { return worker.State == cw::WorkerState::Idle; }, 20));
-  EXPECT_NEAR(glm::distance(worker.Trans->position(), worker.OriPos()), 0.0f, 0.5f);
+  ASSERT_TRUE(RunUntil([&] { return worker.State() == cw::WorkerState::Idle; }, 20));
+  EXPECT_NEAR(glm::distance(worker.Body().Position(), worker.OriPos()), 0.0f, 0.5f);
 }
 
 }  // namespace

@@ -49,6 +49,35 @@ bool ReadVec3(const json& v, glm::vec3& out) {
   return true;
 }
 
+// Rotation keys as quaternions, with no more than AnimKey::kMaxKeyTurnDegrees about any axis
+// between neighbours: blending quaternions takes the short way round, so longer turns between
+// authored Euler keys get keys in between, placed as the authored angles pass them.
+void SplitLongTurns(AnimTrack& track) {
+  std::vector<AnimKey> keys;
+  keys.reserve(track.keys.size());
+  for (std::size_t i = 0; i < track.keys.size(); ++i) {
+    const AnimKey& b = track.keys[i];
+    if (i > 0) {
+      const AnimKey& a = track.keys[i - 1];
+      const glm::vec3 d = glm::abs(b.value - a.value);
+      const int pieces = static_cast<int>(std::ceil(std::max({d.x, d.y, d.z}) / AnimKey::kMaxKeyTurnDegrees));
+      for (int k = 1; k < pieces; ++k) {
+        const float f = static_cast<float>(k) / static_cast<float>(pieces);
+        AnimKey mid;
+        mid.time = a.time + (b.time - a.time) * f;
+        mid.value = glm::mix(a.value, b.value, f);
+        keys.push_back(mid);
+      }
+    }
+    keys.push_back(b);
+  }
+  for (AnimKey& k : keys) k.rotation = QuatFromEulerDegrees(k.value);
+  // Neighbours in the same hemisphere, so each blend turns the short way.
+  for (std::size_t i = 1; i < keys.size(); ++i)
+    if (glm::dot(keys[i - 1].rotation, keys[i].rotation) < 0.0f) keys[i].rotation = -keys[i].rotation;
+  track.keys = std::move(keys);
+}
+
 bool ParseClip(const json& c, AnimClip& clip, PrefabFields& fields) {
   if (!c.is_object() || !c.contains("name") || !c["name"].is_string()) {
     fields.Report("a clip needs a string \"name\"");
@@ -107,6 +136,7 @@ bool ParseClip(const json& c, AnimClip& clip, PrefabFields& fields) {
       }
       track.keys.push_back(key);
     }
+    if (track.property == AnimProperty::LocalRotation) SplitLongTurns(track);
     if (!track.keys.empty()) clip.tracks.push_back(std::move(track));
   }
   return true;
@@ -331,15 +361,30 @@ void Animator::Bind() {
 }
 
 namespace {
-glm::vec3 Evaluate(const std::vector<AnimKey>& keys, float t) {
-  if (t <= keys.front().time) return keys.front().value;
-  if (t >= keys.back().time) return keys.back().value;
+// The keys around `t` and how far between them it lies (0..1).
+struct KeySpan {
+  const AnimKey* a;
+  const AnimKey* b;
+  float f;
+};
+
+KeySpan Locate(const std::vector<AnimKey>& keys, float t) {
+  if (t <= keys.front().time) return {&keys.front(), &keys.front(), 0.0f};
+  if (t >= keys.back().time) return {&keys.back(), &keys.back(), 0.0f};
   std::size_t i = 1;
   while (keys[i].time < t) ++i;
   const AnimKey& a = keys[i - 1];
   const AnimKey& b = keys[i];
   const float span = b.time - a.time;
-  return span > 0.0f ? glm::mix(a.value, b.value, (t - a.time) / span) : b.value;
+  return span > 0.0f ? KeySpan{&a, &b, (t - a.time) / span} : KeySpan{&b, &b, 0.0f};
+}
+
+glm::vec3 Evaluate(const KeySpan& k) { return glm::mix(k.a->value, k.b->value, k.f); }
+
+// Normalised linear blend: within a quarter turn it stays within a fraction of a degree of slerp.
+glm::quat EvaluateRotation(const KeySpan& k) {
+  if (k.f == 0.0f) return k.a->rotation;
+  return glm::normalize(k.a->rotation * (1.0f - k.f) + k.b->rotation * k.f);
 }
 }  // namespace
 
@@ -360,11 +405,11 @@ void Animator::Sample() {
     Node* n = bindings_[clip.firstBinding + i].Get();
     if (!n) continue;
     const AnimTrack& track = clip.tracks[i];
-    const glm::vec3 v = Evaluate(track.keys, t);
+    const KeySpan k = Locate(track.keys, t);
     switch (track.property) {
-      case AnimProperty::LocalPosition: n->SetLocalPosition(v); break;
-      case AnimProperty::LocalRotation: n->SetLocalRotation(QuatFromEulerDegrees(v)); break;
-      case AnimProperty::LocalScale: n->SetLocalScale(v); break;
+      case AnimProperty::LocalPosition: n->SetLocalPosition(Evaluate(k)); break;
+      case AnimProperty::LocalRotation: n->SetLocalRotation(EvaluateRotation(k)); break;
+      case AnimProperty::LocalScale: n->SetLocalScale(Evaluate(k)); break;
     }
   }
 }

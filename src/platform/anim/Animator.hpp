@@ -2,6 +2,7 @@
 // Keyframe animators: named states that play clips of child-node transforms, switched by triggers
 // and exit times, as authored in the prefab JSON (format in docs/prefab-components-scene.md).
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -17,10 +18,15 @@ namespace eng {
 class Node;
 
 /// One keyframe: seconds from the clip start and the value (position / scale in units, rotation
-/// in Euler degrees).
+/// in Euler degrees as authored).
 struct AnimKey {
   float time = 0.0f;
   glm::vec3 value{0.0f};
+  /// Rotation tracks: `value` as a quaternion, made once at load so frames blend quaternions
+  /// instead of converting angles. Loading splits a turn of more than kMaxKeyTurnDegrees about
+  /// any axis between two keys into shorter ones, so a spin authored as 0 -> 360 still spins.
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  static constexpr float kMaxKeyTurnDegrees = 90.0f;
 };
 
 enum class AnimProperty : std::uint8_t { LocalPosition, LocalRotation, LocalScale };

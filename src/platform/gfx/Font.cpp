@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/log/Log.hpp"
 
@@ -48,7 +51,7 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
 }
 
 struct Font::Face {
-  std::vector<unsigned char> data;
+  std::shared_ptr<const std::vector<unsigned char>> data;  // the file, shared by every style
   stbtt_fontinfo info{};
   float scale = 1.0f;
 };
@@ -70,6 +73,22 @@ std::uint32_t U32(const unsigned char* p) {
 }
 std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 
+// Font files read so far, by path. Each is read once, at its exact size, however many styles use
+// it (the CJK fallback is 5 MB); the fonts live as long as the process, and so do these.
+std::shared_ptr<const std::vector<unsigned char>> ReadFontFile(const std::string& path, std::uintmax_t size) {
+  static std::vector<std::pair<std::string, std::weak_ptr<const std::vector<unsigned char>>>> files;
+  for (const auto& [name, data] : files)
+    if (name == path)
+      if (auto shared = data.lock(); shared && shared->size() == size) return shared;
+  auto data = std::make_shared<std::vector<unsigned char>>(static_cast<std::size_t>(size));
+  std::ifstream in(path, std::ios::binary);
+  in.read(reinterpret_cast<char*>(data->data()), static_cast<std::streamsize>(size));
+  data->resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));  // a file that shrank meanwhile
+  std::erase_if(files, [](const auto& f) { return f.second.expired(); });
+  files.emplace_back(path, data);
+  return data;
+}
+
 std::unique_ptr<Font::Face> LoadFace(const std::string& path, std::string* why) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
@@ -81,12 +100,11 @@ std::unique_ptr<Font::Face> LoadFace(const std::string& path, std::string* why) 
     *why = ec ? "cannot read" : "larger than " + std::to_string(Font::kMaxFileBytes >> 20) + " MB";
     return nullptr;
   }
-  std::ifstream in(path, std::ios::binary);
   auto face = std::make_unique<Font::Face>();
-  face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!Font::ValidateData(face->data.data(), face->data.size(), why)) return nullptr;
-  const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
+  face->data = ReadFontFile(path, size);
+  if (!Font::ValidateData(face->data->data(), face->data->size(), why)) return nullptr;
+  const int offset = stbtt_GetFontOffsetForIndex(face->data->data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&face->info, face->data->data(), offset)) {
     *why = "not a font stb_truetype can read";
     return nullptr;
   }

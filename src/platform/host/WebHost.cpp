@@ -26,6 +26,16 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void* 
   return EM_FALSE;
 }
 
+EM_BOOL OnContextLostEvent(int, const void*, void* user) {
+  static_cast<WebHost*>(user)->OnContextLost();
+  return EM_TRUE;  // prevents the default: without it the browser never restores the context
+}
+
+EM_BOOL OnContextRestoredEvent(int, const void*, void* user) {
+  static_cast<WebHost*>(user)->OnContextRestored();
+  return EM_TRUE;
+}
+
 EM_BOOL OnTouchEvent(int type, const EmscriptenTouchEvent* e, void* user) {
   auto* host = static_cast<WebHost*>(user);
   WebHost::Touch phase = WebHost::Touch::Start;
@@ -65,6 +75,7 @@ WebHost* WebHost::Current() { return g_host; }
 
 bool WebHost::Open(const WebConfig& config) {
   canvas_ = config.canvas;
+  maxPixelRatio_ = std::max(1.0, config.maxPixelRatio);
   EmscriptenWebGLContextAttributes attrs;
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.majorVersion = 2;
@@ -73,13 +84,15 @@ bool WebHost::Open(const WebConfig& config) {
   attrs.depth = EM_TRUE;
   attrs.stencil = EM_FALSE;
   attrs.antialias = config.antialias ? EM_TRUE : EM_FALSE;
-  // Screenshots read the drawing buffer after the frame.
-  attrs.preserveDrawingBuffer = EM_TRUE;
+  // Screenshots of the game read the buffer before it is shown; only tools reading the canvas later
+  // need it kept.
+  attrs.preserveDrawingBuffer = config.preserveDrawingBuffer ? EM_TRUE : EM_FALSE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(canvas_.c_str(), &attrs);
   if (ctx <= 0) {
     error_ = "this browser offers no WebGL 2";
     return false;
   }
+  context_ = static_cast<int>(ctx);
   emscripten_webgl_make_context_current(ctx);
   gl::BeginNewContext();
   g_host = this;
@@ -96,6 +109,8 @@ bool WebHost::Open(const WebConfig& config) {
   emscripten_set_mousemove_callback(c, this, EM_FALSE, OnMouseEvent);
   emscripten_set_mouseup_callback(c, this, EM_FALSE, OnMouseEvent);
   emscripten_set_mouseleave_callback(c, this, EM_FALSE, OnMouseEvent);
+  emscripten_set_webglcontextlost_callback(c, this, EM_FALSE, OnContextLostEvent);
+  emscripten_set_webglcontextrestored_callback(c, this, EM_FALSE, OnContextRestoredEvent);
   cw_web_on_pagehide([](void* self) { static_cast<WebHost*>(self)->OnPageHide(); }, this);
   log::Info("web: " + std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + " pixels, " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
@@ -108,7 +123,7 @@ void WebHost::UpdateCanvasSize() {
   if (w <= 0.0 || h <= 0.0) return;
   cssWidth_ = w;
   cssHeight_ = h;
-  const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
+  const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, maxPixelRatio_);
   const int pw = std::max(1, static_cast<int>(std::lround(w * ratio)));
   const int ph = std::max(1, static_cast<int>(std::lround(h * ratio)));
   if (pw != Screen::width || ph != Screen::height) {
@@ -120,7 +135,7 @@ void WebHost::UpdateCanvasSize() {
 
 // The phone's order: focus goes before the app pauses and comes back after it resumes.
 void WebHost::OnVisibility(bool visible) {
-  if (visible == visible_ || quitSent_) return;
+  if (visible == visible_ || quitSent_ || suspended_) return;
   visible_ = visible;
   if (!visible) {
     sink_->Focus(false);
@@ -135,11 +150,38 @@ void WebHost::OnVisibility(bool visible) {
 }
 
 void WebHost::OnPageHide() {
-  if (quitSent_) return;
+  if (quitSent_ || suspended_) return;
   OnVisibility(false);
   quitSent_ = true;
   sink_->Quit();
   if (syncPoint_) syncPoint_();
+}
+
+void WebHost::OnContextLost() {
+  if (contextLost_) return;
+  contextLost_ = true;
+  gl::EndContext();  // no GL object of the lost context is used or deleted any more
+  log::Warning("web: the WebGL context was lost; drawing pauses until the browser restores it");
+}
+
+void WebHost::OnContextRestored() {
+  if (!contextLost_) return;
+  contextLost_ = false;
+  emscripten_webgl_make_context_current(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(context_));
+  // A new generation: the renderer, atlas pages and glyph pages make their GPU objects again from
+  // what they keep on the CPU the next time they are used.
+  gl::BeginNewContext();
+  ++contextRestores_;
+  log::Info("web: the WebGL context was restored; GPU resources are made again");
+  // Redrawn at once, also when no frames run (a bounded run that ended, a hidden page).
+  if (!suspended_ && framesDrawn_ > 0) Renderer::Get().RenderFrame();
+  if (syncPoint_) syncPoint_();  // the page's status shows the restore
+}
+
+void WebHost::Suspend() {
+  if (suspended_) return;
+  suspended_ = true;
+  emscripten_cancel_main_loop();
 }
 
 namespace {
@@ -206,14 +248,15 @@ void WebHost::Run(FrameSink& sink, SyncPointFn syncPoint, WebRunLimits limits) {
 }
 
 void WebHost::Frame() {
-  if (!visible_ || quitSent_) return;
+  if (!visible_ || quitSent_ || suspended_) return;
   const double now = emscripten_get_now();
   float dt = framesDrawn_ == 0 ? 1.0f / 60.0f : static_cast<float>((now - lastMs_) / 1000.0);
   if (limits_.fixedStep > 0.0f) dt = limits_.fixedStep;
   lastMs_ = now;
   UpdateCanvasSize();
   sink_->Step(dt);
-  Renderer::Get().RenderFrame();
+  // The game goes on while the context is away; only drawing waits.
+  if (!contextLost_) Renderer::Get().RenderFrame();
   ++framesDrawn_;
   if (firstFrameMs_ < 0.0) firstFrameMs_ = emscripten_get_now();
   if (syncPoint_) syncPoint_();

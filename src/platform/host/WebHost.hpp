@@ -1,9 +1,13 @@
 #pragma once
 // Runs the game in a browser page (emscripten): a WebGL 2 context on the page's canvas, frames
-// paced by the browser (requestAnimationFrame), the canvas kept at the device's pixel ratio, touch
-// and mouse as one pointer, and the page's life as the phone's: hidden -> focus lost, paused (the
-// save point); shown again -> resumed, focused; pagehide -> quit. Frames and notifications go to
-// a FrameSink (the game session) as in the other hosts.
+// paced by the browser (requestAnimationFrame), the canvas kept at the device's pixel ratio (capped),
+// touch and mouse as one pointer, and the page's life as the phone's: hidden -> focus lost, paused
+// (the save point); shown again -> resumed, focused; pagehide -> quit. Frames and notifications go
+// to a FrameSink (the game session) as in the other hosts.
+//
+// A lost WebGL context (the browser reclaims the GPU, a driver reset) pauses drawing only: the game
+// goes on, and when the browser restores the context every GPU object is made again from the
+// CPU-side data (shaders, buffers, textures, atlas pages, glyph pages) and the frame redrawn.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +21,13 @@ struct WebConfig {
   std::string canvas = "#canvas";
   /// Multisampling of the drawing buffer.
   bool antialias = true;
+  /// Largest ratio of drawing-buffer pixels to CSS pixels (>= 1). A phone at ratio 3 draws 2.25
+  /// times the pixels of ratio 2 for no difference a player sees at arm's length; screens below
+  /// the cap draw at their own ratio.
+  double maxPixelRatio = 2.0;
+  /// Keep the drawing buffer after it is shown, so the page can read the canvas back later
+  /// (toDataURL). Costs a copy per frame on many GPUs: only for tools and tests.
+  bool preserveDrawingBuffer = false;
 };
 
 /// Repeatable runs (the browser test): a fixed game step instead of the measured frame time
@@ -45,6 +56,14 @@ class WebHost {
   /// Page notifications, as the browser reports them (also used by tests).
   void OnVisibility(bool visible);
   void OnPageHide();
+  /// The browser took the GL context away (drawing pauses) or gave it back (everything GL is made
+  /// again and the frame redrawn). Also used by tests.
+  void OnContextLost();
+  void OnContextRestored();
+  /// Stops the game for good without another notification or save: another tab took the game
+  /// over. Frames stop; nothing the session does afterwards is asked for.
+  void Suspend();
+  bool contextLost() const { return contextLost_; }
   /// One finger's touch, in CSS pixels relative to the canvas; `id` is the browser's identifier.
   /// Only the first finger down is followed until it lifts; other fingers are ignored.
   enum class Touch { Start, Move, End, Cancel };
@@ -57,6 +76,8 @@ class WebHost {
   double firstFrameMs() const { return firstFrameMs_; }
   /// Presses handed to the pointer router (a finger or the mouse going down), for the page's status.
   std::int64_t pointerPresses() const { return pointerPresses_; }
+  /// Contexts restored after a loss since Open.
+  std::int64_t contextRestores() const { return contextRestores_; }
 
   /// The one host of the page (the browser's callbacks find it here).
   static WebHost* Current();
@@ -65,6 +86,12 @@ class WebHost {
   void Frame();
   void UpdateCanvasSize();
   static void LoopThunk(void* self);
+
+  int context_ = 0;
+  double maxPixelRatio_ = 2.0;
+  bool contextLost_ = false;
+  bool suspended_ = false;
+  std::int64_t contextRestores_ = 0;
 
   std::string canvas_;
   std::string error_;

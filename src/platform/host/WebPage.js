@@ -1,5 +1,6 @@
-// Page-side helpers of the web host, linked into carworks.js (emscripten --js-library). The page
-// (index.html) mounts the save folder before main and sets Module.cwStorage = {available: bool}.
+// Page-side helpers of the web host, linked into carworks.js (emscripten --js-library). The page's
+// own modules (web/page/) set Module.cwStorage before main: the save folder's persistence
+// (page/saves.mjs: available, requestSync, syncs).
 mergeInto(LibraryManager.library, {
   // The quit notification: pagehide is the last event a page is sure to get (a phone's browser
   // may kill a hidden tab without unload).
@@ -17,19 +18,9 @@ mergeInto(LibraryManager.library, {
     return Module['cwStorage'] ? (Module['cwStorage'].syncs | 0) : 0;
   },
 
-  // One FS.syncfs at a time; requests during a sync are merged into one sync after it.
+  // Copies the save folder to IndexedDB; the page merges requests made while a copy runs.
   cw_web_storage_sync: function(upTo) {
     var st = Module['cwStorage'];
-    if (!st || !st.available) return;
-    if (st.syncing) { st.pending = true; st.pendingUpTo = Math.max(st.pendingUpTo || 0, upTo); return; }
-    st.syncing = true;
-    var started = performance.now();
-    FS.syncfs(false, function(err) {
-      st.syncing = false;
-      if (err) console.error('carworks: saving to browser storage failed: ' + err);
-      else { st.syncs = (st.syncs | 0) + 1; st.synced = upTo; st.lastSyncMs = performance.now() - started; }
-      if (st.pending) { st.pending = false; _cw_web_storage_sync(st.pendingUpTo); }
-    });
+    if (st && st.available && st.requestSync) st.requestSync(upTo);
   },
-  cw_web_storage_sync__deps: ['$FS'],
 });

@@ -76,9 +76,48 @@ dtCrowdAgentParams ToDetour(const AgentParams& a) {
 
 }  // namespace
 
-int Build(const MeshInput& in) {
+bool Init(const MeshInput& in) {
   Reset();
   const NavMeshSettings& settings = in.settings;
+  auto fail = [](const char* step) {
+    log::Error(std::string("Navigation: building the mesh failed at ") + step);
+    return false;
+  };
+  // Tile and polygon numbers share Detour's 22 bits of reference (the rest is the salt).
+  unsigned tiles = 1;
+  int tileBits = 0;
+  while (tiles < static_cast<unsigned>(in.tilesX * in.tilesZ)) {
+    tiles <<= 1;
+    ++tileBits;
+  }
+  if (tileBits > 14) return fail("tile grid (too many tiles)");
+  dtNavMeshParams params{};
+  rcVcopy(params.orig, &in.bmin.x);
+  params.tileWidth = in.TileWorldSize();
+  params.tileHeight = in.TileWorldSize();
+  params.maxTiles = static_cast<int>(tiles);
+  params.maxPolys = 1 << (22 - tileBits);
+  std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
+  if (!mesh || dtStatusFailed(mesh->init(&params))) return fail("navigation mesh");
+  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
+  if (!query || dtStatusFailed(query->init(mesh.get(), 4096))) return fail("query");
+  std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
+  if (!crowd || !crowd->init(settings.maxAgents, std::max(settings.maxAgentRadius, settings.agentRadius), mesh.get()))
+    return fail("crowd");
+  SetupAvoidance(*crowd);
+
+  Built& b = State();
+  b.mesh = std::move(mesh);
+  b.query = std::move(query);
+  b.crowd = std::move(crowd);
+  return true;
+}
+
+int BuildTile(const MeshInput& in, int tx, int tz) {
+  Built& b = State();
+  if (!b.mesh) return -1;
+  const NavMeshSettings& settings = in.settings;
+  const float tileSize = in.TileWorldSize();
   rcConfig cfg{};
   cfg.cs = settings.cellSize;
   cfg.ch = settings.cellHeight;
@@ -93,9 +132,20 @@ int Build(const MeshInput& in) {
   cfg.maxVertsPerPoly = 6;
   cfg.detailSampleDist = cfg.cs * 6.0f;
   cfg.detailSampleMaxError = cfg.ch;
-  rcVcopy(cfg.bmin, &in.bmin.x);
-  rcVcopy(cfg.bmax, &in.bmax.x);
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  cfg.tileSize = in.tileCells;
+  cfg.borderSize = in.BorderCells();
+  cfg.width = cfg.tileSize + cfg.borderSize * 2;
+  cfg.height = cfg.tileSize + cfg.borderSize * 2;
+  const float pad = static_cast<float>(cfg.borderSize) * cfg.cs;
+  cfg.bmin[0] = in.bmin.x + static_cast<float>(tx) * tileSize - pad;
+  cfg.bmin[1] = in.bmin.y;
+  cfg.bmin[2] = in.bmin.z + static_cast<float>(tz) * tileSize - pad;
+  cfg.bmax[0] = in.bmin.x + static_cast<float>(tx + 1) * tileSize + pad;
+  cfg.bmax[1] = in.bmax.y;
+  cfg.bmax[2] = in.bmin.z + static_cast<float>(tz + 1) * tileSize + pad;
+
+  // The old tile goes first: an empty tile is simply not there.
+  if (const dtTileRef old = b.mesh->getTileRefAt(tx, tz, 0)) b.mesh->removeTile(old, nullptr, nullptr);
 
   rcContext ctx(false);
   auto fail = [](const char* step) {
@@ -112,6 +162,7 @@ int Build(const MeshInput& in) {
 
   std::unique_ptr<rcCompactHeightfield, void (*)(rcCompactHeightfield*)> chf(rcAllocCompactHeightfield(), rcFreeCompactHeightfield);
   if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) return fail("compact heightfield");
+  if (chf->spanCount == 0) return 0;
   // Obstacles are cut out before erosion, so agents keep their radius away from them too.
   for (const auto& o : in.obstacles) {
     // A walkable surface lying on the obstacle's bottom still counts as inside it.
@@ -122,19 +173,20 @@ int Build(const MeshInput& in) {
   // worker boxed in at a corner of the staff office for good (the path from one side of a thin
   // sliver to a stand point 0.7 away ran round the building, and the crowd never got round it).
   if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
-  if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
+  if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
 
   std::unique_ptr<rcContourSet, void (*)(rcContourSet*)> cset(rcAllocContourSet(), rcFreeContourSet);
   if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return fail("contours");
+  if (cset->nconts == 0) return 0;
   std::unique_ptr<rcPolyMesh, void (*)(rcPolyMesh*)> pmesh(rcAllocPolyMesh(), rcFreePolyMesh);
   if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("polygon mesh");
+  if (pmesh->npolys == 0) return 0;
   std::unique_ptr<rcPolyMeshDetail, void (*)(rcPolyMeshDetail*)> dmesh(nullptr, rcFreePolyMeshDetail);
   if (!in.flat) {
     dmesh.reset(rcAllocPolyMeshDetail());
     if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
       return fail("detail mesh");
   }
-  if (pmesh->npolys == 0) return 0;
   for (int i = 0; i < pmesh->npolys; ++i) {
     const unsigned char area = pmesh->areas[i];
     pmesh->flags[i] = area != RC_NULL_AREA && area <= NavAreas::kMaxAreas ? static_cast<unsigned short>(1u << (area - 1)) : 0;
@@ -158,6 +210,9 @@ int Build(const MeshInput& in) {
   params.walkableHeight = settings.agentHeight;
   params.walkableRadius = settings.agentRadius;
   params.walkableClimb = settings.maxClimb;
+  params.tileX = tx;
+  params.tileY = tz;
+  params.tileLayer = 0;
   rcVcopy(params.bmin, pmesh->bmin);
   rcVcopy(params.bmax, pmesh->bmax);
   params.cs = cfg.cs;
@@ -166,23 +221,10 @@ int Build(const MeshInput& in) {
   unsigned char* data = nullptr;
   int dataSize = 0;
   if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("navigation data");
-
-  std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
-  if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+  if (dtStatusFailed(b.mesh->addTile(data, dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
     dtFree(data);
-    return fail("navigation mesh");
+    return fail("navigation tile");
   }
-  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
-  if (!query || dtStatusFailed(query->init(mesh.get(), 4096))) return fail("query");
-  std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
-  if (!crowd || !crowd->init(settings.maxAgents, std::max(settings.maxAgentRadius, settings.agentRadius), mesh.get()))
-    return fail("crowd");
-  SetupAvoidance(*crowd);
-
-  Built& b = State();
-  b.mesh = std::move(mesh);
-  b.query = std::move(query);
-  b.crowd = std::move(crowd);
   return pmesh->npolys;
 }
 

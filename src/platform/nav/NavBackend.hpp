@@ -5,6 +5,7 @@
 // browser). Everything here is engine-internal; game code uses Navigation and NavAgent.
 #include <glm/glm.hpp>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/nav/Navigation.hpp"
@@ -27,6 +28,14 @@ struct MeshInput {
     float hmin = 0.0f, hmax = 0.0f;
   };
   std::vector<Obstacle> obstacles;
+  /// Tile grid over x and z from `bmin`: tiles of `tileCells` cells a side, `tilesX` by
+  /// `tilesZ` of them (Navigation fills these; both backends build the same tiles).
+  int tileCells = 32;
+  int tilesX = 1, tilesZ = 1;
+  float TileWorldSize() const { return static_cast<float>(tileCells) * settings.cellSize; }
+  /// Cells of border each tile is built with beyond its own bounds, so erosion and regions at
+  /// its edges match its neighbours' (Recast's usual agent radius + 3).
+  int BorderCells() const { return static_cast<int>(std::ceil(settings.agentRadius / settings.cellSize)) + 3; }
 };
 
 /// Crowd parameters of one agent.
@@ -46,9 +55,13 @@ struct AgentState {
 /// Number of avoidance profiles the crowd has (Detour's DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS).
 constexpr int kAvoidanceProfiles = 8;
 
-/// Builds mesh, query and crowd from `input`, replacing what was built before. Returns the
-/// number of polygons, 0 when no walkable space is left, or -1 after logging the failed step.
-int Build(const MeshInput& input);
+/// Makes an empty tiled mesh for `input`'s tile grid, with its query and crowd, replacing what
+/// was built before. False after logging the failed step.
+bool Init(const MeshInput& input);
+/// Builds tile (`tx`, `tz`) of the grid from `input`, replacing that tile if it was built. Agents
+/// on a replaced tile stay in the crowd: the crowd moves them onto the new polygons and plans
+/// again. Returns the tile's polygons (0 when it has no walkable space), or -1 after logging.
+int BuildTile(const MeshInput& input, int tx, int tz);
 /// Drops mesh, query and crowd (agents must have left the crowd).
 void Reset();
 bool IsBuilt();

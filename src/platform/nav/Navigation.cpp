@@ -69,9 +69,10 @@ void NavMeshSurface::Load(PrefabFields& fields) {
   s.cellHeight = std::max(0.01f, fields.GetFloat("cellHeight", s.cellHeight));
   s.maxAgents = std::clamp(fields.GetInt("maxAgents", s.maxAgents), 1, 1024);
   s.maxAgentRadius = std::max(s.agentRadius, fields.GetFloat("maxAgentRadius", s.maxAgentRadius));
+  s.tileCells = std::clamp(fields.GetInt("tileCells", s.tileCells), 8, 1024);
 }
 
-void NavMeshSurface::Start() { Navigation::Build(settings); }
+void NavMeshSurface::Start() { Navigation::BuildSpread(settings); }
 
 // --- state -------------------------------------------------------------------------------------
 
@@ -81,6 +82,10 @@ struct NavState {
   NavMeshSettings settings;
   bool built = false;
   std::vector<NavAgent*> agents;  // enabled agents, in the order they were enabled
+  navlib::MeshInput input;        // what the mesh was built from, for Refresh to compare with
+  std::vector<int> tilePolygons;  // per tile (x + z * tilesX)
+  std::vector<int> pending;       // tiles still to build, in build order
+  std::size_t nextPending = 0;
 };
 
 NavState& Raw() {
@@ -98,6 +103,8 @@ NavState& Live() {
     navlib::Reset();
     s.built = false;
     s.settings = NavMeshSettings{};
+    s.pending.clear();
+    s.nextPending = 0;
   }
   return s;
 }
@@ -152,13 +159,11 @@ std::vector<glm::vec2> HullXZ(const std::array<glm::vec3, 8>& pts) {
 
 // --- building ----------------------------------------------------------------------------------
 
-bool Navigation::Build(const NavMeshSettings& settings) {
-  NavState& st = Live();
-  st.settings = settings;
-  for (NavAgent* a : st.agents) a->LeaveCrowd();
-  navlib::Reset();
-  st.built = false;
+namespace {
 
+// Walkable top faces as triangles with their area ids, and obstacle footprints, from every active
+// NavArea and NavObstacle of the scene. False when there is nothing walkable.
+bool GatherInput(const NavMeshSettings& settings, navlib::MeshInput& in) {
   std::vector<NavArea*> areas;
   std::vector<NavObstacle*> obstacles;
   for (const auto& root : Scene::Current().roots()) {
@@ -169,9 +174,7 @@ bool Navigation::Build(const NavMeshSettings& settings) {
     log::Warning("Navigation: the scene has no NavArea; no navigation mesh");
     return false;
   }
-
-  // Walkable top faces as triangles, with their area ids.
-  navlib::MeshInput in;
+  in = navlib::MeshInput{};
   in.settings = settings;
   glm::vec3 bmin(1e30f), bmax(-1e30f);
   for (NavArea* a : areas) {
@@ -192,6 +195,10 @@ bool Navigation::Build(const NavMeshSettings& settings) {
   for (std::size_t i = 4; i < in.verts.size(); i += 3) in.flat = in.flat && in.verts[i] == in.verts[1];
   in.bmin = bmin - glm::vec3(settings.cellSize, settings.agentHeight, settings.cellSize);
   in.bmax = bmax + glm::vec3(settings.cellSize, settings.agentHeight, settings.cellSize);
+  in.tileCells = settings.tileCells;
+  const float tile = in.TileWorldSize();
+  in.tilesX = std::max(1, static_cast<int>(std::ceil((in.bmax.x - in.bmin.x) / tile)));
+  in.tilesZ = std::max(1, static_cast<int>(std::ceil((in.bmax.z - in.bmin.z) / tile)));
   for (NavObstacle* o : obstacles) {
     const auto c = BoxCorners(o->GetNode(), o->center, o->size);
     navlib::MeshInput::Obstacle ob;
@@ -206,24 +213,177 @@ bool Navigation::Build(const NavMeshSettings& settings) {
     for (const auto& p : hull) ob.poly.insert(ob.poly.end(), {p.x, ob.hmin, p.y});
     in.obstacles.push_back(std::move(ob));
   }
-
-  const int polygons = navlib::Build(in);
-  if (polygons == 0) log::Warning("Navigation: no walkable space is left after obstacles and agent radius");
-  if (polygons <= 0) return false;
-  st.built = true;
-  st.agents.reserve(static_cast<std::size_t>(settings.maxAgents));
-  for (NavAgent* a : st.agents) a->JoinCrowd();
-  log::Info("Navigation: mesh built, " + std::to_string(polygons) + " polygons");
   return true;
 }
 
-bool Navigation::IsBuilt() { return Live().built; }
+bool SameObstacle(const navlib::MeshInput::Obstacle& a, const navlib::MeshInput::Obstacle& b) {
+  return a.hmin == b.hmin && a.hmax == b.hmax && a.poly == b.poly;
+}
+
+// Everything but the obstacles: when one of these differs, every tile must be built again.
+bool SameGround(const navlib::MeshInput& a, const navlib::MeshInput& b) {
+  const NavMeshSettings& s = a.settings;
+  const NavMeshSettings& t = b.settings;
+  const bool sameSettings = s.agentRadius == t.agentRadius && s.agentHeight == t.agentHeight && s.maxClimb == t.maxClimb &&
+                            s.maxSlope == t.maxSlope && s.cellSize == t.cellSize && s.cellHeight == t.cellHeight &&
+                            s.maxAgents == t.maxAgents && s.maxAgentRadius == t.maxAgentRadius && s.tileCells == t.tileCells;
+  return sameSettings && a.verts == b.verts && a.tris == b.tris && a.triAreas == b.triAreas;
+}
+
+// Obstacles in one list and not in the other (either way), as footprint boxes on x and z.
+std::vector<glm::vec4> ChangedFootprints(const navlib::MeshInput& before, const navlib::MeshInput& after) {
+  std::vector<glm::vec4> boxes;  // min x, min z, max x, max z
+  auto addMissing = [&boxes](const navlib::MeshInput& from, const navlib::MeshInput& in) {
+    std::vector<bool> used(in.obstacles.size(), false);
+    for (const auto& o : from.obstacles) {
+      bool found = false;
+      for (std::size_t i = 0; i < in.obstacles.size() && !found; ++i)
+        if (!used[i] && SameObstacle(o, in.obstacles[i])) found = used[i] = true;
+      if (found) continue;
+      glm::vec4 box(1e30f, 1e30f, -1e30f, -1e30f);
+      for (std::size_t k = 0; k + 2 < o.poly.size(); k += 3)
+        box = glm::vec4(std::min(box.x, o.poly[k]), std::min(box.y, o.poly[k + 2]), std::max(box.z, o.poly[k]), std::max(box.w, o.poly[k + 2]));
+      boxes.push_back(box);
+    }
+  };
+  addMissing(before, after);
+  addMissing(after, before);
+  return boxes;
+}
+
+// Tiles whose build (their bounds and border) overlaps one of `boxes`, in tile order.
+std::vector<int> TilesTouching(const navlib::MeshInput& in, const std::vector<glm::vec4>& boxes) {
+  const float tile = in.TileWorldSize();
+  const float reach = static_cast<float>(in.BorderCells()) * in.settings.cellSize;
+  std::vector<int> tiles;
+  for (int tz = 0; tz < in.tilesZ; ++tz)
+    for (int tx = 0; tx < in.tilesX; ++tx) {
+      const float x0 = in.bmin.x + static_cast<float>(tx) * tile - reach, x1 = x0 + tile + 2.0f * reach;
+      const float z0 = in.bmin.z + static_cast<float>(tz) * tile - reach, z1 = z0 + tile + 2.0f * reach;
+      for (const glm::vec4& b : boxes)
+        if (b.x <= x1 && b.z >= x0 && b.y <= z1 && b.w >= z0) {
+          tiles.push_back(tx + tz * in.tilesX);
+          break;
+        }
+    }
+  return tiles;
+}
+
+int PolygonCount(const NavState& st) {
+  int n = 0;
+  for (int p : st.tilePolygons) n += p;
+  return n;
+}
+
+// Builds one tile from the current input; false after the backend logged a failure.
+bool BuildTile(NavState& st, int tile) {
+  const int polygons = navlib::BuildTile(st.input, tile % st.input.tilesX, tile / st.input.tilesX);
+  if (polygons < 0) return false;
+  st.tilePolygons[static_cast<std::size_t>(tile)] = polygons;
+  return true;
+}
+
+// The mesh is complete: agents walk it from now on.
+bool FinishBuild(NavState& st) {
+  st.pending.clear();
+  st.nextPending = 0;
+  const int polygons = PolygonCount(st);
+  if (polygons == 0) {
+    log::Warning("Navigation: no walkable space is left after obstacles and agent radius");
+    navlib::Reset();
+    return false;
+  }
+  st.built = true;
+  st.agents.reserve(static_cast<std::size_t>(st.settings.maxAgents));
+  for (NavAgent* a : st.agents) a->JoinCrowd();
+  log::Info("Navigation: mesh built, " + std::to_string(polygons) + " polygons in " +
+            std::to_string(st.input.tilesX * st.input.tilesZ) + " tiles");
+  return true;
+}
+
+// Builds up to `count` of the tiles still pending (all of them for a negative count); on the last
+// one the mesh is complete. False when building failed or left nothing walkable.
+bool BuildPending(NavState& st, int count) {
+  while (st.nextPending < st.pending.size() && count-- != 0) {
+    if (!BuildTile(st, st.pending[st.nextPending++])) {
+      st.pending.clear();
+      st.nextPending = 0;
+      navlib::Reset();
+      return false;
+    }
+  }
+  if (st.nextPending < st.pending.size()) return true;
+  return FinishBuild(st);
+}
+
+bool Building(const NavState& st) { return st.nextPending < st.pending.size(); }
+
+// Starts a full build: the mesh's frame now, its tiles queued. False (and logged) when there is
+// nothing to walk or the backend fails.
+bool StartBuild(NavState& st, const NavMeshSettings& settings) {
+  st.pending.clear();  // a spread build under way is dropped, not finished
+  st.nextPending = 0;
+  st.settings = settings;
+  for (NavAgent* a : st.agents) a->LeaveCrowd();
+  navlib::Reset();
+  st.built = false;
+  if (!GatherInput(settings, st.input)) return false;
+  if (!navlib::Init(st.input)) return false;
+  const int tiles = st.input.tilesX * st.input.tilesZ;
+  st.tilePolygons.assign(static_cast<std::size_t>(tiles), 0);
+  for (int t = 0; t < tiles; ++t) st.pending.push_back(t);
+  return true;
+}
+
+// Queries, agents and refreshes need the whole mesh: a spread build still under way ends now.
+NavState& Ready() {
+  NavState& st = Live();
+  if (Building(st)) BuildPending(st, -1);
+  return st;
+}
+
+}  // namespace
+
+bool Navigation::Build(const NavMeshSettings& settings) {
+  NavState& st = Live();
+  return StartBuild(st, settings) && BuildPending(st, -1);
+}
+
+bool Navigation::BuildSpread(const NavMeshSettings& settings) {
+  NavState& st = Live();
+  return StartBuild(st, settings);
+}
+
+bool Navigation::Refresh() {
+  NavState& st = Live();
+  if (!st.built && !Building(st)) return false;
+  navlib::MeshInput in;
+  if (!GatherInput(st.settings, in)) return false;
+  if (!SameGround(in, st.input) || in.tilesX != st.input.tilesX || in.tilesZ != st.input.tilesZ || in.bmin != st.input.bmin) {
+    // The ground itself changed: everything is built again, as a spread build was if one ran.
+    const bool spread = Building(st);
+    return spread ? StartBuild(st, st.settings) : Build(st.settings);
+  }
+  const std::vector<int> tiles = TilesTouching(in, ChangedFootprints(st.input, in));
+  st.input = std::move(in);
+  if (tiles.empty()) return true;
+  // Tiles still queued will be built from the new input anyway; the others are rebuilt now.
+  for (int t : tiles) {
+    const bool queued = std::find(st.pending.begin() + static_cast<std::ptrdiff_t>(st.nextPending), st.pending.end(), t) != st.pending.end();
+    if (!queued && !BuildTile(st, t)) return false;
+  }
+  if (st.built)
+    log::Info("Navigation: " + std::to_string(tiles.size()) + " tiles rebuilt, " + std::to_string(PolygonCount(st)) + " polygons");
+  return true;
+}
+
+bool Navigation::IsBuilt() { return Ready().built; }
 const NavMeshSettings& Navigation::Settings() { return Live().settings; }
 
 // --- queries -----------------------------------------------------------------------------------
 
 bool Navigation::SamplePosition(const glm::vec3& point, float maxDistance, int areaMask, NavHit& hit) {
-  NavState& st = Live();
+  NavState& st = Ready();
   if (!st.built || maxDistance < 0.0f || areaMask == 0) return false;
   glm::vec3 p(0.0f);
   int mask = 0;
@@ -246,7 +406,7 @@ glm::vec3 Navigation::ProjectOnto(const glm::vec3& point, std::string_view area,
 }
 
 int Navigation::FindPath(const glm::vec3& from, const glm::vec3& to, glm::vec3* corners, int maxCorners) {
-  if (!Live().built || maxCorners <= 0) return 0;
+  if (!Ready().built || maxCorners <= 0) return 0;
   return navlib::FindPath(from, to, corners, maxCorners);
 }
 
@@ -264,6 +424,7 @@ void Navigation::Unregister(NavAgent& agent) {
 
 void Navigation::StepFrame() {
   NavState& st = Live();
+  if (Building(st)) BuildPending(st, kTilesPerFrame);
   if (!st.built) return;
   for (NavAgent* a : st.agents)
     if (!a->inCrowd()) a->JoinCrowd();  // enabled before the mesh existed, or the crowd was full

@@ -34,6 +34,10 @@ struct NavMeshSettings {
   int maxAgents = 128;
   /// Largest agent radius the crowd plans for (>= agentRadius).
   float maxAgentRadius = 1.0f;
+  /// Cells a side of one mesh tile (8..1024). The mesh is built tile by tile, and an obstacle that
+  /// appears or goes rebuilds only the tiles its footprint touches: smaller tiles make that
+  /// cheaper, at the price of a few more polygons along tile edges.
+  int tileCells = 32;
 };
 
 /// Named area kinds ("Ground", "Walkable", ...). Each name gets a bit in an area mask, in the order
@@ -72,7 +76,8 @@ class NavObstacle : public ComponentOf<NavObstacle> {
   glm::vec3 size{1.0f};
 };
 
-/// Builds the scene's navigation mesh when the scene starts (in its Start hook) with its settings.
+/// Builds the scene's navigation mesh when the scene starts (in its Start hook) with its
+/// settings, spread over the first frames (Navigation::BuildSpread).
 class NavMeshSurface : public ComponentOf<NavMeshSurface, Behaviour> {
  public:
   std::string_view TypeName() const override { return "NavMeshSurface"; }
@@ -91,10 +96,26 @@ struct NavHit {
 /// The current scene's mesh, queries and crowd. Main thread only.
 class Navigation {
  public:
-  /// (Re)builds the mesh from every active NavArea and NavObstacle in the scene. Returns false
-  /// (and logs why) when there is no walkable area or Recast fails; queries then find nothing.
-  /// Agents already walking rejoin the new mesh where their nodes stand, keeping destinations.
+  /// Tiles a spread build makes per frame (StepFrame), about a fifth of a millisecond each for
+  /// 32-cell tiles. A count, not a time budget, so every host builds in the same frames.
+  static constexpr int kTilesPerFrame = 4;
+
+  /// (Re)builds the whole mesh from every active NavArea and NavObstacle in the scene, now.
+  /// Returns false (and logs why) when there is no walkable area or Recast fails; queries then
+  /// find nothing. Agents already walking rejoin the new mesh where their nodes stand, keeping
+  /// destinations.
   static bool Build(const NavMeshSettings& settings = {});
+  /// As Build, but only the mesh's frame is made now and its tiles are built kTilesPerFrame a
+  /// frame, so a scene's first frame does not wait for all of them. Whatever needs the mesh
+  /// before it is complete (a query, an agent joining, IsBuilt) builds the rest first: nobody
+  /// sees part of a mesh. False when there is nothing walkable or the backend fails.
+  static bool BuildSpread(const NavMeshSettings& settings = {});
+  /// The scene's obstacles changed (a facility placed or removed): rebuilds only the tiles whose
+  /// footprint the added or removed obstacles touch; a changed walkable area or setting rebuilds
+  /// all. Agents stay in the crowd and walk on, re-planning across rebuilt tiles. Does nothing
+  /// and returns false when no mesh was built.
+  static bool Refresh();
+  /// True once a mesh exists (a spread build still under way is finished first).
   static bool IsBuilt();
   static const NavMeshSettings& Settings();
 

@@ -3,6 +3,7 @@
 // calls; arrays cross as views of the WebAssembly memory, so nothing is serialised.
 #include <emscripten/emscripten.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -13,12 +14,17 @@ namespace eng::navlib {
 namespace {
 
 // clang-format off
-EM_JS(int, cw_nav_build, (const float* verts, int nverts, const int* tris, int ntris, const unsigned char* areas,
-                          const float* cfg, const float* obst, int nobst), {
-  var v = HEAPF32.slice(verts >> 2, (verts >> 2) + nverts * 3);
-  var t = HEAP32.slice(tris >> 2, (tris >> 2) + ntris * 3);
-  var a = HEAPU8.slice(areas, areas + ntris);
-  var c = HEAPF32.slice(cfg >> 2, (cfg >> 2) + 19);
+EM_JS(int, cw_nav_init, (const float* cfg), {
+  var ok = globalThis.cwNav.init(HEAPF32.slice(cfg >> 2, (cfg >> 2) + 23));
+  if (!ok) console.error('Navigation: building the mesh failed at ' + globalThis.cwNav.error);
+  return ok ? 1 : 0;
+});
+EM_JS(int, cw_nav_build_tile, (const float* verts, int nverts, const int* tris, int ntris, const unsigned char* areas,
+                               const float* cfg, const float* obst, int nobst, int tx, int tz), {
+  var v = HEAPF32.subarray(verts >> 2, (verts >> 2) + nverts * 3);
+  var t = HEAP32.subarray(tris >> 2, (tris >> 2) + ntris * 3);
+  var a = HEAPU8.subarray(areas, areas + ntris);
+  var c = HEAPF32.slice(cfg >> 2, (cfg >> 2) + 23);
   // Obstacles: [corners, hmin, hmax, x, y, z per corner] one after another.
   var list = [];
   var at = obst >> 2;
@@ -27,7 +33,7 @@ EM_JS(int, cw_nav_build, (const float* verts, int nverts, const int* tris, int n
     list.push({hmin: HEAPF32[at + 1], hmax: HEAPF32[at + 2], poly: HEAPF32.slice(at + 3, at + 3 + n * 3)});
     at += 3 + n * 3;
   }
-  var r = globalThis.cwNav.build(v, t, a, c, list);
+  var r = globalThis.cwNav.buildTile(v, t, a, c, list, tx, tz);
   if (r < 0) console.error('Navigation: building the mesh failed at ' + globalThis.cwNav.error);
   return r;
 });
@@ -65,30 +71,50 @@ void PackParams(const AgentParams& p, float out[8]) {
   out[7] = p.separationWeight;
 }
 
+// The build settings as the page's backend reads them: the same voxel settings as the
+// linked-in library's build, then the tile grid.
+std::array<float, 23> PackConfig(const MeshInput& in) {
+  const NavMeshSettings& s = in.settings;
+  return {s.cellSize,
+          s.cellHeight,
+          s.maxSlope,
+          std::ceil(s.agentHeight / s.cellHeight),
+          std::floor(s.maxClimb / s.cellHeight),
+          std::ceil(s.agentRadius / s.cellSize),
+          std::floor(12.0f / s.cellSize),
+          s.agentHeight,
+          s.agentRadius,
+          s.maxClimb,
+          static_cast<float>(s.maxAgents),
+          s.maxAgentRadius,
+          in.bmin.x, in.bmin.y, in.bmin.z, in.bmax.x, in.bmax.y, in.bmax.z,
+          in.flat ? 1.0f : 0.0f,
+          static_cast<float>(in.tileCells),
+          static_cast<float>(in.tilesX),
+          static_cast<float>(in.tilesZ),
+          static_cast<float>(in.BorderCells())};
+}
+
 }  // namespace
 
-int Build(const MeshInput& in) {
+bool Init(const MeshInput& in) {
   Reset();
   if (!cw_nav_available()) {
     log::Error("Navigation: the page has not loaded the navigation package; no navigation mesh");
-    return -1;
+    return false;
   }
-  const NavMeshSettings& s = in.settings;
-  // The same voxel settings as the linked-in library's build.
-  const float cfg[19] = {s.cellSize,
-                         s.cellHeight,
-                         s.maxSlope,
-                         std::ceil(s.agentHeight / s.cellHeight),
-                         std::floor(s.maxClimb / s.cellHeight),
-                         std::ceil(s.agentRadius / s.cellSize),
-                         std::floor(12.0f / s.cellSize),
-                         s.agentHeight,
-                         s.agentRadius,
-                         s.maxClimb,
-                         static_cast<float>(s.maxAgents),
-                         s.maxAgentRadius,
-                         in.bmin.x, in.bmin.y, in.bmin.z, in.bmax.x, in.bmax.y, in.bmax.z,
-                         in.flat ? 1.0f : 0.0f};
+  const auto cfg = PackConfig(in);
+  if (!cw_nav_init(cfg.data())) {
+    log::Error("Navigation: building the mesh failed (the browser's console says at which step)");
+    return false;
+  }
+  g_built = true;
+  return true;
+}
+
+int BuildTile(const MeshInput& in, int tx, int tz) {
+  if (!g_built) return -1;
+  const auto cfg = PackConfig(in);
   std::vector<float> obst;
   for (const auto& o : in.obstacles) {
     obst.push_back(static_cast<float>(o.poly.size() / 3));
@@ -97,11 +123,10 @@ int Build(const MeshInput& in) {
     obst.insert(obst.end(), o.poly.begin(), o.poly.end());
   }
   if (obst.empty()) obst.push_back(0.0f);
-  const int polygons = cw_nav_build(in.verts.data(), static_cast<int>(in.verts.size() / 3), in.tris.data(),
-                                    static_cast<int>(in.tris.size() / 3), in.triAreas.data(), cfg, obst.data(),
-                                    static_cast<int>(in.obstacles.size()));
+  const int polygons = cw_nav_build_tile(in.verts.data(), static_cast<int>(in.verts.size() / 3), in.tris.data(),
+                                         static_cast<int>(in.tris.size() / 3), in.triAreas.data(), cfg.data(), obst.data(),
+                                         static_cast<int>(in.obstacles.size()), tx, tz);
   if (polygons < 0) log::Error("Navigation: building the mesh failed (the browser's console says at which step)");
-  g_built = polygons > 0;
   return polygons;
 }
 

@@ -48,31 +48,61 @@ export function createBackend(nav) {
 
   return {
     // cfg: [cs, ch, slope, walkableHeight, walkableClimb, walkableRadius, maxEdgeLen, agentHeight,
-    //       agentRadius, maxClimb, maxAgents, maxAgentRadius, bmin xyz, bmax xyz, flat]
-    // obstacles: [{poly: Float32Array, hmin, hmax}]. Returns polygons, 0 or -1 (see `error`).
-    build(verts, tris, areas, cfg, obstacles) {
+    //       agentRadius, maxClimb, maxAgents, maxAgentRadius, bmin xyz, bmax xyz, flat,
+    //       tileCells, tilesX, tilesZ, borderCells]
+    // An empty tiled mesh with its query and crowd; false on failure (see `error`).
+    init(cfg) {
       free();
       this.error = '';
+      let tiles = 1, tileBits = 0;
+      while (tiles < cfg[20] * cfg[21]) { tiles *= 2; ++tileBits; }
+      if (tileBits > 14) { this.error = 'tile grid (too many tiles)'; return false; }
+      const size = cfg[19] * cfg[0];
+      const params = nav.NavMeshParams.create({
+        orig: {x: cfg[12], y: cfg[13], z: cfg[14]}, tileWidth: size, tileHeight: size, maxTiles: tiles,
+        maxPolys: 1 << (22 - tileBits),
+      });
+      const m = new nav.NavMesh();
+      if (!m.initTiled(params)) { this.error = 'navigation mesh'; return false; }
+      mesh = m;
+      query = new nav.NavMeshQuery(mesh, {maxNodes: 4096});
+      crowd = new nav.Crowd(mesh, {maxAgents: cfg[10], maxAgentRadius: Math.max(cfg[11], cfg[8])});
+      setupAvoidance(crowd);
+      return true;
+    },
+
+    // Builds tile (tx, tz), replacing it; obstacles: [{poly: Float32Array, hmin, hmax}].
+    // Returns the tile's polygons, 0 or -1 (see `error`).
+    buildTile(verts, tris, areas, cfg, obstacles, tx, tz) {
+      this.error = '';
       const fail = (step) => { this.error = step; return -1; };
-      const ctx = new nav.RecastBuildContext();
-      const bmin = [cfg[12], cfg[13], cfg[14]], bmax = [cfg[15], cfg[16], cfg[17]];
+      if (!mesh) return fail('navigation mesh');
       const [cs, ch, slope, wh, wc, wr, maxEdgeLen] = cfg;
-      const grid = nav.calcGridSize(bmin, bmax, cs);
+      void slope;
+      const tileCells = cfg[19], border = cfg[22];
+      const size = tileCells * cs, pad = border * cs;
+      const bmin = [cfg[12] + tx * size - pad, cfg[13], cfg[14] + tz * size - pad];
+      const bmax = [cfg[12] + (tx + 1) * size + pad, cfg[16], cfg[14] + (tz + 1) * size + pad];
+      // The old tile goes first: an empty tile is simply not there.
+      const old = mesh.getTileRefAt(tx, tz, 0);
+      if (old) mesh.removeTile(old);
+      const ctx = new nav.RecastBuildContext();
+      const side = tileCells + 2 * border;
       const hf = nav.allocHeightfield();
       const v = new nav.VerticesArray(); v.copy(verts);
       const t = new nav.TrianglesArray(); t.copy(tris);
       const ar = new nav.TriangleAreasArray(); ar.copy(areas);
       try {
-        if (!nav.createHeightfield(ctx, hf, grid.width, grid.height, bmin, bmax, cs, ch)) return fail('heightfield');
-        if (!nav.rasterizeTriangles(ctx, v, verts.length / 3, t, ar, areas.length, hf, wc)) return fail('rasterize');
+        if (!nav.createHeightfield(ctx, hf, side, side, bmin, bmax, cs, ch)) { nav.freeHeightfield(hf); return fail('heightfield'); }
+        if (!nav.rasterizeTriangles(ctx, v, verts.length / 3, t, ar, areas.length, hf, wc)) { nav.freeHeightfield(hf); return fail('rasterize'); }
       } finally { v.destroy(); t.destroy(); ar.destroy(); }
-      void slope;
       nav.filterLowHangingWalkableObstacles(ctx, wc, hf);
       nav.filterWalkableLowHeightSpans(ctx, wh, hf);
       const chf = nav.allocCompactHeightfield();
       const ok = nav.buildCompactHeightfield(ctx, wh, wc, hf, chf);
       nav.freeHeightfield(hf);
       if (!ok) { nav.freeCompactHeightfield(chf); return fail('compact heightfield'); }
+      if (chf.spanCount() === 0) { nav.freeCompactHeightfield(chf); return 0; }
       // Obstacles are cut out before erosion, so agents keep their radius away from them too.
       for (const o of obstacles) {
         const poly = new nav.FloatArray(); poly.copy(o.poly);
@@ -89,12 +119,13 @@ export function createBackend(nav) {
       try {
         if (!nav.erodeWalkableArea(ctx, wr, chf)) return fail('erode');
         if (!nav.buildDistanceField(ctx, chf)) return fail('distance field');
-        if (!nav.buildRegions(ctx, chf, 0, 8 * 8, 20 * 20)) return fail('regions');
+        if (!nav.buildRegions(ctx, chf, border, 8 * 8, 20 * 20)) return fail('regions');
         if (!nav.buildContours(ctx, chf, 1.3, maxEdgeLen, cset, nav.Recast.RC_CONTOUR_TESS_WALL_EDGES)) return fail('contours');
+        if (cset.nconts() === 0) return 0;
         if (!nav.buildPolyMesh(ctx, cset, 6, pmesh)) return fail('polygon mesh');
-        if (dmesh && !nav.buildPolyMeshDetail(ctx, pmesh, chf, cs * 6, ch, dmesh)) return fail('detail mesh');
         const npolys = pmesh.npolys();
         if (npolys === 0) return 0;
+        if (dmesh && !nav.buildPolyMeshDetail(ctx, pmesh, chf, cs * 6, ch, dmesh)) return fail('detail mesh');
         for (let i = 0; i < npolys; ++i) {
           const area = pmesh.areas(i);
           pmesh.setFlags(i, area !== nav.Recast.RC_NULL_AREA && area <= 16 ? 1 << (area - 1) : 0);
@@ -107,15 +138,15 @@ export function createBackend(nav) {
         params.setWalkableClimb(cfg[9]);
         params.setCellSize(cs);
         params.setCellHeight(ch);
+        params.setTileX(tx);
+        params.setTileY(tz);
+        params.setTileLayer(0);
         params.setBuildBvTree(true);
         const data = nav.createNavMeshData(params);
         if (!data.success) return fail('navigation data');
-        const m = new nav.NavMesh();
-        if (!m.initSolo(data.navMeshData)) { data.navMeshData.destroy(); return fail('navigation mesh'); }
-        mesh = m;
-        query = new nav.NavMeshQuery(mesh, {maxNodes: 4096});
-        crowd = new nav.Crowd(mesh, {maxAgents: cfg[10], maxAgentRadius: Math.max(cfg[11], cfg[8])});
-        setupAvoidance(crowd);
+        // The mesh owns the tile's data from now on.
+        const added = mesh.addTile(data.navMeshData, nav.Detour.DT_TILE_FREE_DATA, 0);
+        if (nav.statusFailed(added.status)) { data.navMeshData.destroy(); return fail('navigation tile'); }
         return npolys;
       } finally { cleanup(); }
     },

@@ -63,8 +63,8 @@ bool WindowHost::Open(const WindowConfig& config) {
 #ifdef GLFW_SCALE_TO_MONITOR  // GLFW 3.3; emscripten's GLFW is older
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);  // sharp on high-density screens
 #endif
-  glfwWindowHint(GLFW_SAMPLES, std::max(0, config.samples));
-  glfwWindowHint(GLFW_VISIBLE, config.visible ? GLFW_TRUE : GLFW_FALSE);
+  // Hidden until the multisampling is settled: a software renderer means a second window.
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
 
   int width = config.width, height = config.height;
@@ -85,15 +85,38 @@ bool WindowHost::Open(const WindowConfig& config) {
     width = std::max(width, 180);
     height = std::max(height, 320);
   }
-  window_ = glfwCreateWindow(width, height, config.title.c_str(), nullptr, nullptr);
-  if (!window_) {
-    // Some drivers only offer ES contexts through EGL.
-    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
-    window_ = glfwCreateWindow(width, height, config.title.c_str(), nullptr, nullptr);
-  }
+  const int wantSamples = config.multisampling == Multisampling::Off ? 0 : std::max(0, config.samples);
+  auto create = [&](int samples) {
+    glfwWindowHint(GLFW_SAMPLES, samples);
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
+    GLFWwindow* w = glfwCreateWindow(width, height, config.title.c_str(), nullptr, nullptr);
+    if (!w) {
+      // Some drivers only offer ES contexts through EGL.
+      glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+      w = glfwCreateWindow(width, height, config.title.c_str(), nullptr, nullptr);
+    }
+    return w;
+  };
+  window_ = create(wantSamples);
   if (!window_) {
     error_ = "no OpenGL ES 3.0 context is available on this display. Run with --headless instead.";
     return false;
+  }
+  glfwMakeContextCurrent(window_);
+  samples_ = wantSamples;
+  const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  renderer_ = rendererName ? rendererName : "";
+  if (config.multisampling == Multisampling::Auto && samples_ > 0 && IsSoftwareRenderer(renderer_)) {
+    // Nothing was made in this context yet: the window is simply made again without samples.
+    glfwMakeContextCurrent(nullptr);
+    glfwDestroyWindow(window_);
+    window_ = create(0);
+    if (!window_) {
+      error_ = "no OpenGL ES 3.0 context is available on this display. Run with --headless instead.";
+      return false;
+    }
+    glfwMakeContextCurrent(window_);
+    samples_ = 0;
   }
   if (fitDesktop) {
     // Where screen coordinates are pixels (X11, Windows) creation multiplied the size by the
@@ -102,7 +125,7 @@ bool WindowHost::Open(const WindowConfig& config) {
     glfwGetWindowSize(window_, &ww, &wh);
     if (ww != width || wh != height) glfwSetWindowSize(window_, width, height);
   }
-  glfwMakeContextCurrent(window_);
+  if (config.visible) glfwShowWindow(window_);
   glfwSwapInterval(1);  // the display paces frames: an idle game must not spin a core
   gl::BeginNewContext();
   glfwSetWindowUserPointer(window_, this);
@@ -128,8 +151,15 @@ bool WindowHost::Open(const WindowConfig& config) {
   UiSystem::Attach();
   focused_ = true;  // the game starts as the focused app; a later focus loss is reported
   log::Info("window: " + std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + " pixels, " +
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + renderer_ + ", " +
+            (samples_ > 0 ? std::to_string(samples_) + "x multisampling" : "no multisampling"));
   return true;
+}
+
+bool IsSoftwareRenderer(std::string_view renderer) {
+  for (std::string_view name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+    if (renderer.find(name) != std::string_view::npos) return true;
+  return false;
 }
 
 void WindowHost::UpdateScreenSize() {

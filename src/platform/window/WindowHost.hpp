@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/FrameSink.hpp"
@@ -16,12 +17,25 @@ struct GLFWwindow;
 
 namespace eng {
 
+/// Whether the back buffer is multisampled.
+enum class Multisampling {
+  /// On, unless the renderer is a software rasteriser (Mesa's llvmpipe or softpipe, SwiftShader):
+  /// there 4x multisampling costs about half the frame for edges nobody looks at that closely.
+  Auto,
+  On,
+  Off,
+};
+
+/// True for renderer names (GL_RENDERER) of software rasterisers.
+bool IsSoftwareRenderer(std::string_view renderer);
+
 struct WindowConfig {
   std::string title = "Carworks";
   /// Client size in screen coordinates; 0 picks a 9:16 window filling most of the desktop height.
   int width = 0;
   int height = 0;
-  /// Multisampling of the back buffer (0 = off).
+  /// Multisampling policy, and the samples per pixel when it is on (> 1).
+  Multisampling multisampling = Multisampling::Auto;
   int samples = 4;
   /// Shown on screen (tests may keep it hidden; rendering works either way).
   bool visible = true;
@@ -48,6 +62,10 @@ class WindowHost {
   /// OpenGL ES 3.0; `error()` then says why and how to run headless instead.
   bool Open(const WindowConfig& config = {});
   const std::string& error() const { return error_; }
+  /// Samples per pixel of the open window's back buffer (0 when not multisampled).
+  int samples() const { return samples_; }
+  /// The open window's renderer (GL_RENDERER).
+  const std::string& renderer() const { return renderer_; }
   bool isOpen() const { return window_ != nullptr; }
   /// Where frames and notifications go (the engine itself until set; the game session when a
   /// game runs). The sink must outlive the host's runs.
@@ -78,6 +96,8 @@ class WindowHost {
   GLFWwindow* window_ = nullptr;
   FrameSink* sink_ = &EngineFrames();
   std::string error_;
+  int samples_ = 0;
+  std::string renderer_;
   bool iconified_ = false;
   bool focused_ = true;
   bool focusOnRestore_ = false;  // focus came back while minimised

@@ -24,7 +24,7 @@ void SiteScene::HideLot(std::string_view facilityTemplate) {
 }
 
 void SiteScene::RefreshNavigation() {
-  if (eng::Navigation::IsBuilt()) eng::Navigation::Build(eng::Navigation::Settings());
+  eng::Navigation::Refresh();
 }
 
 }  // namespace cw

@@ -27,7 +27,8 @@ class SiteScene : public Singleton<SiteScene> {
   eng::Node* Root() const { return root_.Get(); }
   /// Hides the lot of a facility that now has its own view.
   void HideLot(std::string_view facilityTemplate);
-  /// A facility placed after the mesh was built carves its obstacle into a rebuilt mesh.
+  /// A facility placed after the mesh was built carves its obstacle into the mesh: only the
+  /// tiles under its footprint are rebuilt.
   void RefreshNavigation();
 
  private:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "platform/host/FrameDriver.hpp"
@@ -310,3 +312,70 @@ TEST(NavigationHeights, FlatAndSteppedGroundKeepTheirSurfaceHeights) {
 }
 
 }  // namespace
+
+// A facility placed on a built site: only the tiles under its footprint are rebuilt, the result
+// is the mesh a full build makes of the same scene, and an agent walking across keeps walking
+// (it stays in the crowd) and goes round the new obstacle.
+TEST_F(NavigationTest, RefreshRebuildsTheTouchedTilesAsAFullBuildWould) {
+  auto& walker = Agent("Walker", {-8, 0, -12});
+  const glm::vec3 target(8, 0, -12);
+  walker.SetDestination(target);
+  for (int f = 0; f < 30; ++f) FrameDriver::Step(kDt);
+  ASSERT_TRUE(walker.inCrowd());
+
+  // A block across the walker's way, at the far end of the wall.
+  auto& block = scene().CreateNode("Block");
+  block.SetPosition({4, 1, -12});
+  block.AddComponent<eng::NavObstacle>().size = {2, 2, 6};
+  int rebuilt = -1;
+  {
+    eng::log::LogCapture log;
+    ASSERT_TRUE(Navigation::Refresh());
+    for (const auto& m : log.Messages())
+      if (std::sscanf(m.c_str(), "Navigation: %d tiles rebuilt", &rebuilt) == 1) break;
+  }
+  // 40 x 40 units at 0.2 per cell make 7 x 7 tiles of 32 cells; the block's footprint and border
+  // reach two columns and two rows of them.
+  EXPECT_GT(rebuilt, 0);
+  EXPECT_LE(rebuilt, 6);
+  EXPECT_TRUE(walker.inCrowd());
+
+  const glm::vec3 pairs[][2] = {{{-8, 0, -12}, {8, 0, -12}}, {{-15, 0, 15}, {15, 0, -15}}, {{3, 0, -16}, {5, 0, -8}}};
+  std::vector<std::vector<glm::vec3>> refreshed;
+  for (const auto& p : pairs) {
+    glm::vec3 corners[64];
+    refreshed.emplace_back(corners, corners + Navigation::FindPath(p[0], p[1], corners, 64));
+  }
+  bool entered = false;
+  for (int f = 0; f < 60 * 20 && glm::distance(walker.GetNode().position(), target) > 0.3f; ++f) {
+    FrameDriver::Step(kDt);
+    const glm::vec3 at = walker.GetNode().position();
+    entered = entered || (std::abs(at.x - 4) < 1 && std::abs(at.z + 12) < 3);
+  }
+  EXPECT_LT(glm::distance(walker.GetNode().position(), target), 0.3f);
+  EXPECT_FALSE(entered);
+
+  ASSERT_TRUE(Navigation::Build(Navigation::Settings()));
+  for (std::size_t i = 0; i < std::size(pairs); ++i) {
+    glm::vec3 corners[64];
+    const std::vector<glm::vec3> full(corners, corners + Navigation::FindPath(pairs[i][0], pairs[i][1], corners, 64));
+    EXPECT_EQ(refreshed[i], full) << "pair " << i;
+  }
+}
+
+// A spread build makes its tiles over the first frames; a query before it is done finishes it,
+// so nobody sees part of a mesh.
+TEST_F(NavigationTest, ASpreadBuildIsCompleteForWhoeverAsks) {
+  ASSERT_TRUE(Navigation::BuildSpread(Navigation::Settings()));
+  eng::NavHit hit;
+  EXPECT_TRUE(Navigation::SamplePosition({15, 0, 15}, 1.0f, eng::NavAreas::Mask("Ground"), hit));
+  glm::vec3 corners[64];
+  EXPECT_GT(Navigation::FindPath({-15, 0, -15}, {15, 0, 15}, corners, 64), 1);
+
+  ASSERT_TRUE(Navigation::BuildSpread(Navigation::Settings()));
+  for (int f = 0; f < 49 / Navigation::kTilesPerFrame + 1; ++f) FrameDriver::Step(kDt);
+  auto& walker = Agent("Walker", {-8, 0, 0});
+  walker.SetDestination({8, 0, 0});
+  for (int f = 0; f < 60 * 10; ++f) FrameDriver::Step(kDt);
+  EXPECT_LT(glm::distance(walker.GetNode().position(), glm::vec3(8, 0, 0)), 0.3f);
+}

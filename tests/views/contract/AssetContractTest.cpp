@@ -21,14 +21,15 @@
 #include "views/facility/FacilityPointlView.hpp"
 #include "views/facility/FacilityResearchersView.hpp"
 #include "views/facility/FacilityView.hpp"
-#include "workers/WorkerView.hpp"
+#include "workers/WorkerAgent.hpp"
 
 namespace {
 
 using cw::BuildUI;
 using cw::FacilityPointlView;
 using cw::FacilityView;
-using cw::WorkerView;
+using cw::WorkerAgent;
+using cw::WorkerBody;
 
 struct NodeRow {
   std::string templ;
@@ -49,7 +50,7 @@ const std::vector<std::string> kOffices = {"MResearchUnits", "MResearchers"};
 const std::vector<std::string> kWorkers = {"worker1", "worker2", "manager"};
 
 std::string Facility(const std::string& n) { return "Prefab/" + std::string(FacilityView::kPoolGroup) + "/" + n; }
-std::string Worker(const std::string& n) { return "Prefab/" + std::string(WorkerView::kPoolGroup) + "/" + n; }
+std::string Worker(const std::string& n) { return "Prefab/" + std::string(WorkerBody::kPoolGroup) + "/" + n; }
 
 std::vector<NodeRow> NodeRows() {
   std::vector<NodeRow> rows;
@@ -89,12 +90,12 @@ std::vector<NodeRow> NodeRows() {
   for (const std::string& w : kWorkers) {
     const std::string t = Worker(w);
     rows.push_back({t, "", "NavAgent"});
-    rows.push_back({t, WorkerView::kAnimatorPath, "Animator"});
-    rows.push_back({t, WorkerView::kShowEffectPath, "ParticleSystem"});
+    rows.push_back({t, WorkerBody::kAnimatorPath, "Animator"});
+    rows.push_back({t, WorkerBody::kShowEffectPath, "ParticleSystem"});
     // One package group per material, each with at least two units named after their product.
     for (const auto& [type, name] : cw::EnumInfo<cw::EnumCurrencyType>::entries) {
       if (type == cw::EnumCurrencyType::None) continue;
-      for (int i = 0; i < 2; ++i) rows.push_back({t, std::string(WorkerView::kProductPath) + "/" + std::string(name) + "/" + std::string(name), ""});
+      for (int i = 0; i < 2; ++i) rows.push_back({t, std::string(WorkerBody::kProductPath) + "/" + std::string(name) + "/" + std::string(name), ""});
     }
   }
   const std::string site = "Prefab/" + std::string(cw::SiteScene::kPoolGroup) + "/" + cw::SiteScene::kTemplate;
@@ -118,12 +119,12 @@ std::vector<AnimRow> TriggerRows() {
   std::vector<AnimRow> rows;
   const std::vector<cw::WorkerAnimState> ordinary = {cw::WorkerAnimState::Idle, cw::WorkerAnimState::Run, cw::WorkerAnimState::Work};
   std::vector<std::string> names;
-  for (auto s : ordinary) names.push_back(cw::WorkerAnimName(s));
-  rows.push_back({Worker("worker1"), WorkerView::kAnimatorPath, names});
-  names.push_back(cw::WorkerAnimName(cw::WorkerAnimState::Hire));
-  names.push_back(cw::WorkerAnimName(cw::WorkerAnimState::Talk));
-  rows.push_back({Worker("worker2"), WorkerView::kAnimatorPath, names});
-  rows.push_back({Worker("manager"), WorkerView::kAnimatorPath, names});
+  for (auto s : ordinary) names.emplace_back(cw::EnumName(s));
+  rows.push_back({Worker("worker1"), WorkerBody::kAnimatorPath, names});
+  names.emplace_back(cw::EnumName(cw::WorkerAnimState::Hire));
+  names.emplace_back(cw::EnumName(cw::WorkerAnimState::Talk));
+  rows.push_back({Worker("worker2"), WorkerBody::kAnimatorPath, names});
+  rows.push_back({Worker("manager"), WorkerBody::kAnimatorPath, names});
   return rows;
 }
 

@@ -85,7 +85,7 @@ TEST_F(SiteTest, ADevicePlaysWorkingOverExactlyOneProductionCycle) {
   auto* v = dynamic_cast<cw::FacilityNormalView*>(Views().GetFacilityView(FacilityType::Glass3Device));
   ASSERT_NE(v, nullptr);
   auto* anim = v->Build2->Find("Root/AnimRoot")->GetComponent<eng::Animator>();
-  cw::WorkerView worker(nullptr, {0, 0, 0}, 10);
+  cw::WorkerAgent worker(nullptr, {0, 0, 0}, 10);
   ASSERT_TRUE(Fac(1003).TryPutRawMaterial(&worker));
   const double start = eng::Time::time;
   float lastTime = -1.0f;
@@ -149,7 +149,7 @@ TEST_F(SiteTest, AStockAboveTheStackFliesFromTheCentreUntilItFallsToTheStack) {
   auto* v = dynamic_cast<cw::FacilityPointlView*>(Views().GetFacilityView(FacilityType::MetalPoint));
   cw::FacilityPointData* point = cw::FacilityMgr::Instance().MetalFacility();
   ASSERT_EQ(v->CurShowIndex(), 24);
-  cw::WorkerView worker(nullptr, {0, 0, 0}, 10);
+  cw::WorkerAgent worker(nullptr, {0, 0, 0}, 10);
   std::vector<int> shown;
   for (int i = 0; i < 4; ++i) {
     ASSERT_TRUE(point->TryPutRawMaterial(&worker));

@@ -36,6 +36,7 @@
 #include "views/common/Proxies.hpp"
 #include "views/facility/FacilityView.hpp"
 #include "views/facility/FacilityViewMgr.hpp"
+#include "workers/WorkerAgent.hpp"
 #include "workers/WorkerMgr.hpp"
 
 namespace cw {

@@ -296,13 +296,18 @@ def env():
     progress = {"name": "TotalProgressUI", "position": near_lift(0, 0.6, -4.6), "children": [
         {"name": "Canvas", "components": [
             {"type": "Canvas", "renderMode": "world", "worldScale": 0.014},
-            {"type": "RectTransform", "size": [520, 90]},
+            {"type": "RectTransform", "size": [640, 100]},
             {"type": "Image", "sprite": "UI/BarBack", "imageType": "sliced", "border": 23}],
          "children": [
             {"name": "imgFill", "components": [
                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-16, -16]},
                 {"type": "Image", "sprite": "UI/BarFill", "imageType": "filled", "fillMethod": "horizontal", "fillAmount": 0,
-                 "color": "#14C819"}]}]}]}
+                 "color": "#14C819"}]},
+            # The goal in words on the bar itself: which car, how many of its parts are done.
+            {"name": "txtGoal", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-24, -8]},
+                {"type": "Text", "text": "Car 1 · 0/8 parts", "fontSize": 56, "fontStyle": "bold", "color": "#FFFFFF",
+                 "wrap": False, "minFontSize": 36}]}]}]}
     points = {"name": "RandomPoint", "children": [{"name": "Point%d" % i, "position": env_local(p)} for i, p in enumerate(STROLL_POINTS)]}
     factory = {"name": "Factory", "children": [lift, posts, get_fx]}
     return {"name": "Env", "position": list(ENV_ORIGIN), "rotation": [0, ENV_YAW, 0], "children": [factory, progress, points]}

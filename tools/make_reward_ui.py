@@ -98,7 +98,7 @@ def panel(name, title, icon, lines, amounts=False, offline=False):
         children.append(amount("Iron", "Metal", [-180, -130]))
         children.append(amount("glass", "Glass", [180, -130]))
     if offline:
-        children.append(text("Time", "Time away paid: 00:00", [800, 60], 42, GREY, position=[0, -10]))
+        children.append(text("Time", "Away 0 s · paid for 00:00 (at most 30:00)", [860, 110], 42, GREY, position=[0, -10], wrap=True))
         children.append(button("button", "\u25B6  Watch ad: x2", [620, 160], [0, -330], GREEN))
         children.append(button("btnCollect", "Collect", [620, 140], [0, -490], BLUE, font=56))
     else:

@@ -115,7 +115,11 @@ def build_ui():
         node("layout", [rect((310, 230), anchor=(0, 0.5), pivot=(0, 0.5)),
                         {"type": "LayoutGroup", "direction": "vertical", "spacing": 8, "padding": [0, 10, 0, 10], "mainAlign": 0.5}],
              [row, bar], position=[10, 0, 0]),
-        node("Boost", [rect((110, 110), anchor=(1, 0.5), pivot=(1, 0.5)), image("Boost"), {"type": "Button"}], active=False),
+        # The bolt finishes the build for an advertisement: an "AD" tag under it says so.
+        node("Boost", [rect((110, 110), anchor=(1, 0.5), pivot=(1, 0.5)), image("Boost"), {"type": "Button"}], [
+            node("ad", [rect((100, 50), anchor=(0.5, 0), pivot=(0.5, 1)),
+                        image("ButtonWhite", INK, imageType="sliced", border=20, raycastTarget=False)], [
+                node("Text", [rect((96, 48)), text("AD", 40, "#FFFFFF")])], position=[0, 4, 0])], active=False),
     ])
     schedule = node("schedule", [rect((170, 170))], [
         node("bg", [rect((170, 170)), image("Circle", INK)]),

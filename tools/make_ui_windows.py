@@ -140,6 +140,12 @@ def finger(name, pos, size=150, anchor=(0.5, 0.5)):
         node("Hand", [rect((size, size)), image("Finger", raycast=False, preserve=True)], rotation=180)], pos=pos)
 
 
+def ad_mark(pos=(10, -10)):
+    """Marks a button whose press opens an advertisement: a dark "AD" tag on its top-left corner."""
+    return node("ad", [rect((110, 64), anchor=(0, 1), pivot=(0, 1)), image("ButtonWhite", INK, sliced=30, raycast=False)], [
+        node("Text", [rect((100, 60)), text("AD", MIN_TEXT, WHITE, bold=True, wrap=False)])], pos=pos, active=False)
+
+
 def close_button(pos):
     return node("btnClose", [rect((THUMB, THUMB), anchor=(1, 1), pivot=(1, 1)), image("Close", preserve=True), button()],
                 pos=pos)
@@ -148,7 +154,9 @@ def close_button(pos):
 # --- the windows ------------------------------------------------------------------------------
 
 def loading_window():
-    return window("LoadingWindow", {"windowType": SYSTEM, "closeAnimType": ANIM_ALPHA, "animTime": 0.25}, [
+    # Closes at once: the offline earnings window opens in the same frame, and a fading loading
+    # screen would show through it.
+    return window("LoadingWindow", {"windowType": SYSTEM, "closeAnimType": ANIM_NONE}, [
         node("Root", [stretch(), image(color="#8EC9EC")], [
             node("Logo", [rect((600, 600)), image("BtnFacility", raycast=False, preserve=True)], pos=(0, 260)),
             node("Title", [rect((1000, 160)), text("Carworks", 110, INK, bold=True)], pos=(0, -120)),
@@ -175,10 +183,11 @@ def offer(name, sprite):
 
 def boost(name, sprite):
     """A running boost: its picture and the time it still lasts."""
-    return node(name, [rect((210, 120)), image("PanelDark", sliced=44, raycast=False)], [
-        node("icon", [rect((96, 96), anchor=(0, 0.5), pivot=(0, 0.5)), image(sprite, raycast=False, preserve=True)],
+    # Wide enough for "02:00" at the smallest text size beside the picture.
+    return node(name, [rect((230, 120)), image("PanelDark", sliced=44, raycast=False)], [
+        node("icon", [rect((64, 64), anchor=(0, 0.5), pivot=(0, 0.5)), image(sprite, raycast=False, preserve=True)],
              pos=(8, 0)),
-        node("Text", [rect((110, 80), anchor=(1, 0.5), pivot=(1, 0.5)),
+        node("Text", [rect((156, 80), anchor=(1, 0.5), pivot=(1, 0.5)),
                       text("02:00", MIN_TEXT, WHITE, bold=True, wrap=False, fit=True)], pos=(-6, 0)),
     ], active=False)
 
@@ -274,8 +283,9 @@ def schedule_panel(caption):
     ], pos=(0, -170))
 
 
-def list_window(cls, frame, title, caption, row):
-    """The facility and car windows share one frame: title and close button, the queue, a list."""
+def list_window(cls, frame, title, caption, row, header=None, inset=LIST_INSET):
+    """The facility and car windows share one frame: title and close button, the queue, a list;
+    `header` lies between the queue and the list, which then starts lower (`inset`)."""
     return window(cls, {"windowType": MODAL, "mask": True, "group": 1, "openAnimType": ANIM_SCALE_ALPHA,
                         "closeAnimType": ANIM_SCALE_ALPHA, "animTime": 0.2}, [
         node("Root", [rect((1020, 1640)), image("Panel", sliced=44)], [
@@ -285,14 +295,14 @@ def list_window(cls, frame, title, caption, row):
                     close_button((-12, -10)),
                 ]),
                 schedule_panel(caption),
-            ]),
-            node("Scroll View", [stretch(LIST_INSET), image(color="#00000000"), {"type": "ScrollRect"}], [
+            ] + ([header] if header else [])),
+            node("Scroll View", [stretch(inset), image(color="#00000000"), {"type": "ScrollRect"}], [
                 node("Viewport", [stretch(), {"type": "RectMask"}], [
                     node("Content", [rect((0, 0), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1)),
                                      {"type": "LayoutGroup", "direction": "vertical", "spacing": 20,
                                       "padding": [0, 16, 0, 8], "fitContent": True}], [row]),
                 ]),
-            ], pos=inset_offset(LIST_INSET)),
+            ], pos=inset_offset(inset)),
         ], pos=(0, -60)),
     ])
 
@@ -312,8 +322,10 @@ def facility_row():
         # The badges sit on the top corners, clear of the caption's lines.
         node("upgrade", [rect((80, 80), anchor=(0, 1)), image("Clock", raycast=False, preserve=True)], pos=(8, -8),
              active=False),
-        node("Lock", [rect((90, 90), anchor=(1, 1)), image("Lock", raycast=False, preserve=True)], pos=(-6, -6),
-             active=False),
+        # A locked facility: the whole button veiled, a large padlock over its caption.
+        node("Lock", [stretch(), image("ButtonWhite", "#2B2D42A6", sliced=52, raycast=False)], [
+            node("icon", [rect((110, 110)), image("Lock", raycast=False, preserve=True)], pos=(0, 36))], active=False),
+        ad_mark(),
     ], pos=(-20, 20))
     return node("FacilityItem", [rect((960, 310)), image("White", WHITE, raycast=False)], [
         node("Icon", [rect((170, 170), anchor=(0, 0.5), pivot=(0, 0.5)), image(raycast=False, preserve=True)], pos=(24, 16)),
@@ -323,6 +335,9 @@ def facility_row():
                        text("", 58, INK, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(214, -12)),
         node("Content", [rect((300, 200), anchor=(0, 0), pivot=(0, 0)),
                          text("", MIN_TEXT, "#5A5C70", align="upperLeft", fit=True)], pos=(214, 20)),
+        # In place of the description while the facility is locked: what it waits for.
+        node("Need", [rect((300, 200), anchor=(0, 0), pivot=(0, 0)),
+                      text("Need:", MIN_TEXT, PAINT, bold=True, align="upperLeft", fit=True)], pos=(214, 20), active=False),
         build,
         node("NEW", [rect((120, 120), anchor=(0, 1)), image("New", raycast=False, preserve=True)], pos=(68, -34),
              active=False),
@@ -355,7 +370,7 @@ def car_row():
     ], pos=(214, 22))
     build = node("build button", [rect(area["size"], anchor=area["anchor"], pivot=area["pivot"]),
                                   image("ButtonWhite", GREEN, sliced=52), button()], [
-        node("Text", [rect((660, 150)), text("Build", 60, WHITE, bold=True)])], pos=(214, 22))
+        node("Text", [rect((660, 150)), text("Build", 60, WHITE, bold=True)]), ad_mark()], pos=(214, 22))
     return node("CarItem", [rect((960, 290)), image("White", WHITE, raycast=False)], [
         node("Icons", [rect((180, 180), anchor=(0, 0.5), pivot=(0, 0.5))], [
             node("imgPart", [rect((170, 170)), image(raycast=False, preserve=True)])], pos=(20, 0)),
@@ -365,8 +380,25 @@ def car_row():
     ])
 
 
+# The car window's list starts below its progress header.
+CAR_LIST_INSET = (24, 24, 24, 540)
+CAR_PARTS = 8
+
+
+def car_progress():
+    """Which car this is and how many parts are done, with every part's icon (finished ones
+    bright): the list shows only what is left, so a late car still shows how far it has come."""
+    parts = [node("Part%d" % i, [rect((72, 72)), image(raycast=False, preserve=True)]) for i in range(CAR_PARTS)]
+    return node("Progress", [rect((940, 150), anchor=(0.5, 1), pivot=(0.5, 1))], [
+        node("txtGoal", [rect((940, 64), anchor=(0.5, 1), pivot=(0.5, 1)),
+                         text("Car 1 · 0/8 parts", 52, INK, bold=True, wrap=False, fit=True)]),
+        node("Parts", [rect((940, 80), anchor=(0.5, 0), pivot=(0.5, 0)),
+                       {"type": "LayoutGroup", "direction": "horizontal", "spacing": 14, "mainAlign": 0.5}], parts),
+    ], pos=(0, -376))
+
+
 def car_window():
-    return list_window("CarWindow", "Airplane", "Car Parts", "Queue", car_row())
+    return list_window("CarWindow", "Airplane", "Car Parts", "Queue", car_row(), car_progress(), CAR_LIST_INSET)
 
 
 def main():

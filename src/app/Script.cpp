@@ -8,6 +8,7 @@
 #include <sstream>
 #include <utility>
 
+#include "app/ScriptOutput.hpp"
 #include "core/InputFile.hpp"
 #include "game/GameSession.hpp"
 #include "platform/log/Log.hpp"
@@ -110,6 +111,7 @@ LineKind ParseLine(std::string_view text, int lineNo, ScriptStep& step, std::str
     what = why;
     return LineKind::Bad;
   };
+  if (std::string deep = JsonNestingProblem(line); !deep.empty()) return fail(deep);
   const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
   step = ScriptStep{};
@@ -124,7 +126,10 @@ LineKind ParseLine(std::string_view text, int lineNo, ScriptStep& step, std::str
   if (act == j.end() || !act->is_string()) return fail("missing \"do\" (the action name)");
   if (IsFingerAction(act->get<std::string>())) {
     step.finger = ParseFingerStep(j, &what);
-    return step.finger ? LineKind::Step : LineKind::Bad;
+    if (!step.finger) return LineKind::Bad;
+    if (step.finger->action == FingerStep::Action::Screenshot)
+      if (std::string problem = ScriptOutputNameProblem(step.finger->file); !problem.empty()) return fail(problem);
+    return LineKind::Step;
   }
   const ActionInfo* info = FindAction(act->get<std::string>());
   if (!info) return fail("unknown action \"" + act->get<std::string>() + "\"");

@@ -1,10 +1,15 @@
 #include "app/SimCommand.hpp"
 
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +18,10 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
+#include "app/CliNumbers.hpp"
 #include "sim/SimPlayer.hpp"
 #include "sim/Spread.hpp"
 
@@ -25,6 +32,42 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kBadInput = 2;
+constexpr int kInterrupted = 130;
+
+// SIGINT and SIGTERM end a run cleanly: the frame loop stops and the temporary folders go.
+std::atomic<bool> g_stop{false};
+extern "C" void OnSimStop(int) { g_stop = true; }
+
+void CatchStopSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = OnSimStop;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a parent waiting for its runs wakes up
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+// Temporary folders of runs that were killed (SIGKILL leaves no chance to clean): named
+// "carworks-sim-<pid>-..." or "carworks-sim-runs-<pid>-...", removed once that process is gone.
+void RemoveStaleTemporaryFolders() {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    std::string_view rest = name;
+    if (rest.starts_with("carworks-sim-runs-")) rest.remove_prefix(18);
+    else if (rest.starts_with("carworks-sim-")) rest.remove_prefix(13);
+    else continue;
+    pid_t pid = 0;
+    const auto [end, err] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    if (err != std::errc() || end == rest.data() || *end != '-' || pid <= 0) continue;
+    std::error_code ignored;
+    if (!fs::is_directory(entry.symlink_status(ignored)) || fs::symlink_status(entry.path(), ignored).type() == fs::file_type::symlink) continue;
+    struct stat st {};
+    if (::stat(entry.path().c_str(), &st) != 0 || st.st_uid != ::getuid()) continue;  // only our own
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // still running
+    fs::remove_all(entry.path(), ignored);
+  }
+}
 // A week is the longest horizon a designer asks for; beyond it frame counts stop being useful.
 constexpr double kMaxHours = 24.0 * 7.0;
 constexpr int kMaxRuns = 1000;
@@ -89,10 +132,12 @@ void RenderReport(const fs::path& dir) {
 }
 
 int RunOne(const SimCommandOptions& o) {
-  auto result = cw::RunSimulation(o.run);
+  cw::SimOptions run = o.run;
+  run.stop = &g_stop;
+  auto result = cw::RunSimulation(run);
   if (!result.error.empty()) {
     std::cerr << "carworks sim: " << result.error << "\n";
-    return 1;
+    return g_stop ? kInterrupted : 1;
   }
   if (!o.report.empty()) {
     const fs::path dir(o.report);
@@ -146,7 +191,7 @@ int RunMany(const SimCommandOptions& o, const char* exe) {
   fs::path root = o.report;
   bool temporary = false;
   if (root.empty()) {
-    std::string pattern = (fs::temp_directory_path() / "carworks-sim-runs-XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / ("carworks-sim-runs-" + std::to_string(getpid()) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) {
       std::cerr << "carworks sim: cannot create a temporary directory\n";
       return 1;
@@ -161,7 +206,7 @@ int RunMany(const SimCommandOptions& o, const char* exe) {
   auto reap = [&] {
     int st = 0;
     const pid_t pid = wait(&st);
-    if (pid <= 0) return;
+    if (pid <= 0) return;  // interrupted by a stop signal, or nothing left
     auto it = std::find_if(running.begin(), running.end(), [&](const Child& c) { return c.pid == pid; });
     if (it == running.end()) return;
     const int code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
@@ -172,6 +217,15 @@ int RunMany(const SimCommandOptions& o, const char* exe) {
     if (tty) std::fprintf(stderr, "\rruns %d/%d done, %d failed ", done, o.runs, failed);
   };
   while (next < o.runs || !running.empty()) {
+    if (g_stop) {
+      // Each run removes its own folder when told to stop; then this one goes.
+      for (const Child& c : running) kill(c.pid, SIGTERM);
+      for (const Child& c : running) waitpid(c.pid, nullptr, 0);
+      std::error_code ec;
+      if (temporary) fs::remove_all(root, ec);
+      std::cerr << "carworks sim: interrupted\n";
+      return kInterrupted;
+    }
     while (next < o.runs && static_cast<int>(running.size()) < o.jobs) {
       const std::uint64_t seed = o.run.seed + static_cast<std::uint64_t>(next);
       const fs::path dir = root / "runs" / ("seed-" + std::to_string(seed));
@@ -242,7 +296,8 @@ CLI::App* AddSimCommand(CLI::App& app, SimCommandOptions& o) {
   for (auto n : cw::SimPlayerNames()) names += (names.empty() ? "" : ", ") + std::string(n);
   std::vector<std::string> members(cw::SimPlayerNames().begin(), cw::SimPlayerNames().end());
   sim->add_option("--player", o.run.player, "Simulated player: " + names + " (default eager)")->check(CLI::IsMember(members));
-  sim->add_option("--seed", o.run.seed, "Seed of the game and the player (default 1); runs use seed, seed+1, ...");
+  sim->add_option("--seed", o.run.seed, "Seed of the game and the player (default 1); runs use seed, seed+1, ...")
+      ->check(cw::WholeNumber<std::uint64_t>());
   sim->add_option("--runs", o.runs, "Runs with consecutive seeds (default 1)")->check(CLI::Range(1, kMaxRuns));
   sim->add_option("--jobs", o.jobs, "Processes running at once (default 1)")->check(CLI::Range(1, 64));
   sim->add_option("--report", o.report, "Write summary.json, timeline.csv, perf.json, the plots and report.html here");
@@ -256,6 +311,8 @@ CLI::App* AddSimCommand(CLI::App& app, SimCommandOptions& o) {
 
 int RunSimCommand(const SimCommandOptions& options, const char* argv0) {
   SimCommandOptions o = options;
+  CatchStopSignals();
+  if (!o.child) RemoveStaleTemporaryFolders();
   if (!o.report.empty()) {
     std::error_code ec;
     fs::create_directories(o.report, ec);

@@ -21,8 +21,10 @@
 #include <string>
 #include <thread>
 
+#include "app/CliNumbers.hpp"
 #include "app/NoticeOverlay.hpp"
 #include "app/Script.hpp"
+#include "app/ScriptOutput.hpp"
 #include "app/SimCommand.hpp"
 #include "app/ViewCommand.hpp"
 #include "core/DataFolderLock.hpp"
@@ -81,13 +83,16 @@ struct RunOptions {
   std::string multisampling = "auto";
   std::optional<std::string> screenshot;
   std::optional<std::string> script;
+  std::string outputDir;  // the script's screenshots; empty: the data folder
 };
+
+fs::path DataDirOf(const RunOptions& o) { return o.dataDir.empty() ? DefaultDataDir() : fs::path(o.dataDir); }
 
 // What both hosts configure the same way: where the run keeps its files, its assets, chance and
 // advertisements. The wall clock is the host's choice.
 cw::SessionConfig SessionFor(const RunOptions& o, const char* host) {
   cw::SessionConfig c;
-  c.dataDir = o.dataDir.empty() ? DefaultDataDir() : fs::path(o.dataDir);
+  c.dataDir = DataDirOf(o);
   c.assets = o.assets;
   if (o.seed) c.seed = *o.seed;
   c.adsAvailable = o.ads == "available";
@@ -155,9 +160,10 @@ int RunHeadless(const RunOptions& o) {
   }
   host.Quit();  // the session delivers it once: a script's Quit has already gone out
   const bool cannotPlay = cw::Launch::HasInstance() && cw::Launch::Instance().cannotPlay;
+  const std::string reason = cannotPlay ? cw::Launch::Instance().cannotPlayReason : std::string();
   session.Shutdown();
   if (cannotPlay) {
-    std::cerr << "carworks: the design tables are missing or empty; the game cannot start\n";
+    std::cerr << "carworks: " << reason << "; the game cannot start\n";
     return 1;
   }
   return ScriptExitCode(player ? &*player : nullptr);
@@ -184,8 +190,16 @@ int RunWindow(const RunOptions& o) {
   if (script) {
     player.emplace(std::move(*script), session);
     player->Attach(session);
-    player->SetScreenshotWriter([&host](const std::string& file) {
-      host.CaptureNextFrame(file);
+    // Screenshots stay inside the run's output folder, whatever the script asks.
+    const fs::path outputs = o.outputDir.empty() ? DataDirOf(o) : fs::path(o.outputDir);
+    player->SetScreenshotWriter([&host, outputs](const std::string& file) {
+      std::string why;
+      const auto path = cw::PrepareScriptOutput(outputs, file, &why);
+      if (!path) {
+        eng::log::Warning("screenshot " + file + " refused: " + why);
+        return false;
+      }
+      host.CaptureNextFrame(*path);
       return true;
     });
     // The window closes when the script has played out, as a headless run ends.
@@ -200,6 +214,9 @@ int RunWindow(const RunOptions& o) {
   }
   cw::notices::SetBoard(&notices);  // after Start: it shows what opening the store posted
   host.SetFrameSink(session);
+  // Ctrl+C or a log-out ends the game as closing its window does, so the time played is saved
+  // as played, not counted as time away at the next start.
+  eng::WindowHost::CloseOnStopSignals();
   eng::RunLimits limits;
   limits.frames = o.frames;
   limits.seconds = o.seconds;
@@ -325,19 +342,20 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", o.headless, "Run without a window (no display needed)");
   app.add_option("--data-dir", o.dataDir, "Saves, logs and analytics (default $XDG_DATA_HOME/carworks or ~/.local/share/carworks)");
   app.add_option("--assets", o.assets, "Asset folder (default: the shipped assets)")->check(CLI::ExistingDirectory);
-  auto* frames = app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
+  auto* frames = app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(cw::WholeNumber<std::int64_t>(0));
   auto* seconds = app.add_option("--seconds", o.seconds, "Run this many seconds of game time, then quit")
                       ->check(kFinite)
                       ->check(CLI::Range(0.0, kMaxRunSeconds));
   frames->excludes(seconds);
   app.add_option("--dt", o.dt, "Fixed frame time in seconds (default 1/60)")->check(kFinite)->check(CLI::Range(1e-4f, 0.25f));
-  app.add_option("--seed", o.seed, "Seed of the random generator");
+  app.add_option("--seed", o.seed, "Seed of the random generator")->check(cw::WholeNumber<std::uint64_t>());
   app.add_option("--clock", o.clock, "Wall clock at start, seconds since 1970 (headless; default: now)")
       ->check(kFinite)
       ->check(CLI::Range(0.0, kMaxClockSeconds));
   app.add_option("--ads", o.ads, "Advertisements of the stand-in bundle")->check(CLI::IsMember({"available", "unavailable"}));
   app.add_option("--script", o.script, "Play the scripted actions of FILE, headless or in the window (docs/script-input.md)")
       ->check(CLI::ExistingFile);
+  app.add_option("--output-dir", o.outputDir, "Folder the script's screenshots are written in (default: the data directory)");
   app.add_option("--msaa", o.multisampling, "Multisampling of the window: auto (off on software renderers), on or off")
       ->check(CLI::IsMember({"auto", "on", "off"}));
   auto* shot = app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (window only; needs --frames or --seconds)");
@@ -346,7 +364,7 @@ int main(int argc, char** argv) {
   std::string viewPrefab;
   ViewOptions viewOptions;
   view->add_option("PREFAB", viewPrefab, "Asset name, e.g. Prefab/Fixture/Site or ui/Fixture/Interface")->required();
-  auto* viewFrames = view->add_option("--frames", viewOptions.frames, "Close after this many frames")->check(CLI::NonNegativeNumber);
+  auto* viewFrames = view->add_option("--frames", viewOptions.frames, "Close after this many frames")->check(cw::WholeNumber<std::int64_t>(0));
   auto* viewSeconds = view->add_option("--seconds", viewOptions.seconds, "Close after this many seconds")
                           ->check(kFinite)
                           ->check(CLI::Range(0.0, kMaxRunSeconds));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ranges>
+#include <unordered_set>
 
 #include "cars/CarPartData.hpp"
 #include "core/LocalSave.hpp"
@@ -35,10 +36,12 @@ void CarMgr::Init() {
   }
   carLevelKey_ = level;
 
+  // A set, not a search of the list: start-up stays linear in the table's rows.
+  std::unordered_set<int> made;
+  made.reserve(RefCarPart::cacheMap.size());
   for (const auto& [key, value] : RefCarPart::cacheMap) {
     const RefCarPart& row = RowOf(value);
-    if (std::any_of(carPartDataList_.begin(), carPartDataList_.end(), [&](const CarPartData* p) { return p->CarIndex() == row.CarPartId; }))
-      continue;
+    if (!made.insert(row.CarPartId).second) continue;
     auto part = std::make_unique<CarPartData>(row);
     carPartDataList_.push_back(part.get());
     owned_.push_back(std::move(part));
@@ -170,6 +173,12 @@ bool CarMgr::HasCanBuild() const {
   for (CarPartData* part : carPartDataList_)
     if (part->State() != BuildingState::Building && part->IsCanBuild()) return true;
   return false;
+}
+
+int CarMgr::CompletePartCount() const {
+  int done = 0;
+  for (const CarPartData* part : carPartDataList_) done += part->State() == BuildingState::BuildOver ? 1 : 0;
+  return done;
 }
 
 bool CarMgr::IsCarComplete() const {

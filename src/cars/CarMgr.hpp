@@ -43,6 +43,8 @@ class CarMgr : public Singleton<CarMgr> {
   CarPartData* GetAnyBuildingCarPart() const;
   /// Share of the whole car built, walking parts in order up to the first one not begun.
   float GetBuildAllProgress() const;
+  /// How many parts of the current car are complete (BuildOver).
+  int CompletePartCount() const;
   bool IsScheduleMax() const { return static_cast<int>(scheduleList_.size()) >= MAX_SCHEDULE; }
   /// Appends unless queued (no maximum enforced), saves, announces ScheduleChange.
   void AddSchedule(CarPartData* part);

@@ -35,4 +35,23 @@ std::optional<std::string> ReadInputFile(const std::filesystem::path& file, std:
   return text;
 }
 
+std::string JsonNestingProblem(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return "JSON nested more than " + std::to_string(maxDepth) + " levels deep";
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return {};
+}
+
 }  // namespace cw

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace cw {
 
@@ -21,5 +22,14 @@ std::optional<std::size_t> CheckInputFile(const std::filesystem::path& file, std
 /// regular file, larger than `maxBytes`, or cannot be read.
 std::optional<std::string> ReadInputFile(const std::filesystem::path& file, std::string* error,
                                          std::size_t maxBytes = kMaxInputFileBytes);
+
+/// Deepest nesting of arrays and objects accepted in JSON from outside (a save to import, a
+/// script line): the formats themselves nest two levels at most.
+inline constexpr int kMaxInputJsonDepth = 16;
+
+/// Why `text` nests JSON arrays and objects deeper than `maxDepth`, or "" when it does not.
+/// One pass over the bytes before anything is parsed: a megabyte of "[" costs a parser
+/// gigabytes, this check nothing. Brackets inside strings do not count.
+std::string JsonNestingProblem(std::string_view text, int maxDepth = kMaxInputJsonDepth);
 
 }  // namespace cw

@@ -59,8 +59,9 @@ void Launch::InitClient() {
     if (const std::string problem = Plan().tablesProblem(); !problem.empty()) {
       // Managers built on no rows would overwrite the player's saved queues with empty ones.
       cannotPlay = true;
+      cannotPlayReason = problem;
       eng::log::Error("Launch: " + problem + "; the game cannot start");
-      notices::Post("设计表缺失，游戏无法开始 (" + problem + "; the game cannot start. Reinstall the game.)");
+      notices::Post("设计表缺失或有误，游戏无法开始 (" + problem + "; the game cannot start. Reinstall the game.)");
       return;
     }
   }

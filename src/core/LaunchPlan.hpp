@@ -16,8 +16,9 @@ struct LaunchStep {
 struct LaunchPlan {
   /// Loads the design tables; every manager's Init may read them. Null: nothing to load.
   void (*loadTables)() = nullptr;
-  /// After loadTables: "" when the tables make a game, else which are missing or empty. A game
-  /// without them never starts (nothing initialised, nothing saved). Null: not checked.
+  /// After loadTables: "" when the tables make a game, else which are missing, empty or rejected
+  /// (and why). A game without them never starts (nothing initialised, nothing saved). Null: not
+  /// checked.
   std::string (*tablesProblem)() = nullptr;
   /// Manager initialisation, strictly in this order.
   std::span<const LaunchStep> init;

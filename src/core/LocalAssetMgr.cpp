@@ -7,27 +7,34 @@
 
 namespace cw {
 
-std::unique_ptr<eng::Node> LocalAssetMgr::LoadTemplate(const std::string& path, const char* failure) {
+const eng::Node* LocalAssetMgr::Template(const std::string& path, const char* failure) {
+  if (auto it = templates_.find(path); it != templates_.end()) return it->second.get();
   eng::PrefabReport report;
   auto node = eng::PrefabLoader::FromAsset(path, report);
-  if (!node) {
-    eng::log::Error(failure + path);
-    return nullptr;
-  }
-  ++templateLoads_;
-  return node;
+  if (node) ++templateLoads_;
+  else eng::log::Error(failure + path);
+  return templates_.emplace(path, std::move(node)).first->second.get();
+}
+
+std::unique_ptr<eng::Node> LocalAssetMgr::CopyOf(const std::string& path, const char* failure) {
+  const eng::Node* templ = Template(path, failure);
+  return templ ? templ->CloneTemplate() : nullptr;
 }
 
 std::unique_ptr<eng::Node> LocalAssetMgr::Load_UI(std::string_view name) {
-  return LoadTemplate("ui/Win_" + std::string(name), "Failed UIPrb_Local from ");
+  return CopyOf("ui/Win_" + std::string(name), "Failed UIPrb_Local from ");
 }
 
 std::unique_ptr<eng::Node> LocalAssetMgr::Load_UIPrefab(std::string_view name) {
-  return LoadTemplate("ui/Prefab/" + std::string(name), "Failed Load_UIPrefab from ");
+  return CopyOf("ui/Prefab/" + std::string(name), "Failed Load_UIPrefab from ");
 }
 
 std::unique_ptr<eng::Node> LocalAssetMgr::Load_Prefab(std::string_view path) {
-  return LoadTemplate("Prefab/" + std::string(path), "Failed Load_UIPrefab from ");
+  return CopyOf("Prefab/" + std::string(path), "Failed Load_UIPrefab from ");
+}
+
+const eng::Node* LocalAssetMgr::PrefabTemplate(std::string_view path) {
+  return Template("Prefab/" + std::string(path), "Failed Load_UIPrefab from ");
 }
 
 const eng::Sprite* LocalAssetMgr::Load_UISprite(std::string_view pack, std::string_view name) {

@@ -2,6 +2,7 @@
 // Maps the game's short asset names to paths in the packaged assets and loads them. Every look-up
 // stays inside the asset root; a name that would leave it is handled as a missing asset.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,11 +38,19 @@ class LocalAssetMgr : public Singleton<LocalAssetMgr> {
   /// error "Failed Load_RefData from " + path.
   void Load_RefData(std::string_view name, const std::function<void(const TextAsset*)>& callback);
 
-  /// Number of template files read so far (the object pool promises one load per template).
+  /// The scene object template "Prefab/" + path itself, kept for the whole run (the object pool
+  /// copies it); null when missing, logged as Load_Prefab does.
+  const eng::Node* PrefabTemplate(std::string_view path);
+
+  /// Number of template files read so far. Each path is read at most once per run: later
+  /// requests copy the kept template, and a missing one is reported on the first request only.
   int templateLoads() const { return templateLoads_; }
 
  private:
-  std::unique_ptr<eng::Node> LoadTemplate(const std::string& path, const char* failure);
+  const eng::Node* Template(const std::string& path, const char* failure);
+  std::unique_ptr<eng::Node> CopyOf(const std::string& path, const char* failure);
+  // Every template read, by path; null for one that is missing or refused.
+  std::map<std::string, std::unique_ptr<eng::Node>, std::less<>> templates_;
   int templateLoads_ = 0;
 };
 

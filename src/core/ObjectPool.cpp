@@ -91,12 +91,11 @@ eng::Node* ObjectPool::Recycle(eng::Node* o, bool isResetParent) {
 const eng::Node* ObjectPool::Template(std::string_view path, std::string_view name) {
   auto templ = GODic.find(name);
   if (templ == GODic.end()) {
+    // A missing template is remembered as null too: reported on the first request only.
     const std::string key(name);
-    auto loaded = LocalAssetMgr::Instance().Load_Prefab(path.empty() ? key : std::string(path) + "/" + key);
-    if (!loaded) return nullptr;  // not cached: a later request tries (and reports) again
-    templ = GODic.emplace(key, std::move(loaded)).first;
+    templ = GODic.emplace(key, LocalAssetMgr::Instance().PrefabTemplate(path.empty() ? key : std::string(path) + "/" + key)).first;
   }
-  return templ->second.get();
+  return templ->second;
 }
 
 bool ObjectPool::Preload(std::string_view path, std::string_view name) { return PrepareIdle(path, name, 0) != nullptr; }

@@ -25,7 +25,7 @@ class ObjectPool : public Singleton<ObjectPool> {
   /// under `parent`, or under the pool node in the forms without a parent. A reused copy keeps
   /// its world position; a new one the template's local placement. With `isResetPos` the local
   /// position and rotation become zero. The copy is active. Null when the template is missing
-  /// (the loader logs "Failed Load_UIPrefab from " + path).
+  /// (the loader logs "Failed Load_UIPrefab from " + path on the first request, not on every one).
   eng::Node* Get(std::string_view name, eng::Node* parent, bool isResetPos);
   eng::Node* Get(std::string_view name, bool isResetPos);
   eng::Node* Get(std::string_view path, std::string_view name, eng::Node* parent, bool isResetPos);
@@ -87,7 +87,7 @@ class ObjectPool : public Singleton<ObjectPool> {
   std::map<std::string, IdleList, std::less<>> poolDic;
   std::string cloneName_;  // name + "(Clone)", built in place for each request
   std::map<std::string, std::size_t, std::less<>> batchMade_;  // templates grown in batches: copies made
-  std::map<std::string, std::unique_ptr<eng::Node>, std::less<>> GODic;
+  std::map<std::string, const eng::Node*, std::less<>> GODic;  // kept by LocalAssetMgr; null: missing
   eng::Weak<eng::Node> poolTrans;
 };
 

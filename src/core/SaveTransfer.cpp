@@ -4,6 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "core/InputFile.hpp"
 #include "core/LocalSave.hpp"
 
 namespace cw {
@@ -54,6 +55,7 @@ std::optional<SaveEntries> ParseSaveJson(std::string_view text, std::string* err
     if (error) *error = why;
     return std::nullopt;
   };
+  if (std::string deep = JsonNestingProblem(text); !deep.empty()) return fail(deep);
   const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) return fail("not valid JSON");
   BigIntegerFinder big;

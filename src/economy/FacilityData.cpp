@@ -83,12 +83,15 @@ bool FacilityData::IsLevelCanBuild() const {
   return spread <= (refData_->FacilityType == cw::FacilityType::ResearchUnits ? 1 : 2);
 }
 
-bool FacilityData::IsCanBuild() const {
-  if (m_Level >= MaxLevel()) return false;
-  if (m_Level > 0) return FacilityMgr::Instance().IsResearchUnlock() && IsLevelCanBuild();
-  if (refData_->BuildIndex == 1000) return true;
+FacilityData::BuildBlock FacilityData::WhyCannotBuild() const {
+  if (m_Level >= MaxLevel()) return BuildBlock::MaxLevel;
+  if (m_Level > 0) {
+    if (!FacilityMgr::Instance().IsResearchUnlock()) return BuildBlock::NeedsResearch;
+    return IsLevelCanBuild() ? BuildBlock::None : BuildBlock::OthersBehind;
+  }
+  if (refData_->BuildIndex == 1000) return BuildBlock::None;
   const FacilityData* previous = FacilityMgr::Instance().GetFacilityDataByID(refData_->BuildIndex - 1);
-  return previous != nullptr && previous->Level() > 0;
+  return previous != nullptr && previous->Level() > 0 ? BuildBlock::None : BuildBlock::NeedsPrevious;
 }
 
 bool FacilityData::StartBuild(bool isAddSchedule) {

@@ -32,9 +32,18 @@ class FacilityData : public IBuildData {
   /// Stores the level, calls LevelChange(), writes the level key.
   void SetLevel(int value);
   bool IsUnlock() const { return m_Level > 0; }
+  /// What keeps a first build or an upgrade from starting, in the order the rules are checked.
+  enum class BuildBlock {
+    None,            // it may start
+    MaxLevel,        // at its top level
+    NeedsResearch,   // upgrades wait for the research units' first level
+    OthersBehind,    // the level-spread rule: the lowest facility must catch up first
+    NeedsPrevious,   // a first build waits for the facility before it in the table
+  };
+  BuildBlock WhyCannotBuild() const;
   /// May a first build or an upgrade start now (max level, research unlock, level spread,
   /// unlock order)?
-  bool IsCanBuild() const;
+  bool IsCanBuild() const { return WhyCannotBuild() == BuildBlock::None; }
   /// The level-spread rule: at most one level above the lowest unfinished facility for the
   /// research units, two for every other facility.
   bool IsLevelCanBuild() const;

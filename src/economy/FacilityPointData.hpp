@@ -23,7 +23,8 @@ class FacilityPointData final : public FacilityData {
   int MaxResCount() const { return maxResCount_; }
   /// Stores max(0, value), saves and announces FacilityResCountChange [stock].
   void SetResCount(int value);
-  /// Refill: unit * Level from level 2 on, else MaxResCount.
+  /// Refill: to unit * Level from level 2 on, else to MaxResCount; a larger stock (granted while
+  /// the truck was out) is kept.
   void ResetCount();
   /// Adds stock (rewards may go past MaxResCount).
   void AddCount(int count);

@@ -37,8 +37,10 @@ std::string IBuildData::GetProgressDes(EnumCurrencyType type) const {
 std::string IBuildData::GetSaveKey(const std::string& /*key*/) const { return {}; }
 
 float IBuildData::SumProgress() const {
-  int built = 0;
-  int cost = 0;
+  // 64-bit: two counts near the 32-bit limit (a late car level, a large debug delivery) would
+  // overflow an int sum.
+  long long built = 0;
+  long long cost = 0;
   for (const auto& [type, record] : buildDataDic) {
     built += record->BuildCount();
     cost += record->CostCount();

@@ -1,14 +1,19 @@
 #include "game/LaunchOrder.hpp"
 
 #include <array>
+#include <sstream>
+#include <string>
+#include <string_view>
 
 #include "cars/CarMgr.hpp"
 #include "core/ObjectPool.hpp"
 #include "economy/CurrencyMgr.hpp"
 #include "economy/FacilityMgr.hpp"
+#include "platform/assets/AssetRoot.hpp"
 #include "refdata/RefCarPart.hpp"
 #include "refdata/RefDataMgr.hpp"
 #include "refdata/RefFacilityData.hpp"
+#include "refdata/TableChecker.hpp"
 #include "rewards/ADRewardMgr.hpp"
 #include "rewards/OfflineMgr.hpp"
 #include "views/car/BattleMgr.hpp"
@@ -21,6 +26,30 @@
 namespace cw {
 
 namespace {
+// Lines of the table check's report a notice shows; the rest are counted.
+constexpr int kReportLinesShown = 4;
+
+// The first `n` lines of `text`, joined by "; ", and how many more there were.
+std::string FirstLines(std::string_view text, int n) {
+  std::string out;
+  int shown = 0, more = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (line.empty() || line.starts_with("tables check:")) continue;
+    if (shown < n) {
+      out.append(shown ? "; " : "").append(line);
+      ++shown;
+    } else {
+      ++more;
+    }
+  }
+  if (more) out += "; and " + std::to_string(more) + " more (carworks tables check)";
+  return out;
+}
+
 // Managers not yet in the game are kept as commented slots, in their places.
 constexpr std::array kInit = {
     LaunchStep{"ObjectPool.Init", [] { ObjectPool::Instance().Init(); }},
@@ -74,7 +103,12 @@ LaunchPlan StartUpPlan() {
     std::string missing;
     if (RefFacilityData::cacheMap.empty()) missing = "facilitydata";
     if (RefCarPart::cacheMap.empty()) missing += std::string(missing.empty() ? "" : ", ") + "carpart";
-    return missing.empty() ? missing : "design table " + missing + " missing or without a row";
+    if (!missing.empty()) return "design table " + missing + " missing or without a row";
+    // Tables the check rejects would be played on wrong numbers and rewrite the save with them
+    // (a negative cost turns a delivered count negative): they are refused the same way.
+    std::ostringstream report;
+    if (RunTablesCheck(eng::AssetRoot::Root(), report) == 0) return {};
+    return "design tables rejected by the table check: " + FirstLines(report.str(), kReportLinesShown);
   };
   plan.init = kInit;
   plan.frame = kFrame;

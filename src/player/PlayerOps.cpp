@@ -214,7 +214,13 @@ Result PressControl(eng::Node& control) {
   if (!control.activeInHierarchy()) return Refused("hidden");
   const auto* rect = control.GetComponent<eng::RectTransform>();
   if (!rect || !rect->laidOut()) return Refused("not on screen");
-  const glm::vec2 at = rect->ScreenCenter();
+  // A finger taps what it sees: the middle of the part a scroll view leaves visible.
+  glm::vec2 at = rect->ScreenCenter();
+  if (rect->clipped()) {
+    const auto [lo, hi] = rect->VisibleBounds();
+    if (hi.x <= lo.x || hi.y <= lo.y) return Refused("scrolled out of view");
+    at = (lo + hi) * 0.5f;
+  }
   eng::Graphic* hit = eng::UiSystem::Raycast(at);
   if (!hit) return Refused("catches no press");
   if (!hit->GetNode().IsChildOf(control)) return Refused(CoveredBy(hit->GetNode()));

@@ -36,6 +36,11 @@ TableInfo D2TableMgr::LoadTable(const TextAsset* asset, int fieldLine, int conte
 }
 
 TableInfo D2TableMgr::LoadTableByText(std::string_view tableName, std::string_view sourceText, int fieldLine, int contentLine) {
+  if (sourceText.size() > kMaxTableBytes) {
+    eng::log::Error("ParseTable name:" + std::string(tableName) + ": " + std::to_string(sourceText.size()) + " bytes, more than " +
+                    std::to_string(kMaxTableBytes) + "; not read");
+    return {};
+  }
   // One copy of the text, shared by the rows whose cells point into it.
   const auto owned = std::make_shared<const std::string>(sourceText);
   const std::string_view tableText = *owned;
@@ -68,6 +73,11 @@ TableInfo D2TableMgr::LoadTableByText(std::string_view tableName, std::string_vi
     } else if (n >= contentLine) {
       if (!header) {
         eng::log::Error("ParseTable fieldCnt null(fieldLine: " + std::to_string(fieldLine) + "), name: " + std::string(tableName));
+        return result;
+      }
+      if (result.size() >= static_cast<std::size_t>(kMaxTableRows)) {
+        eng::log::Error("ParseTable line " + std::to_string(n) + ": more than " + std::to_string(kMaxTableRows) +
+                        " rows; this row and the rest are not read, name:" + std::string(tableName));
         return result;
       }
       SplitTabs(line, cells);

@@ -34,6 +34,13 @@ using RefMap = OrderedMap<TKey, std::shared_ptr<TValue>>;
 
 class D2TableMgr {
  public:
+  /// Largest table text parsed, in bytes (the shipped tables are under 2 KB). A larger one is
+  /// reported ("ParseTable name:<name>: ... bytes, more than ...") and parsed as empty, so the
+  /// game treats it as missing.
+  static constexpr std::size_t kMaxTableBytes = std::size_t{4} << 20;
+  /// Data rows read from one table; the rows past it are reported once ("ParseTable line <n>:
+  /// more than ... rows") and not read.
+  static constexpr int kMaxTableRows = 10000;
   /// Parses a loaded text asset; a missing asset (null) gives an empty table.
   static TableInfo LoadTable(const TextAsset* asset, int fieldLine, int contentLine);
   /// Parses `tableText`; `tableName` names the table in reports.

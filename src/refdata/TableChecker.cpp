@@ -274,6 +274,23 @@ void CheckFacilities(Checker& c, const Loaded<RefFacilityData>& fac) {
   }
 }
 
+/// The first car level up to kMaxCheckedLevels whose cost of an amount `base` no longer fits 32
+/// bits (the game's float formula, (1 + (level - 1) * 0.5) * base, then saturates), or 0.
+int FirstOverflowingCarLevel(int base) {
+  const auto overflows = [base](int level) {
+    const float x = (1.0f + static_cast<float>(level - 1) * 0.5f) * static_cast<float>(base);
+    return !(x < 2147483648.0f);
+  };
+  if (!overflows(kMaxCheckedLevels)) return 0;
+  int lo = 1, hi = kMaxCheckedLevels;  // the cost only grows with the level
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (overflows(mid)) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
 void CheckCarParts(Checker& c, const Loaded<RefCarPart>& parts, const Loaded<RefFacilityData>& fac) {
   const std::string& t = parts.name;
   int position = 0;
@@ -296,6 +313,9 @@ void CheckCarParts(Checker& c, const Loaded<RefCarPart>& parts, const Loaded<Ref
     for (std::size_t i = 0; i < p.CurrencyType.size(); ++i) {
       if (i < p.CurrencyCount.size() && p.CurrencyCount[i] <= 0)
         c.Add(t, line, "CurrencyCount", "amount " + std::to_string(p.CurrencyCount[i]) + " for " + Name(p.CurrencyType[i]) + " is not positive");
+      else if (const int level = i < p.CurrencyCount.size() ? FirstOverflowingCarLevel(p.CurrencyCount[i]) : 0; level > 0)
+        c.Add(t, line, "CurrencyCount", "amount " + std::to_string(p.CurrencyCount[i]) + " for " + Name(p.CurrencyType[i]) +
+                                            ": the cost at car level " + std::to_string(level) + " does not fit 32 bits");
       const std::string problem = ChainProblem(fac.map, p.CurrencyType[i]);
       if (!problem.empty()) c.Add(t, line, "CurrencyType", problem);
     }

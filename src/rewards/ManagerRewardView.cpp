@@ -36,12 +36,14 @@ void ManagerRewardView::WalkAndTurn(const glm::vec3& pos, WorkerState next, Arri
     if (arrival == Arrival::Leave) {
       eng::log::Info("manager left the site");
       ClearData();
-      return;
     }
-    // Standing: talking to the crew while the reward runs.
-    SetAnimState(rewardInfo && rewardInfo->state == ADRewardState::InUse ? WorkerAnimState::Talk : WorkerAnimState::Idle);
   };
   WalkTo(pos, next);
+}
+
+WorkerAnimState ManagerRewardView::AnimFor(WorkerState s) const {
+  if (s == WorkerState::Walk || s == WorkerState::None) return WorkerAgent::AnimFor(s);
+  return rewardInfo && rewardInfo->state == ADRewardState::InUse ? WorkerAnimState::Talk : WorkerAnimState::Idle;
 }
 
 void ManagerRewardView::UpdateIdle() {

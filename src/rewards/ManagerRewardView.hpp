@@ -39,6 +39,8 @@ class ManagerRewardView : public WorkerAgent {
 
  protected:
   void UpdateIdle() override;
+  /// Standing, it talks to the crew while the reward runs.
+  WorkerAnimState AnimFor(WorkerState s) const override;
 
  private:
   void RandomPos();

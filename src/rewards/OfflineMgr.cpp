@@ -1,5 +1,7 @@
 #include "rewards/OfflineMgr.hpp"
 
+#include <algorithm>
+
 #include <charconv>
 #include <string>
 
@@ -58,6 +60,7 @@ void OfflineMgr::OnPause(bool pause) {
     return;
   }
   const std::int64_t away = AwayAt(now);
+  lastAway_ = m_offlineDate == 0 ? 0 : std::max<std::int64_t>(0, now - m_offlineDate);
   eng::log::Info("OffTime :" + std::to_string(away));
   SetOfflineDate(now);
   if (away < showWindowTime) return;

@@ -38,12 +38,16 @@ class OfflineMgr : public Singleton<OfflineMgr> {
   void Update();
   /// The capped time away as OnPause(false) would compute it, storing nothing.
   std::int64_t CountOffTime() const;
+  /// The whole time away measured by the last return, before the cap (seconds, 0 before any);
+  /// the offline window says how long the player was away beside what it pays.
+  std::int64_t lastAwaySeconds() const { return lastAway_; }
   void Clear() {}
   void InitMsg() {}
   void ClearMsg() {}
 
   std::int64_t m_offlineDate = 0;
   bool hasInit = false;
+  std::int64_t lastAway_ = 0;
   int maxOffTime = kMaxOffTime;
   int showWindowTime = kShowWindowTime;
 

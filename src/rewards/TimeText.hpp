@@ -8,5 +8,7 @@ namespace cw {
 /// `seconds` (fraction dropped by the caller; negative reads as 0) as "mm:ss"; minutes past 99
 /// keep all their digits.
 std::string MinutesSeconds(std::int64_t seconds);
+/// A long span in a player's words: "3 h 05 min", "12 min", "45 s" (negative reads as 0 s).
+std::string HoursMinutes(std::int64_t seconds);
 
 }  // namespace cw

@@ -1,5 +1,7 @@
 #include "sim/SimGame.hpp"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <system_error>
 
@@ -21,7 +23,8 @@ bool SimGame::Start(const SimGameSetup& setup, std::string* error) {
     fs::remove_all(dir_, ec);
     fs::create_directories(dir_, ec);
   } else {
-    std::string pattern = (fs::temp_directory_path() / "carworks-sim-XXXXXX").string();
+    // The process id in the name lets a later run remove it if this one is killed.
+    std::string pattern = (fs::temp_directory_path() / ("carworks-sim-" + std::to_string(getpid()) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) {
       *error = "cannot create a working directory";
       return false;

@@ -58,6 +58,10 @@ SimResult RunSimulation(const SimOptions& o) {
   bool bound = false;
 
   while (now < end) {
+    if (o.stop && o.stop->load()) {
+      result.error = "interrupted";
+      return result;
+    }
     game.Frame();
     ++frames;
     now = game.Now();

@@ -3,6 +3,7 @@
 // fixed 1/60 s frames as fast as the machine allows, a simulated player, the milestone recorder,
 // and, when asked, the rule checks after every frame. The game's singletons live once per
 // process, so several runs take several processes (SimCommand).
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ struct SimOptions {
   /// Where the run keeps its own store and log; empty: a temporary directory, removed after.
   std::string workDir;
   bool progress = true;
+  /// Set (from a signal handler) to end the run early: it stops after the current frame and
+  /// returns the error "interrupted", its temporary directory removed. Null: never.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 /// Memory may not grow by this share between the first simulated hour and the end.

@@ -1,10 +1,13 @@
 #include "ui/AdsWindow.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "cars/CarMgr.hpp"
 #include "core/Send.hpp"
@@ -80,6 +83,11 @@ AdsPanelView::AdsPanelView(AdsWindow& window, eng::Node* node, ADRewardType type
   SetNodeActive(go, false);
 }
 
+namespace {
+// How long the player was away, then what is paid for and the cap.
+constexpr const char* kAwayFormat = "Away {0} · paid for {1} (at most {2})";
+}  // namespace
+
 void AdsPanelView::Show(bool show) {
   if (go && go->activeSelf() != show) go->SetActive(show);
   if (!show) return;
@@ -94,7 +102,9 @@ void AdsPanelView::Show(bool show) {
     const float a = static_cast<float>(window_.offlineTime) / 300.0f;
     rewardIron = static_cast<int>(a * static_cast<float>(metalCap));
     rewardGlass = static_cast<int>(a * static_cast<float>(glassCap));
-    if (txtAway_) txtAway_->SetText("Time away paid: " + MinutesSeconds(window_.offlineTime) + " (at most " + MinutesSeconds(OfflineMgr::kMaxOffTime) + ")");
+    if (txtAway_)
+      txtAway_->SetText(fmt::format(fmt::runtime(kAwayFormat), HoursMinutes(std::max(OfflineMgr::Instance().lastAwaySeconds(), window_.offlineTime)),
+                                    MinutesSeconds(window_.offlineTime), MinutesSeconds(OfflineMgr::kMaxOffTime)));
   } else {
     rewardIron = static_cast<int>(metalMul * static_cast<float>(metalCap));
     rewardGlass = static_cast<int>(glassMul * static_cast<float>(glassCap));

@@ -15,6 +15,7 @@
 #include "services/AdManager.hpp"
 #include "ui/MsgTipWindow.hpp"
 #include "ui/RowCopies.hpp"
+#include "views/car/CarGoal.hpp"
 
 namespace cw {
 
@@ -38,6 +39,7 @@ CarPartItemView::CarPartItemView(eng::Node& row) : itemGO_(&row) {
   goNeedFacility = row.Find(kNeedFacPath);
   needIconGO = Util::GetChildControl<eng::Image>(&row, kFacIconPath);
   btnBuild = Util::GetChildControl<eng::Button>(&row, kBuildPath);
+  goAdMark = row.Find(kAdMarkPath);
   if (btnBuild) {
     btnBuild->RemoveAllListeners();
     btnBuild->AddListener([this] { OnBtnBuildClick(); });
@@ -80,6 +82,8 @@ void CarPartItemView::Refresh() {
   const bool queued = IsQueued(part);
   const bool building = part->State() == BuildingState::Building;
   Util::SetExpandActive(build, !done && !building && !queued);
+  // Behind the part under way, the button buys a queue place with an advertisement.
+  Util::SetExpandActive(goAdMark, CarMgr::Instance().IsBuildingCar());
   const char* status = done ? "Construction completed!" : "Under Construction";
   if (queued && !building) status = "Queuing";
   Util::SetText(txtComplete, status);
@@ -128,6 +132,24 @@ void CarWindow::InitCtrl() {
   itemPrefab = GetNode().Find(kItemPath);
   Util::SetExpandActive(itemPrefab, false);
   if (eng::Node* panel = GetNode().Find(kSchedulePath)) schedule = std::make_unique<CarPartSchedule>(*panel);
+  txtGoal = Util::GetChildControl<eng::Text>(&GetNode(), kGoalPath);
+  partIcons.clear();
+  if (const eng::Node* icons = GetNode().Find(kPartIconsPath))
+    for (std::size_t i = 0; i < icons->childCount(); ++i) partIcons.push_back(icons->GetChild(i)->GetComponent<eng::Image>());
+}
+
+void CarWindow::RefreshProgress() {
+  ShowCarGoal(txtGoal);
+  const auto& parts = CarMgr::Instance().CarPartDataList();
+  for (std::size_t i = 0; i < partIcons.size(); ++i) {
+    eng::Image* icon = partIcons[i];
+    if (!icon) continue;
+    Util::SetExpandActive(&icon->GetNode(), i < parts.size());
+    if (i >= parts.size()) continue;
+    Util::SetSprite(icon, parts[i]->GetIconName(), "UI", false);
+    const bool done = parts[i]->State() == BuildingState::BuildOver;
+    icon->SetColor(glm::vec4(1.0f, 1.0f, 1.0f, done ? 1.0f : kPendingPartAlpha));
+  }
 }
 
 void CarWindow::InitMsg() {
@@ -141,6 +163,7 @@ void CarWindow::ClearMsg() {
 }
 
 void CarWindow::Rebuild() {
+  RefreshProgress();
   if (itemPrefab && itemPrefab->parent()) {
     const auto& parts = CarMgr::Instance().CarPartDataList();
     for (std::size_t i = 0; i < parts.size(); ++i) {

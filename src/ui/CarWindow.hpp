@@ -34,6 +34,8 @@ class CarPartItemView {
   static constexpr const char* kNeedFacPath = "condition button/NeedFac";
   static constexpr const char* kFacIconPath = "condition button/NeedFac/fac/img";
   static constexpr const char* kBuildPath = "build button";
+  /// The advertisement mark on the build button while its press would open one.
+  static constexpr const char* kAdMarkPath = "build button/ad";
   /// Status background: waiting or reserved, and building.
   static constexpr const char* kColorWaiting = "#457BFF";
   static constexpr const char* kColorBuilding = "#FFBF4C";
@@ -64,6 +66,7 @@ class CarPartItemView {
   eng::Node* goNeedFacility = nullptr;
   eng::Image* needIconGO = nullptr;
   eng::Button* btnBuild = nullptr;
+  eng::Node* goAdMark = nullptr;
   std::vector<eng::Image*> needFacilityList;
   std::string curBtnColorStr = "#898989";
 };
@@ -73,11 +76,19 @@ class CarWindow : public BaseWindowWrapper<CarWindow> {
   static constexpr const char* kClosePath = "Root/Airplane/Top/btnClose";
   static constexpr const char* kItemPath = "Root/Scroll View/Viewport/Content/CarItem";
   static constexpr const char* kSchedulePath = "Root/Airplane/Schedule";
+  /// The header: the goal line ("Car 1 · 5/8 parts") and one icon per part, finished ones bright,
+  /// so the window tells how far the car has come even when one row is left.
+  static constexpr const char* kGoalPath = "Root/Airplane/Progress/txtGoal";
+  static constexpr const char* kPartIconsPath = "Root/Airplane/Progress/Parts";
+  /// Opacity of the icon of a part not yet finished.
+  static constexpr float kPendingPartAlpha = 0.3f;
 
   eng::Button* btnClose = nullptr;
   eng::Node* itemPrefab = nullptr;
   std::unique_ptr<CarPartSchedule> schedule;
   std::vector<std::unique_ptr<CarPartItemView>> itemProxyList;
+  eng::Text* txtGoal = nullptr;
+  std::vector<eng::Image*> partIcons;
 
   CarWindow() = default;
   CarWindow(const CarWindow& other) : BaseWindowWrapper<CarWindow>(other) {}
@@ -89,8 +100,9 @@ class CarWindow : public BaseWindowWrapper<CarWindow> {
   void OnCloseClick();
 
  private:
-  /// Rows for the car manager's parts in table order, then the queue panel.
+  /// The header, rows for the car manager's parts in table order, then the queue panel.
   void Rebuild();
+  void RefreshProgress();
   void OnScheduleChange(Payload) { Rebuild(); }
   int closeListener_ = 0;
 };

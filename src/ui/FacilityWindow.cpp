@@ -26,6 +26,13 @@ int CostOf(const FacilityData& f, EnumCurrencyType type) {
   return record ? record->CostCount() : 0;
 }
 
+// `format` with its one placeholder {0} replaced by `value`.
+std::string Fill(std::string_view format, std::string_view value) {
+  std::string out(format);
+  if (const auto at = out.find("{0}"); at != std::string::npos) out.replace(at, 3, value);
+  return out;
+}
+
 bool IsQueued(const FacilityData* f) {
   const auto& queue = FacilityMgr::Instance().ScheduleList();
   return std::find(queue.begin(), queue.end(), f) != queue.end();
@@ -47,6 +54,8 @@ FacilityUIView::FacilityUIView(eng::Node& row) : itemGO_(&row) {
   goLock = row.Find(kLockPath);
   goNew = row.Find(kNewPath);
   imgFinger = row.Find(kFingerPath);
+  txtNeed = Util::GetChildControl<eng::Text>(&row, kNeedPath);
+  goAdMark = row.Find(kAdMarkPath);
   if (btnBuild) {
     btnBuild->RemoveAllListeners();
     btnBuild->AddListener([this] { OnBtnBuildClick(); });
@@ -74,12 +83,20 @@ void FacilityUIView::RefreshData() {
   const bool canBuild = f->IsCanBuild();
   Util::SetText(txtLv, "Lv{0}", level);
   Util::SetExpandActive(txtLv ? &txtLv->GetNode() : nullptr, level > 0);
-  Util::SetExpandActive(goNew, level == 0 && canBuild);
+  const bool queued = IsQueued(f);
+  // A facility already under way or waiting in the queue is no longer new.
+  Util::SetExpandActive(goNew, level == 0 && canBuild && !queued);
   Util::SetExpandActive(goLock, !canBuild);
+  const std::string need = NeedText(*f);
+  if (txtNeed) Util::SetText(txtNeed, "{0}", need);
+  Util::SetExpandActive(txtNeed ? &txtNeed->GetNode() : nullptr, !need.empty());
+  Util::SetExpandActive(txtContent ? &txtContent->GetNode() : nullptr, need.empty());
+  // While another facility collects material, this button buys a queue place with an advertisement.
+  Util::SetExpandActive(goAdMark, !queued && FacilityMgr::Instance().IsBuilding());
   Util::SetText(txtState, level > 0 ? "Upgrade" : "Build");
   Util::SetText(txtGlassCount, "{0}", CostOf(*f, EnumCurrencyType::Glass));
   Util::SetText(txtMetalCount, "{0}", CostOf(*f, EnumCurrencyType::Metal));
-  if (IsQueued(f)) {
+  if (queued) {
     const bool building = f->State() == BuildingState::Building;
     if (btnBuild) btnBuild->interactable = false;
     Util::SetExpandActive(goUpgrade, building);
@@ -109,8 +126,36 @@ void FacilityUIView::OnBtnBuildClick() {
   if (!f) return;
   if (WorkerMgr::Instance().isOnGuide()) WorkerMgr::Instance().SetIsOnGuide(false);
   // A direct start closes the window; a reservation keeps it open.
-  if (player::PressFacilityButton(f->BuildIndex()).outcome == player::Outcome::Done)
+  const player::Result r = player::PressFacilityButton(f->BuildIndex());
+  if (r.outcome == player::Outcome::Done) {
     WindowMgr::Instance().CloseWindow<FacilityWindow>();
+    return;
+  }
+  // A locked facility pressed with nothing under way starts nothing; the tip says why.
+  if (r.outcome == player::Outcome::Refused && !FacilityMgr::Instance().IsBuilding())
+    if (const std::string need = NeedText(*f); !need.empty()) MsgTipWindow::ShowTip(need);
+}
+
+std::string FacilityUIView::NeedText(const FacilityData& f) {
+  using Block = FacilityData::BuildBlock;
+  const FacilityMgr& mgr = FacilityMgr::Instance();
+  switch (f.WhyCannotBuild()) {
+    case Block::None: return {};
+    case Block::MaxLevel: return kTopLevelText;
+    case Block::NeedsResearch:
+      if (const FacilityData* research = mgr.GetFacilityData(FacilityType::ResearchUnits))
+        return Fill(kNeedFacilityFormat, research->RefData().Tittle);
+      return {};
+    case Block::OthersBehind: {
+      const int spread = f.RefData().FacilityType == FacilityType::ResearchUnits ? 1 : 2;
+      return Fill(kNeedLevelFormat, std::to_string(f.Level() - spread));
+    }
+    case Block::NeedsPrevious:
+      if (const FacilityData* previous = mgr.GetFacilityDataByID(f.BuildIndex() - 1))
+        return Fill(kNeedFacilityFormat, previous->RefData().Tittle);
+      return {};
+  }
+  return {};
 }
 
 // --- the window -------------------------------------------------------------------------------

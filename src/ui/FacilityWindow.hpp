@@ -37,6 +37,15 @@ class FacilityUIView {
   static constexpr const char* kLockPath = "build button/Lock";
   static constexpr const char* kNewPath = "NEW";
   static constexpr const char* kFingerPath = "imgFinger";
+  /// What a locked facility waits for, shown in place of its description (as the car window's
+  /// "Need:" line), and the advertisement mark on a button whose press opens one (queuing
+  /// behind the build under way).
+  static constexpr const char* kNeedPath = "Need";
+  static constexpr const char* kAdMarkPath = "build button/ad";
+  /// The need lines: {0} the facility waited for; {0} the level every facility must reach.
+  static constexpr const char* kNeedFacilityFormat = "Need: {0}";
+  static constexpr const char* kNeedLevelFormat = "Need: every facility at Lv{0}";
+  static constexpr const char* kTopLevelText = "Top level reached";
   /// Button colours: a facility not built yet, and an upgrade or a queued facility.
   static constexpr const char* kColorBuild = "#14C819";
   static constexpr const char* kColorUpgrade = "#457BFF";
@@ -55,6 +64,8 @@ class FacilityUIView {
   eng::Node* ItemGO() const { return itemGO_.Get(); }
   FacilityData* facilityData() const { return facilityData_; }
   void OnBtnBuildClick();
+  /// What the facility waits for in the player's words; empty when it may build.
+  static std::string NeedText(const FacilityData& facility);
 
  private:
   eng::Weak<eng::Node> itemGO_;
@@ -71,6 +82,8 @@ class FacilityUIView {
   eng::Node* goLock = nullptr;
   eng::Node* goUpgrade = nullptr;
   eng::Node* imgFinger = nullptr;
+  eng::Text* txtNeed = nullptr;
+  eng::Node* goAdMark = nullptr;
   std::string curBtnColorStr = kColorBuild;
   std::string btnColorStr = kColorBuild;
 };

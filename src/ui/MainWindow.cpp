@@ -22,6 +22,7 @@ void MainWindow::InitCtrl() {
   if (eng::Node* n = root.Find(kRewardTimePath)) rewardTimeProxy = MakeRewardTimePanel(*n);
   if (eng::Node* n = root.Find(kFlyRewardPath)) flyRewardProxy = MakeFlyReward(*n);
   imgFinger = root.Find(kFingerPath);
+  rewardPanel = root.Find(kRewardTimePath);
 }
 
 void MainWindow::OnPreOpen() {
@@ -84,6 +85,7 @@ void MainWindow::RefreshBtn() {
 void MainWindow::FreshGuide() {
   const bool covered = WindowMgr::Instance().IsCovered(windowInfo().windowType);
   Util::SetExpandActive(imgFinger, WorkerMgr::Instance().isOnGuide() && !covered);
+  Util::SetExpandActive(rewardPanel, !covered);
 }
 
 void MainWindow::OnBtnFacClick() {

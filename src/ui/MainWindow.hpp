@@ -28,6 +28,9 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   std::unique_ptr<RewardTimePanelProxy> rewardTimeProxy;  // the reward panel on kRewardTimePath
   std::unique_ptr<FlyRewardProxy> flyRewardProxy;          // the flying reward on kFlyRewardPath
   eng::Node* imgFinger = nullptr;
+  /// The reward panel's root: hidden while a modal window or the showcase covers the main
+  /// screen, where its offers would look tappable over the payoff but take no taps.
+  eng::Node* rewardPanel = nullptr;
 
   MainWindow();
   /// A template copy starts without controls; InitCtrl finds its own.

@@ -1,5 +1,6 @@
 #include "workers/WorkerAgent.hpp"
 
+#include <cmath>
 #include <utility>
 
 #include "cars/CarMgr.hpp"
@@ -73,8 +74,12 @@ void WorkerAgent::Update() {
       }
       break;
     case WorkerState::Walk: {
-      const glm::vec3 d = body_.Position() - targetPos;
-      if (glm::dot(d, d) < kArriveDistanceSq) Arrive();
+      // Measured on the ground plane: targets lie at height 0, the mesh a little above it.
+      const glm::vec3 here = body_.Position();
+      const glm::vec2 d(here.x - targetPos.x, here.z - targetPos.z);
+      const float distanceSq = glm::dot(d, d);
+      if (distanceSq < kArriveDistanceSq) Arrive();
+      else body_.BrakeFor(std::sqrt(distanceSq));
       break;
     }
     case WorkerState::Idle: UpdateIdle(); break;

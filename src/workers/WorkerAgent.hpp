@@ -33,7 +33,7 @@ class WorkerAgent : public IProductionWorker, public IProductHolder {
   static constexpr float kRetrySeconds = 0.5f;
   /// Pause before a hand-over, seconds.
   static constexpr float kSubmitDelay = 0.5f;
-  /// Squared distance at which a walk has arrived, square units.
+  /// Squared distance on the ground plane at which a walk has arrived, square units.
   static constexpr float kArriveDistanceSq = 0.2f;
   /// Search radius when projecting a stand point onto the ground: facilities, car. Units.
   static constexpr float kFacilitySnap = 5.0f;

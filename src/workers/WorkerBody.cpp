@@ -1,5 +1,7 @@
 #include "workers/WorkerBody.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -79,6 +81,7 @@ glm::vec3 WorkerBody::Position() const { return node_ ? node_->position() : stan
 void WorkerBody::WalkTo(const glm::vec3& target) {
   standIn_ = target;
   if (!agent_) return;
+  if (agent_->speed() != topSpeed_) agent_->SetSpeed(topSpeed_);
   agent_->SetEnabled(true);
   agent_->SetStopped(false);
   agent_->SetDestination(target);
@@ -92,8 +95,18 @@ void WorkerBody::StopWalking() {
 }
 
 void WorkerBody::SetSpeed(float unitsPerSecond, float animationSpeed) {
+  topSpeed_ = unitsPerSecond;
   if (agent_) agent_->SetSpeed(unitsPerSecond);
   if (anim_) anim_->speed = animationSpeed;
+}
+
+void WorkerBody::BrakeFor(float distanceLeft) {
+  if (!agent_) return;
+  // v² = 2·a·d, with a fifth of the acceleration kept in hand for the crowd's steering.
+  constexpr float kBrakeShare = 0.8f;
+  const float canStopFrom = std::sqrt(2.0f * kBrakeShare * agent_->acceleration * std::max(0.0f, distanceLeft));
+  const float speed = std::min(topSpeed_, canStopFrom);
+  if (speed != agent_->speed()) agent_->SetSpeed(speed);
 }
 
 void WorkerBody::SetAvoidancePriority(int priority) {

@@ -70,6 +70,10 @@ class WorkerBody {
   void StopWalking();
   /// Walking speed (units per second) and animation playback speed (1 = normal).
   void SetSpeed(float unitsPerSecond, float animationSpeed);
+  /// Slows the walk so that it can stop within `distanceLeft` units at the navigation agent's
+  /// acceleration: at top speed the crowd's own slow-down near the goal starts too late, and a
+  /// fast walker overshoots and circles its goal. The next WalkTo walks at full speed again.
+  void BrakeFor(float distanceLeft);
   void SetAvoidancePriority(int priority);
 
   /// Turns to `angles` (local Euler degrees) over `seconds`.
@@ -123,6 +127,7 @@ class WorkerBody {
   std::vector<eng::ParticleSystem*> markEffects_;
   eng::Tween turn_;
   glm::vec3 standIn_{0.0f};  // bodiless position
+  float topSpeed_ = 0.0f;
   bool standInActive_ = true;
   bool playMarkEffects_ = false;
   std::uint32_t flightlessReported_ = 0;  // one bit per material

@@ -147,6 +147,11 @@ TEST_F(CarworksCliTest, BadInputExitsTwoAndTouchesNothing) {
       "--headless --frames 1 --clock nan" + d,
       "--headless --frames 1 --clock 1e300" + d,
       "--headless --frames 1 --dt nan" + d,
+      // Beyond the 64-bit options: these would run "forever" or with another seed.
+      "--headless --frames 99999999999999999999" + d,
+      "--headless --frames 1 --seed 18446744073709551616" + d,
+      "--headless --frames 1 --seed -1" + d,
+      "sim --seed 18446744073709551616",
       "view Prefab/Fixture/Site --seconds nan",
   };
   for (const std::string& args : cases) {
@@ -239,6 +244,34 @@ TEST_F(CarworksCliTest, APlayByTapsRunPassesItsExpectationsAndAFailedOneExitsOne
       << Read(dir_ / "err.txt");
 }
 
+// Scroll the facility list, then tap the red close button: the rows scrolled up under it are out
+// of view and must not take the tap (it once started a Metal Yard upgrade).
+TEST_F(CarworksCliTest, ClosingAScrolledListStartsNothing) {
+  const std::string script = std::string(CW_TEST_DATA_DIR) + "/scripts/scrolled-list-close.jsonl";
+  ASSERT_EQ(Run("--headless --script " + script + " --data-dir " + (dir_ / "data").string()), 0) << Read(dir_ / "err.txt");
+  EXPECT_EQ(Read(dir_ / "err.txt").find("does nothing"), std::string::npos) << Read(dir_ / "err.txt");
+}
+
+// Ctrl+C (SIGINT) or SIGTERM on a windowed game ends it through the quit path, as closing the
+// window does: status 0, and the moment it stopped is stored, so it is not paid as time away.
+TEST_F(CarworksCliTest, AStopSignalClosesTheWindowLikeItsCloseButton) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run (tools/test.sh does)";
+  for (const char* signal : {"INT", "TERM"}) {
+    SCOPED_TRACE(signal);
+    const fs::path data = dir_ / signal;
+    // Signalled once play has begun: the offline tracker has stored its first time.
+    const std::string exe = CW_CARWORKS_EXE;
+    EXPECT_EQ(Run(std::string("--clock 1800000000 --data-dir ") + data.string() + " & pid=$!; for i in $(seq 300); do " + exe +
+                  " save export --data-dir " + data.string() + " 2>/dev/null | grep -q OfflineDate && break; sleep 0.2; done; kill -" +
+                  signal + " $pid; wait $pid"),
+              0)
+        << Read(data / "carworks.log");
+    EXPECT_NE(Read(data / "carworks.log").find("stop signal"), std::string::npos) << Read(data / "carworks.log");
+    ASSERT_EQ(Run("save export --data-dir " + data.string()), 0);
+    EXPECT_NE(Read(dir_ / "out.txt").find("\"OfflineDate\": \"18000000"), std::string::npos) << Read(dir_ / "out.txt");
+  }
+}
+
 TEST_F(CarworksCliTest, ViewShowsATemplateAndWritesItsScreenshot) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run (tools/test.sh does)";
   const fs::path png = dir_ / "site.png";
@@ -273,16 +306,31 @@ TEST_F(CarworksCliTest, WithoutDesignTablesTheGameDoesNotStartAndKeepsTheSave) {
   ASSERT_EQ(Run("save import " + (dir_ / "save.json").string() + d), 0) << Read(dir_ / "err.txt");
   ASSERT_EQ(Run("save export" + d), 0);
   const std::string before = Read(dir_ / "out.txt");
+  enum class Fault { Empty, Missing, Rejected };
   for (const char* table : {"facilitydata.txt", "carpart.txt"}) {
-    for (bool empty : {true, false}) {
-      SCOPED_TRACE(std::string(table) + (empty ? " empty" : " missing"));
+    for (Fault fault : {Fault::Empty, Fault::Missing, Fault::Rejected}) {
+      SCOPED_TRACE(std::string(table) + (fault == Fault::Empty ? " empty" : fault == Fault::Missing ? " missing" : " rejected"));
       const fs::path assets = dir_ / "assets";
       fs::remove_all(assets);
       fs::copy(CW_ASSETS_DIR, assets, fs::copy_options::recursive);
-      if (empty) Write(assets / "refdata" / table, "");
-      else fs::remove(assets / "refdata" / table);
+      const fs::path file = assets / "refdata" / table;
+      if (fault == Fault::Empty) Write(file, "");
+      if (fault == Fault::Missing) fs::remove(file);
+      if (fault == Fault::Rejected) {
+        // A negative cost in the first data row's last column: the check rejects it.
+        std::string text = Read(file);
+        const auto row = text.find('\n', text.find('\n') + 1) + 1;
+        const auto lastTab = text.rfind('\t', text.find('\n', row));
+        text.replace(lastTab + 1, text.find('\n', row) - lastTab - 1, "-10");
+        Write(file, text);
+        ASSERT_EQ(Run("tables check --assets " + assets.string()), 1);
+      }
       EXPECT_EQ(Run("--headless --seconds 2 --assets " + assets.string() + d), 1);
-      EXPECT_NE(Read(dir_ / "err.txt").find("cannot start"), std::string::npos) << Read(dir_ / "err.txt");
+      const std::string err = Read(dir_ / "err.txt");
+      EXPECT_NE(err.find("cannot start"), std::string::npos) << err;
+      if (fault == Fault::Rejected) {
+        EXPECT_NE(err.find("rejected by the table check"), std::string::npos) << err;
+      }
       ASSERT_EQ(Run("save export" + d), 0);
       EXPECT_EQ(Read(dir_ / "out.txt"), before);
     }

@@ -233,5 +233,24 @@ TEST_F(CarTest, AWholeCarFromLevelOneToThreeByDeliveriesAlone) {
   EXPECT_EQ(Part(1003).GetProgressDes(EnumCurrencyType::Metal), "0/2");
 }
 
+TEST_F(CarTest, TheLastCarLevelAndAHugeDeliveryKeepProgressBetweenZeroAndOne) {
+  // At car level 2^31 - 1 every cost saturates near the 32-bit limit; a part's progress sums
+  // two of them, and a debug delivery of 2^31 - 1 units fills one.
+  cw::LocalSave::SetInt(cw::CarMgr::CAR_LEVEL_KEY, 2147483647);
+  StartWithFacilitiesBuilt();
+  EXPECT_EQ(Cars().CarLevelKey(), 2147483647);
+  int multi = 0;
+  for (cw::CarPartData* p : Cars().CarPartDataList()) {
+    if (p->BuildDataDic().size() < 2) continue;
+    ++multi;
+    p->AddCurrency(p->BuildDataDic().begin()->first, 2147483647);
+    EXPECT_GE(p->GetProgress(), 0.0f) << p->CarIndex();
+    EXPECT_LE(p->GetProgress(), 1.0f) << p->CarIndex();
+  }
+  EXPECT_GT(multi, 0) << "the fixture needs a part of two materials";
+  EXPECT_GE(Cars().GetBuildAllProgress(), 0.0f);
+  EXPECT_LE(Cars().GetBuildAllProgress(), 1.0f);
+}
+
 }  // namespace
 }  // namespace cwtest

@@ -311,6 +311,26 @@ TEST_F(FacilityTest, NumbersByLevel) {
   EXPECT_EQ(bus.Take(), (V{"FacilityResCountChange(5)", "FacilityResCountChange(105)"}));
 }
 
+// The truck's refill fills up to the full stock; what was granted while it was out stays (a
+// resource package's 46 metal used to become 24).
+TEST_F(FacilityTest, ARefillNeverLowersTheStock) {
+  struct Case {
+    int before;       // stock when the truck left
+    int grantedMeanwhile;
+    int after;        // stock once the truck has unloaded
+  };
+  const Case cases[] = {{0, 0, 24}, {0, 46, 46}, {5, 0, 24}, {0, 24, 24}, {3, 100, 103}};
+  StartManagers();
+  cw::FacilityPointData& metal = *Facilities().MetalFacility();
+  for (const Case& c : cases) {
+    metal.SetResCount(c.before);
+    if (c.grantedMeanwhile) metal.AddCount(c.grantedMeanwhile);
+    metal.ResetCount();
+    EXPECT_EQ(metal.ResCount(), c.after) << c.before << " + " << c.grantedMeanwhile;
+    EXPECT_EQ(SavedInt("FACILITY_RES_POINT_COUNT_1000"), c.after);
+  }
+}
+
 TEST_F(FacilityTest, SavedValuesOutsideTheirRangeAreBroughtBack) {
   struct Case {
     std::string key;

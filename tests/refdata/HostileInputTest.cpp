@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/log/Log.hpp"
+#include "refdata/D2TableMgr.hpp"
 #include "refdata/RefCarPart.hpp"
 #include "refdata/RefFacilityData.hpp"
 #include "refdata/RefUnits.hpp"
@@ -65,6 +66,29 @@ TEST(HostileInput, OnlyLineFeedsAndOnlyTabsLoadNothing) {
     EXPECT_TRUE(cwtest::LoadRows<RefUnits>(text, "units").empty());
     EXPECT_TRUE(cwtest::LoadRows<RefCarPart>(text, "carpart").empty());
     EXPECT_TRUE(log.Messages(eng::log::Level::Error).empty());
+  }
+}
+
+TEST(HostileInput, TablesPastTheirSizeOrRowBudgetAreCutWithOneReport) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t rows;
+  };
+  std::string many = "d\nUnitsID\tPart\n";
+  for (int i = 0; i < 100000; ++i) many.append(std::to_string(i + 1)).append("\tx\n");
+  std::string huge = "d\nUnitsID\tPart\n1\tx\n";
+  huge.resize(cw::D2TableMgr::kMaxTableBytes + 1, '\n');
+  const Case cases[] = {
+      {"100000 rows", many, static_cast<std::size_t>(cw::D2TableMgr::kMaxTableRows)},
+      {"a text past the size budget", huge, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture log;
+    const cw::TableInfo info = cw::D2TableMgr::LoadTableByText("units", c.text, 2, 3);
+    EXPECT_EQ(info.size(), c.rows);
+    EXPECT_EQ(log.Messages(eng::log::Level::Error).size(), 1u);
   }
 }
 

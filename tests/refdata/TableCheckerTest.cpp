@@ -175,6 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"facilitydata line 3 column MaxLevel: MaxLevel 0 of a facility built from the start is below 1"}},
         BreakCase{"CostOverflow", "facilitydata", "\t4\t6\t6\t8\tMetal Cutter", "\t4\t6\t6\t2147483647\tMetal Cutter",
                   {"facilitydata line 5 column IronAdd: the cost at level 1 does not fit 32 bits"}},
+        BreakCase{"CarPartCostOverflow", "carpart", "MetalPiece\t10\t0", "MetalPiece\t2000000000\t0",
+                  {"carpart line 3 column CurrencyCount: amount 2000000000 for MetalPiece: the cost at car level 2 does not fit 32 bits"}},
         // Blank lines are not counted by the loader; reports still name the file's own lines.
         BreakCase{"BlankLinesKeepFileLines", "carpart", "1008\tPaint Job", "\n\n1008\t ",
                   {"carpart line 12 column PartName: empty part name"}},

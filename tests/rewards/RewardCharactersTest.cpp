@@ -174,8 +174,16 @@ TEST_F(RewardCharactersTest, ManagerIsTappedHiredStrollsWhileEveryoneHurriesAndW
 
   const glm::vec3 hiredAt = manager.Body().Position();
   bool strolled = false;
-  Play(10.0, [&] { strolled = strolled || glm::distance(manager.Body().Position(), hiredAt) > 1.0f; });
+  // Each stroll ends in a talk (the arrival's state change used to put it back to Idle).
+  int talks = 0;
+  WorkerAnimState last = manager.AnimState();
+  Play(10.0, [&] {
+    strolled = strolled || glm::distance(manager.Body().Position(), hiredAt) > 1.0f;
+    if (manager.AnimState() == WorkerAnimState::Talk && last != WorkerAnimState::Talk) ++talks;
+    last = manager.AnimState();
+  });
   EXPECT_TRUE(strolled);
+  EXPECT_GE(talks, 2);
   Play(110.0);
   EXPECT_EQ(State(T::Manager), ADRewardState::Ready);
   EXPECT_FLOAT_EQ(WorkerMgr::Instance().Workers().front()->MoveSpeed(), normal);

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -104,6 +106,50 @@ TEST_F(SimCommandTest, SeveralRunsReportTheirSpreadInSeedOrder) {
 TEST_F(SimCommandTest, BadInputIsRefusedWithStatusTwo) {
   for (const char* args : {"sim --player nobody", "sim --hours 0", "sim --runs 0", "sim --hours nan"})
     EXPECT_EQ(Run(args), 2) << args;
+}
+
+// A run stopped by a signal leaves no temporary folder behind; one killed outright cannot clean
+// up, so the next run removes what it left.
+TEST_F(SimCommandTest, StoppedRunsLeaveNoTemporaryFolder) {
+  const fs::path tmp = dir_ / "tmp";
+  fs::create_directories(tmp);
+  const auto folders = [&] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(tmp)) n += e.path().filename().string().rfind("carworks-sim-", 0) == 0;
+    return n;
+  };
+  struct Case {
+    int signal;
+    const char* runs;  // one run, or several in child processes
+  };
+  for (const Case c : {Case{SIGINT, "1"}, Case{SIGTERM, "1"}, Case{SIGTERM, "2"}, Case{SIGKILL, "1"}}) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + ", runs " + c.runs);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("TMPDIR", tmp.c_str(), 1);
+      freopen("/dev/null", "w", stderr);
+      execl(CW_CARWORKS_EXE, CW_CARWORKS_EXE, "sim", "--hours", "24", "--runs", c.runs, "--jobs", "2", "--assets", CW_ASSETS_DIR,
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Wait until the run has made its folder (and its save store in it), then stop it.
+    for (int i = 0; i < 400 && folders() < (std::string(c.runs) == "1" ? 1 : 3); ++i) usleep(50000);
+    ASSERT_GT(folders(), 0);
+    usleep(300000);
+    kill(pid, c.signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (c.signal == SIGKILL) {
+      EXPECT_GT(folders(), 0);
+      // The next run finds the dead run's folder and removes it.
+      ASSERT_EQ(cwtest::RunCommand("TMPDIR=" + tmp.string() + " " + CW_CARWORKS_EXE + " sim --hours 0.01 --assets " + CW_ASSETS_DIR, dir_), 0)
+          << Err();
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+    }
+    EXPECT_EQ(folders(), 0);
+  }
 }
 
 }  // namespace

@@ -8,21 +8,28 @@
 #include "core/GameStateMgr.hpp"
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
+#include "core/Send.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
+#include "platform/camera/Camera.hpp"
 #include "platform/host/FrameDriver.hpp"
+#include "platform/input/Pointer.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/UiSystem.hpp"
+#include "player/PlayerOps.hpp"
+#include "ui/CarWindow.hpp"
 #include "ui/FacilityWindow.hpp"
 #include "ui/Finger.hpp"
-#include "workers/WorkerMgr.hpp"
 #include "ui/MainWindow.hpp"
 #include "ui/MsgTipWindow.hpp"
 #include "ui/WindowMgr.hpp"
+#include "workers/WorkerMgr.hpp"
 
 namespace cw {
 namespace {
@@ -145,6 +152,114 @@ TEST_F(PlayByTapsTest, ADragScrollsTheListAndPressesNothing) {
   ASSERT_TRUE(ended);
   EXPECT_GT(content->localPosition().y, before + 100.0f);  // the list moved up: later rows show
   EXPECT_FALSE(FacilityMgr::Instance().IsBuilding());       // and no button took the gesture
+}
+
+// Every list window: after scrolling, the rows that slid out of the viewport lie under the
+// window's title and close button. A tap there must reach the close button (or nothing), never a
+// hidden row's build button: it would spend material on something the player never saw.
+TEST_F(PlayByTapsTest, RowsScrolledOutOfViewTakeNoTaps) {
+  struct Case {
+    const char* window;
+    const char* list;   // the scroll view's content
+    const char* row;    // its rows' name
+    const char* close;  // the window's close button
+    float drag;         // how far up the list is dragged, reference pixels
+    void (*open)();
+    bool (*started)();  // whether a build began
+  } const cases[] = {
+      {"FacilityWindow", "Win_FacilityWindow/Root/Scroll View/Viewport/Content", "FacilityItem", kCloseFacilities, 1100,
+       [] { WindowMgr::Instance().OpenWindow<FacilityWindow>(); },
+       [] { return FacilityMgr::Instance().IsBuilding() || !FacilityMgr::Instance().ScheduleList().empty(); }},
+      // Only the first part's button shows in a new car: a short drag keeps it on screen.
+      {"CarWindow", "Win_CarWindow/Root/Scroll View/Viewport/Content", "CarItem", "Win_CarWindow/Root/Airplane/Top/btnClose", 500,
+       [] {
+         Send::SendMsg(SendType::UnlockAllFacility);  // the car may start
+         WindowMgr::Instance().OpenWindow<CarWindow>();
+       },
+       [] { return CarMgr::Instance().IsBuildingCar() || !CarMgr::Instance().ScheduleList().empty(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    Frames(90);  // the interstitial advertisement a close may ask for has played
+    c.open();
+    Frames(12);
+    const std::string saved = LocalSave::GetString(FacilityMgr::FACILITY_RECORD_LIST, "");
+    finger::Drag drag({540, 1700}, {540, 1700 - c.drag}, 0.5f);
+    for (int frame = 0; frame < 40 && !drag.Step(1.0f / 30.0f); ++frame) Frames(1);
+    Frames(1);
+
+    // Find a row whose build button the scroll has moved up out of the viewport, under the
+    // window's title and queue, and tap where it lies.
+    eng::UiSystem::Update(false);
+    std::string error;
+    eng::Node* content = finger::FindUiPath(c.list, &error);
+    ASSERT_NE(content, nullptr) << error;
+    eng::Node* hidden = nullptr;
+    for (std::size_t i = 0; i < content->childCount(); ++i) {  // the last one above the viewport
+      eng::Node* row = content->GetChild(i);
+      eng::Node* button = row->activeSelf() && row->name() == c.row ? row->Find("build button") : nullptr;
+      if (!button || !button->activeInHierarchy()) continue;
+      const auto* rect = button->GetComponent<eng::RectTransform>();
+      const auto [lo, hi] = rect->VisibleBounds();
+      const bool aboveViewport = rect->clipped() && rect->screenCorners()[0].y >= rect->clipRect().y + rect->clipRect().w;
+      if (hi.y <= lo.y && aboveViewport && rect->ScreenCenter().y < static_cast<float>(eng::Screen::height)) hidden = button;
+    }
+    ASSERT_NE(hidden, nullptr) << "the drag scrolled no row's button out of view";
+    const glm::vec2 at = hidden->GetComponent<eng::RectTransform>()->ScreenCenter();
+    eng::PointerRouter::Dispatch({eng::PointerPhase::Press, at});
+    eng::PointerRouter::Dispatch({eng::PointerPhase::Release, at});
+    Frames(12);
+    EXPECT_FALSE(c.started());
+    EXPECT_FALSE(WindowMgr::Instance().IsOpen("AdsWindow"));
+    EXPECT_EQ(player::PressControl(*hidden).why.str(), "scrolled out of view");
+
+    // The close button closes the window and starts nothing.
+    ASSERT_TRUE(Tap(c.close).tapped);
+    EXPECT_FALSE(WindowMgr::Instance().IsOpen(c.window));
+    EXPECT_FALSE(c.started());
+    EXPECT_EQ(LocalSave::GetString(FacilityMgr::FACILITY_RECORD_LIST, ""), saved);
+  }
+}
+
+// A locked row says what it waits for, carries the lock over its button, and a tap on it with
+// nothing under way starts nothing but tells why; behind a running build the other rows' buttons
+// carry the advertisement mark their press opens.
+TEST_F(PlayByTapsTest, LockedRowsSayWhatTheyWaitForAndAdButtonsAreMarked) {
+  ASSERT_TRUE(Tap(kFacButton).tapped);
+  int locked = -1;
+  for (int n = 0; n < 12 && locked < 0; ++n)
+    if (RowFacility(n) && !RowFacility(n)->IsCanBuild()) locked = n;
+  ASSERT_GE(locked, 0);
+  FacilityData* f = RowFacility(locked);
+  const std::string need = FacilityUIView::NeedText(*f);
+  EXPECT_EQ(need.rfind("Need: ", 0), 0u) << need;
+  std::string error;
+  eng::Node* row = finger::FindUiPath(RowButton(locked), &error)->parent();
+  EXPECT_TRUE(row->Find(FacilityUIView::kLockPath)->activeSelf());
+  EXPECT_TRUE(row->Find(FacilityUIView::kNeedPath)->activeSelf());
+  EXPECT_FALSE(row->Find(FacilityUIView::kContentPath)->activeSelf());
+  EXPECT_EQ(row->Find(FacilityUIView::kNeedPath)->GetComponent<eng::Text>()->text(), need);
+  EXPECT_FALSE(row->Find(FacilityUIView::kAdMarkPath)->activeSelf());
+
+  ASSERT_TRUE(Tap(RowButton(locked)).tapped);
+  EXPECT_FALSE(FacilityMgr::Instance().IsBuilding());
+  EXPECT_TRUE(WindowMgr::Instance().IsOpen("MsgTipWindow"));
+  EXPECT_EQ(MsgTipWindow::Instance()->txtTitle->text(), need);
+
+  // Once a build runs, every other row's press opens the queue advertisement: marked as such.
+  ASSERT_TRUE(Tap(RowButton(0)).tapped);
+  ASSERT_TRUE(FacilityMgr::Instance().IsBuilding());
+  ASSERT_TRUE(Tap(kFacButton).tapped);
+  for (int n = 0; n < 12; ++n) {
+    FacilityData* shown = RowFacility(n);
+    if (!shown) continue;
+    eng::Node* r = finger::FindUiPath(RowButton(n), &error)->parent();
+    const bool queued = shown->State() == BuildingState::Building;
+    EXPECT_EQ(r->Find(FacilityUIView::kAdMarkPath)->activeSelf(), !queued) << n;
+    if (queued) {
+      EXPECT_FALSE(r->Find(FacilityUIView::kNewPath)->activeSelf()) << "a facility under way is not new";
+    }
+  }
 }
 
 TEST_F(PlayByTapsTest, ControlsThatAreHiddenOrMissingAreRefusedAndNamed) {

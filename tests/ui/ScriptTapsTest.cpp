@@ -102,8 +102,9 @@ TEST(ScriptScreenshot, TheWindowWritesTheFrameAndHeadlessSkipsIt) {
   const fs::path dir = fs::temp_directory_path() / ("cw_shot_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const fs::path shot = dir / "made" / "main.png";  // the folder is made for it
-  std::ofstream(dir / "shot.jsonl") << R"({"at": 1.5, "do": "Screenshot", "file": ")" << shot.string() << "\"}\n"
+  // Inside the folder --output-dir names; the folder on the way is made for it.
+  const fs::path shot = dir / "out" / "made" / "main.png";
+  std::ofstream(dir / "shot.jsonl") << R"({"at": 1.5, "do": "Screenshot", "file": "made/main.png"})" << "\n"
                                     << R"({"at": 0, "do": "Quit"})" << "\n";
   struct Case {
     const char* mode;
@@ -113,13 +114,13 @@ TEST(ScriptScreenshot, TheWindowWritesTheFrameAndHeadlessSkipsIt) {
     SCOPED_TRACE(c.window ? "window" : "headless");
     if (c.window && !std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run (tools/test.sh does)";
     const std::string cmd = "XDG_DATA_HOME=" + (dir / "xdg").string() + " " + CW_CARWORKS_EXE + " " + c.mode +
-                            " --script " + (dir / "shot.jsonl").string() + " --data-dir " + (dir / "data").string() +
+                            " --script " + (dir / "shot.jsonl").string() + " --data-dir " + (dir / "data").string() + " --output-dir " + (dir / "out").string() +
                             " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read(dir / "err.txt");
     if (!c.window) {
       EXPECT_FALSE(fs::exists(shot));
-      EXPECT_NE(Read(dir / "err.txt").find("screenshot " + shot.string() + " skipped (no window)"), std::string::npos)
+      EXPECT_NE(Read(dir / "err.txt").find("screenshot made/main.png skipped (no window)"), std::string::npos)
           << Read(dir / "err.txt");
       continue;
     }

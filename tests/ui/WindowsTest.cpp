@@ -20,6 +20,7 @@
 #include "ui/RateWindow.hpp"
 #include "ui/TopWindow.hpp"
 #include "ui/WindowMgr.hpp"
+#include "views/car/BattleMgr.hpp"
 #include "workers/WorkerMgr.hpp"
 
 namespace cw {
@@ -89,9 +90,10 @@ TEST_F(WindowsTest, GuideSuppressesTheFacilityButtonsPulseButNotItsBadge) {
 }
 
 // The finger points at the facility button; through a window over the main screen it would point
-// at a button the player cannot press.
-TEST_F(WindowsTest, GuideFingerHidesWhileAWindowCoversTheMainScreen) {
+// at a button the player cannot press. The reward panel hides with it.
+TEST_F(WindowsTest, GuideFingerAndRewardPanelHideWhileAWindowCoversTheMainScreen) {
   const char* kFinger = "Win_MainWindow/Root/Button/BtnFac/imgFinger";
+  const char* kRewardPanel = "Win_MainWindow/Root/ADRewardTime";
   ASSERT_TRUE(WorkerMgr::Instance().isOnGuide());
   struct Case {
     const char* window;
@@ -104,9 +106,12 @@ TEST_F(WindowsTest, GuideFingerHidesWhileAWindowCoversTheMainScreen) {
     Send::SendMsg(SendType::FreshGuide);
     Frames(10);
     EXPECT_EQ(Shown(kFinger), !c.hides) << c.window;
+    // The reward panel too: over the showcase's car its offers would look tappable but take nothing.
+    EXPECT_EQ(Shown(kRewardPanel), !c.hides) << c.window;
     WindowMgr::Instance().CloseWindow(c.window);
     Frames(20);
     EXPECT_TRUE(Shown(kFinger)) << c.window << " closed";
+    EXPECT_TRUE(Shown(kRewardPanel)) << c.window << " closed";
   }
 }
 
@@ -193,6 +198,29 @@ TEST_F(CarWindowTest, StartThenReserveThenQueueMax) {
   ASSERT_TRUE(finger::TapUi(Row(2, "build button")).tapped);
   EXPECT_TRUE(WindowMgr::Instance().IsOpen("MsgTipWindow"));
   EXPECT_EQ(MsgTipWindow::Instance()->txtTitle->text(), "Queue Max");
+}
+
+// The goal reads the same on the lift's bar and in the car window's header, and counts the
+// parts that are done, which the list itself no longer shows.
+TEST_F(CarWindowTest, GoalLineCountsFinishedPartsOnTheBarAndInTheHeader) {
+  const std::string total = std::to_string(CarMgr::Instance().CarPartDataList().size());
+  const auto bar = [] {
+    const eng::Node* n = BattleMgr::Instance().envGO()->Find(BattleMgr::kGoalPath);
+    return n ? n->GetComponent<eng::Text>()->text() : std::string("no goal line");
+  };
+  const auto header = [] {
+    std::string error;
+    const eng::Node* n = finger::FindUiPath(std::string("Win_CarWindow/") + CarWindow::kGoalPath, &error);
+    return n ? n->GetComponent<eng::Text>()->text() : error;
+  };
+  EXPECT_EQ(header(), "Car 1 · 0/" + total + " parts");
+  ASSERT_TRUE(finger::TapUi(Row(0, "build button")).tapped);
+  CarMgr::Instance().CompleteCurCarPart();
+  Frames(10);
+  EXPECT_EQ(bar(), "Car 1 · 1/" + total + " parts");
+  WindowMgr::Instance().OpenWindow<CarWindow>();
+  Frames(10);
+  EXPECT_EQ(header(), "Car 1 · 1/" + total + " parts");
 }
 
 }  // namespace

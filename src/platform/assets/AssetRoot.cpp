@@ -1,8 +1,9 @@
 #include "platform/assets/AssetRoot.hpp"
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include "platform/log/Log.hpp"
 
 namespace eng {
 namespace {
@@ -51,9 +52,20 @@ std::optional<std::filesystem::path> AssetRoot::Resolve(std::string_view name, s
 }
 
 std::optional<std::string> AssetRoot::ReadFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return std::nullopt;
+  if (size > kMaxFileBytes) {
+    log::Error("asset " + path.string() + " is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB; not read");
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  // A file that grew while being read is cut at the size checked.
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return text;
 }
 
 std::optional<std::string> AssetRoot::ReadText(std::string_view name, std::initializer_list<std::string_view> extensions) {

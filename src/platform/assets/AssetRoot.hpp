@@ -1,5 +1,6 @@
 #pragma once
 // The one folder all assets are read from, and the safe mapping from asset names to files in it.
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -24,9 +25,13 @@ class AssetRoot {
   /// exists as a regular file inside the root; nothing when the name is unsafe or no file exists.
   /// Symbolic links that resolve outside the root are refused too.
   static std::optional<std::filesystem::path> Resolve(std::string_view name, std::initializer_list<std::string_view> extensions);
+  /// Largest asset file read, in bytes (8 MiB; the largest shipped asset is under 100 KB). Checked
+  /// from the file's size before anything is read.
+  static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{8} << 20;
   /// Whole file as bytes (text assets are UTF-8), or nothing.
   static std::optional<std::string> ReadText(std::string_view name, std::initializer_list<std::string_view> extensions);
-  /// Reads a file that Resolve returned.
+  /// Reads a file that Resolve returned; nothing when it cannot be read or is larger than
+  /// kMaxFileBytes (logged as an error naming the file).
   static std::optional<std::string> ReadFile(const std::filesystem::path& path);
 };
 

@@ -7,6 +7,12 @@
 
 namespace eng {
 
+std::optional<Bitmap::Size> Bitmap::PngSize(const std::filesystem::path& file) {
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info(file.string().c_str(), &w, &h, &n) || w <= 0 || h <= 0) return std::nullopt;
+  return Size{w, h};
+}
+
 std::optional<Bitmap> Bitmap::LoadPng(const std::filesystem::path& file) {
   int w = 0, h = 0, n = 0;
   // Read the header first: an oversized image is refused before anything is decoded.

@@ -21,6 +21,11 @@ struct Bitmap {
 
   /// Largest accepted width or height of a loaded image, in pixels.
   static constexpr int kMaxEdge = 8192;
+  struct Size {
+    int x = 0, y = 0;
+  };
+  /// Width and height from a PNG's header, without decoding it; nothing when it is not an image.
+  static std::optional<Size> PngSize(const std::filesystem::path& file);
   /// Loads a PNG as RGBA8; nothing when the file is missing, not an image, or larger than kMaxEdge
   /// on either side (checked from the header, before decoding).
   static std::optional<Bitmap> LoadPng(const std::filesystem::path& file);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gfx/FontValidator.hpp"
 #include "platform/log/Log.hpp"
 
 namespace eng {
@@ -237,7 +238,7 @@ bool Font::ValidateData(const unsigned char* data, std::size_t size, std::string
     const std::uint64_t at = longOffsets ? U32(p) : std::uint64_t{U16(p)} * 2;
     if (at > glyf.length) return fail("glyph " + std::to_string(g) + " lies outside the glyf table");
   }
-  return true;
+  return ValidateGlyphOutlines(data, size, why);
 }
 
 Font& Font::Get(FontStyle style) {

@@ -23,6 +23,14 @@ std::map<std::string, std::unique_ptr<Atlas>, std::less<>>& Atlases() {
   return atlases;
 }
 
+// Bytes of every page made so far, all atlases together.
+std::size_t& PageBytes() {
+  static std::size_t bytes = 0;
+  return bytes;
+}
+
+std::size_t RgbaBytes(long width, long height) { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4; }
+
 struct Source {
   std::string name;
   Bitmap image;
@@ -51,26 +59,42 @@ std::unique_ptr<Atlas> LoadAtlas(std::string_view atlasName) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) return nullptr;
 
+  // Names first, sorted: the same sprites are kept within the budget whatever order the folder
+  // lists in, and packing is deterministic.
+  std::vector<std::string> stems;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".png") stems.push_back(entry.path().stem().string());
+  std::sort(stems.begin(), stems.end());
   std::vector<Source> sources;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".png") continue;
-    const std::string stem = entry.path().stem().string();
+  std::size_t sourceBytes = 0;  // decoded sprites held at once, inside what the budget has left
+  for (const std::string& stem : stems) {
     auto resolved = AssetRoot::Resolve(folderName + "/" + stem, {".png"});
     if (!resolved) continue;
+    const std::string what = "sprite " + folderName + "/" + stem;
+    const auto size = Bitmap::PngSize(*resolved);
+    if (!size) {
+      log::Error(what + ".png is not a readable PNG");
+      continue;
+    }
+    if (size->x > SpriteLibrary::kMaxSpriteEdge || size->y > SpriteLibrary::kMaxSpriteEdge) {
+      log::Error(what + " is " + std::to_string(size->x) + " x " + std::to_string(size->y) + " pixels, larger than " +
+                 std::to_string(SpriteLibrary::kMaxSpriteEdge) + " on a side; not loaded");
+      continue;
+    }
+    const std::size_t bytes = RgbaBytes(size->x + 2 * SpriteLibrary::kPadding, size->y + 2 * SpriteLibrary::kPadding);
+    if (PageBytes() + sourceBytes + bytes > SpriteLibrary::kMaxTextureBytes) {
+      log::Error(what + " would take sprites past their texture budget of " + std::to_string(SpriteLibrary::kMaxTextureBytes >> 20) +
+                 " MB; not loaded");
+      continue;
+    }
     auto img = Bitmap::LoadPng(*resolved);
     if (!img) {
-      log::Error("sprite " + folderName + "/" + stem + ".png is not a readable PNG");
+      log::Error(what + ".png is not a readable PNG");
       continue;
     }
-    if (img->width + 2 * SpriteLibrary::kPadding > SpriteLibrary::kMaxPageSize ||
-        img->height + 2 * SpriteLibrary::kPadding > SpriteLibrary::kMaxPageSize) {
-      log::Error("sprite " + folderName + "/" + stem + " is larger than an atlas page");
-      continue;
-    }
+    sourceBytes += bytes;
     sources.push_back(Source{stem, std::move(*img)});
   }
-  // Deterministic packing whatever order the folder lists in.
-  std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.name < b.name; });
 
   auto atlas = std::make_unique<Atlas>();
   std::vector<std::size_t> pending(sources.size());
@@ -105,6 +129,12 @@ std::unique_ptr<Atlas> LoadAtlas(std::string_view atlasName) {
       if (all || height >= SpriteLibrary::kMaxPageSize) break;
       grow();
     }
+    if (PageBytes() + RgbaBytes(width, height) > SpriteLibrary::kMaxTextureBytes) {
+      log::Error("atlas " + folderName + ": " + std::to_string(pending.size()) + " sprites would take sprites past their texture budget of " +
+                 std::to_string(SpriteLibrary::kMaxTextureBytes >> 20) + " MB; not loaded");
+      break;
+    }
+    PageBytes() += RgbaBytes(width, height);
     auto page = std::make_unique<Texture>();
     page->bitmap = Bitmap(width, height, 4);
     std::vector<std::size_t> rest;
@@ -156,6 +186,11 @@ int SpriteLibrary::PageCount(std::string_view atlas) {
   return a ? static_cast<int>(a->pages.size()) : 0;
 }
 
-void SpriteLibrary::UnloadAll() { Atlases().clear(); }
+std::size_t SpriteLibrary::TextureBytes() { return PageBytes(); }
+
+void SpriteLibrary::UnloadAll() {
+  Atlases().clear();
+  PageBytes() = 0;
+}
 
 }  // namespace eng

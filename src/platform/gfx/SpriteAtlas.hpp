@@ -4,6 +4,7 @@
 // drawn from one atlas needs few texture switches.
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,8 +28,15 @@ struct Sprite {
 
 class SpriteLibrary {
  public:
-  /// Largest page edge in pixels. Sprites larger than this are refused (logged).
+  /// Largest page edge in pixels.
   static constexpr int kMaxPageSize = 2048;
+  /// Largest sprite edge in pixels (the shipped sprites are 128). A larger PNG is refused
+  /// (logged) from its header, before it is decoded.
+  static constexpr int kMaxSpriteEdge = 1024;
+  /// Texture memory all atlases together may take, in bytes (RGBA8 pages; the shipped atlas
+  /// takes 1 MiB). Checked before each sprite is decoded and before each page is made: sprites
+  /// past it are refused (logged) and draw as missing sprites do.
+  static constexpr std::size_t kMaxTextureBytes = std::size_t{64} << 20;
   /// Transparent gap kept around each sprite, in pixels, filled by repeating its edge so linear
   /// filtering never picks up a neighbour.
   static constexpr int kPadding = 2;
@@ -38,6 +46,8 @@ class SpriteLibrary {
   static const Sprite* Get(std::string_view atlas, std::string_view name);
   /// Number of pages an atlas was packed into (0 when missing); loads it if needed.
   static int PageCount(std::string_view atlas);
+  /// Texture memory the loaded atlases' pages take, in bytes.
+  static std::size_t TextureBytes();
   /// Forgets every loaded atlas (a new run may use another asset root). Sprites handed out before
   /// become dangling, so only call this when nothing holds one.
   static void UnloadAll();

@@ -10,6 +10,11 @@ namespace eng {
 using nlohmann::json;
 
 void PrefabReport::Add(const std::string& file, const std::string& nodePath, const std::string& message) {
+  ++count_;
+  if (count_ > kMaxIssues) {
+    if (count_ == kMaxIssues + 1) log::Error("prefab " + file + ": more than " + std::to_string(kMaxIssues) + " problems; the rest are not listed");
+    return;
+  }
   issues_.push_back(PrefabIssue{file, nodePath, message});
   log::Error("prefab " + file + " " + nodePath + ": " + message);
 }
@@ -181,16 +186,47 @@ std::vector<std::string> ComponentRegistry::Names() {
 }
 
 namespace {
-// One load: the chain of templates being expanded (outermost first) and how deep the node being
-// built sits in the finished tree. Both are bounded, so recursion depth is too.
+// An included template as read for this load: parsed once however often it is included.
+struct IncludedFile {
+  std::size_t bytes = 0;
+  std::optional<json> doc;  // nothing when missing or not JSON
+  std::string problem;      // why there is no doc
+};
+
+// One load: the chain of templates being expanded (outermost first), how deep the node being
+// built sits in the finished tree, and what the load has used of its budgets. All are bounded,
+// so recursion depth, time and memory are too.
 struct LoadContext {
   std::vector<std::string> chain;
   int nodeDepth = 0;
+  int nodes = 0;
+  std::size_t expandedBytes = 0;
+  bool refused = false;  // past a budget: nothing more is built and the load returns null
+  std::map<std::string, IncludedFile, std::less<>> included;
 };
+
+// Refuses the whole load, once.
+void Refuse(LoadContext& ctx, PrefabReport& report, const std::string& file, const std::string& path, const std::string& why) {
+  if (ctx.refused) return;
+  ctx.refused = true;
+  report.Add(file, path, why + "; the template is refused");
+}
+
+// Counts `bytes` more of expanded text; false (and the load refused) when past the budget.
+bool Expand(LoadContext& ctx, std::size_t bytes, PrefabReport& report, const std::string& file, const std::string& path) {
+  if (ctx.refused) return false;
+  if (bytes > PrefabLoader::kMaxExpandedBytes - ctx.expandedBytes) {
+    Refuse(ctx, report, file, path,
+           "expands to more than " + std::to_string(PrefabLoader::kMaxExpandedBytes >> 20) + " MB of template text with its includes");
+    return false;
+  }
+  ctx.expandedBytes += bytes;
+  return true;
+}
 
 std::unique_ptr<Node> BuildNode(const json& obj, const std::string& file, const std::string& parentPath, PrefabReport& report,
                                 LoadContext& ctx);
-std::unique_ptr<Node> BuildTree(std::string_view text, const std::string& file, PrefabReport& report, LoadContext& ctx);
+std::unique_ptr<Node> BuildRoot(const json& doc, const std::string& file, PrefabReport& report, LoadContext& ctx);
 
 void ApplyNodeFields(Node& node, PrefabFields& fields, const std::string& file, const std::string& path, PrefabReport& report,
                      LoadContext& ctx) {
@@ -229,6 +265,7 @@ void ApplyNodeFields(Node& node, PrefabFields& fields, const std::string& file, 
     } else {
       ++ctx.nodeDepth;
       for (const json& ch : *children) {
+        if (ctx.refused) break;
         if (auto child = BuildNode(ch, file, path, report, ctx)) node.AddChild(std::move(child));
       }
       --ctx.nodeDepth;
@@ -242,8 +279,28 @@ std::string ChainText(const std::vector<std::string>& chain, const std::string& 
   return out + last;
 }
 
+// The included template `baseName` of this load, read and parsed on its first inclusion.
+const IncludedFile& Included(LoadContext& ctx, const std::string& baseName) {
+  if (auto it = ctx.included.find(baseName); it != ctx.included.end()) return it->second;
+  IncludedFile inc;
+  if (auto text = AssetRoot::ReadText(baseName, {".json"}); !text) {
+    inc.problem = "nested prefab \"" + baseName + "\" not found";
+  } else {
+    inc.bytes = text->size();
+    json doc = json::parse(text->begin(), text->end(), nullptr, false, true);
+    if (doc.is_discarded()) inc.problem = "nested prefab \"" + baseName + "\" is not valid JSON";
+    else inc.doc = std::move(doc);
+  }
+  return ctx.included.emplace(baseName, std::move(inc)).first->second;
+}
+
 std::unique_ptr<Node> BuildNode(const json& obj, const std::string& file, const std::string& parentPath, PrefabReport& report,
                                 LoadContext& ctx) {
+  if (ctx.refused) return nullptr;
+  if (++ctx.nodes > PrefabLoader::kMaxNodes) {
+    Refuse(ctx, report, file, parentPath, "more than " + std::to_string(PrefabLoader::kMaxNodes) + " nodes with its includes");
+    return nullptr;
+  }
   if (!obj.is_object()) {
     report.Add(file, parentPath, "a node must be a JSON object");
     return nullptr;
@@ -265,28 +322,22 @@ std::unique_ptr<Node> BuildNode(const json& obj, const std::string& file, const 
         fields.Report("prefab \"" + baseName + "\" includes itself (" + ChainText(ctx.chain, baseFile) + ")");
       } else if (static_cast<int>(ctx.chain.size()) > PrefabLoader::kMaxNesting) {
         fields.Report("prefabs nested more than " + std::to_string(PrefabLoader::kMaxNesting) + " deep (" + ChainText(ctx.chain, baseFile) + ")");
-      } else if (auto text = AssetRoot::ReadText(baseName, {".json"}); !text) {
-        fields.Report("nested prefab \"" + baseName + "\" not found");
-      } else {
-        node = BuildTree(*text, baseFile, report, ctx);
+      } else if (const IncludedFile& inc = Included(ctx, baseName); !inc.doc) {
+        fields.Report(inc.problem);
+      } else if (Expand(ctx, inc.bytes, report, file, path)) {
+        node = BuildRoot(*inc.doc, baseFile, report, ctx);
         if (node) node->SetName(name);
       }
     }
   }
+  if (ctx.refused) return nullptr;
   if (!node) node = Node::CreateDetached(name);
   ApplyNodeFields(*node, fields, file, path, report, ctx);
   fields.ReportUnread();
   return node;
 }
 
-std::unique_ptr<Node> BuildTree(std::string_view text, const std::string& file, PrefabReport& report, LoadContext& ctx) {
-  // The parser keeps its own stack (no recursion); the tree is then walked at most
-  // kMaxNodeDepth deep.
-  json doc = json::parse(text.begin(), text.end(), nullptr, false, true);
-  if (doc.is_discarded()) {
-    report.Add(file, "", "not valid JSON");
-    return nullptr;
-  }
+std::unique_ptr<Node> BuildRoot(const json& doc, const std::string& file, PrefabReport& report, LoadContext& ctx) {
   if (!doc.is_object()) {
     report.Add(file, "", "the top level must be a node object");
     return nullptr;
@@ -300,7 +351,16 @@ std::unique_ptr<Node> BuildTree(std::string_view text, const std::string& file, 
 
 std::unique_ptr<Node> PrefabLoader::FromText(std::string_view text, const std::string& file, PrefabReport& report) {
   LoadContext ctx;
-  auto root = BuildTree(text, file, report, ctx);
+  if (!Expand(ctx, text.size(), report, file, "")) return nullptr;
+  // The parser keeps its own stack (no recursion); the tree is then walked at most
+  // kMaxNodeDepth deep.
+  const json doc = json::parse(text.begin(), text.end(), nullptr, false, true);
+  if (doc.is_discarded()) {
+    report.Add(file, "", "not valid JSON");
+    return nullptr;
+  }
+  auto root = BuildRoot(doc, file, report, ctx);
+  if (ctx.refused) return nullptr;
   if (root) {
     // Components resolve references to other nodes of the finished tree.
     std::vector<Component*> all;

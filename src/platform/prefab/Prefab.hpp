@@ -24,15 +24,20 @@ struct PrefabIssue {
 };
 
 /// Collects issues of one load; every issue is also logged as an error
-/// "prefab <file> <nodePath>: <message>".
+/// "prefab <file> <nodePath>: <message>". A hostile file can have millions of problems: past
+/// kMaxIssues they are counted, not kept or logged (one line says so).
 class PrefabReport {
  public:
+  static constexpr std::size_t kMaxIssues = 200;
   void Add(const std::string& file, const std::string& nodePath, const std::string& message);
   const std::vector<PrefabIssue>& issues() const { return issues_; }
   bool clean() const { return issues_.empty(); }
+  /// Every issue found, the ones past kMaxIssues included.
+  std::size_t count() const { return count_; }
 
  private:
   std::vector<PrefabIssue> issues_;
+  std::size_t count_ = 0;
 };
 
 /// Reads one JSON object's fields for a component (or a node) and remembers which were read, so
@@ -104,9 +109,19 @@ class PrefabLoader {
   /// templates together); deeper children are reported and left out, so no file can drive the
   /// loader, or a node tree's destruction, through the stack.
   static constexpr int kMaxNodeDepth = 64;
+  /// Nodes in one loaded template, its includes' nodes included (the largest shipped window has
+  /// under 100). A template that would have more is refused as a whole, before the node past the
+  /// budget is built.
+  static constexpr int kMaxNodes = 20000;
+  /// JSON text one load may expand, in bytes: the file and every include, counted each time it is
+  /// included (so a file that includes another ten times, each including the next ten times,
+  /// counts as what it expands to). A template past it is refused as a whole, before the include
+  /// that would exceed it is expanded. Each included file is read and parsed once per load.
+  static constexpr std::size_t kMaxExpandedBytes = std::size_t{16} << 20;
   /// Parses `text` (a node object) into a detached tree. `file` names the source in reports.
-  /// Returns null only when the text is not JSON or its top level is not an object; other
-  /// problems (unknown component types or fields, wrong value types) are reported and skipped.
+  /// Returns null when the text is not JSON, its top level is not an object, or it is past a
+  /// budget above (kMaxNodes, kMaxExpandedBytes); other problems (unknown component types or
+  /// fields, wrong value types) are reported and skipped.
   static std::unique_ptr<Node> FromText(std::string_view text, const std::string& file, PrefabReport& report);
   /// Loads the asset `name` (".json" added) from the asset root; null when missing or unreadable.
   static std::unique_ptr<Node> FromAsset(std::string_view name, PrefabReport& report);

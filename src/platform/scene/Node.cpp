@@ -377,6 +377,12 @@ std::unique_ptr<Node> Node::CloneTree() const {
   return copy;
 }
 
+std::unique_ptr<Node> Node::CloneTemplate() const {
+  auto copy = CloneTree();
+  copy->NotifyTreeCopied();
+  return copy;
+}
+
 void Node::NotifyTreeCopied() {
   for (auto& c : components_) c->OnTreeCopied();
   for (auto& ch : children_) ch->NotifyTreeCopied();

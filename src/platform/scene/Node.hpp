@@ -153,6 +153,9 @@ class Node final : public Object {
   // --- copying -------------------------------------------------------------------------------
   /// Deep copy of this node's subtree (names, flags, transforms, components), detached.
   std::unique_ptr<Node> CloneTree() const;
+  /// CloneTree, then every component of the copy resolves its references to nodes of the copy,
+  /// as a freshly loaded template's do: a detached copy of a kept template, ready to adopt.
+  std::unique_ptr<Node> CloneTemplate() const;
 
  private:
   friend class Scene;

@@ -25,3 +25,17 @@ void RectTransform::SetAnchoredPosition(const glm::vec2& p) {
 }
 
 }  // namespace eng
+
+namespace eng {
+
+std::array<glm::vec2, 2> RectTransform::VisibleBounds() const {
+  glm::vec2 lo = corners_[0], hi = corners_[0];
+  for (const auto& c : corners_) lo = glm::min(lo, c), hi = glm::max(hi, c);
+  if (clipped_) {
+    lo = glm::max(lo, glm::vec2(clip_.x, clip_.y));
+    hi = glm::min(hi, glm::vec2(clip_.x + clip_.z, clip_.y + clip_.w));
+  }
+  return {lo, hi};
+}
+
+}  // namespace eng

@@ -41,17 +41,30 @@ class RectTransform : public UiComponentOf<RectTransform> {
   glm::vec2 ScreenCenter() const { return (corners_[0] + corners_[2]) * 0.5f; }
   /// True when the last pass placed this element (it is under an active canvas).
   bool laidOut() const { return laidOut_; }
+  /// The screen-pixel rectangle (x, y, width, height; bottom-left origin) the element is clipped
+  /// to by the masks above it (a scroll view's viewport), or none. Only what lies inside it is
+  /// drawn and takes presses.
+  bool clipped() const { return clipped_; }
+  const glm::vec4& clipRect() const { return clip_; }
+  /// The part of the element's screen bounding box that is not clipped away, as min and max
+  /// corners; empty (max <= min on an axis) when a mask hides all of it.
+  std::array<glm::vec2, 2> VisibleBounds() const;
   /// Written by the interface pass only.
-  void SetLayoutResult(const glm::vec2& size, const std::array<glm::vec2, 4>& corners) {
+  void SetLayoutResult(const glm::vec2& size, const std::array<glm::vec2, 4>& corners, bool clipped = false,
+                       const glm::vec4& clip = glm::vec4(0.0f)) {
     size_ = size;
     corners_ = corners;
     laidOut_ = true;
+    clipped_ = clipped;
+    clip_ = clip;
   }
 
  private:
   glm::vec2 size_{0.0f};
   std::array<glm::vec2, 4> corners_{};
   bool laidOut_ = false;
+  bool clipped_ = false;
+  glm::vec4 clip_{0.0f};
 };
 
 }  // namespace eng

@@ -29,7 +29,14 @@ struct HitEntry {
   ScrollRect* scroll;
   bool interactable;
   bool screen;  // on a screen canvas (scrolling applies)
+  bool clip;    // only the part inside `scissor` is drawn, so only that part takes presses
+  glm::ivec4 scissor;
 };
+
+bool InScissor(const glm::ivec4& r, const glm::vec2& p) {
+  return p.x >= static_cast<float>(r.x) && p.y >= static_cast<float>(r.y) && p.x < static_cast<float>(r.x + r.z) &&
+         p.y < static_cast<float>(r.y + r.w);
+}
 
 // What a node hands down to its children.
 struct Frame {
@@ -63,6 +70,8 @@ class Consumer final : public PointerConsumer {
   float scrollScale = 1.0f;
   glm::vec2 start{0.0f}, last{0.0f};
   Quad buttonQuad{};
+  bool buttonClip = false;
+  glm::ivec4 buttonScissor{0};
   bool dragging = false;
 };
 
@@ -367,7 +376,7 @@ void ProcessNode(Node& n, Frame& f, const NodeParts& parts, const CanvasPass& cp
   Quad corners = {ToScreen(cp, Apply(f.m, f.rmin)), ToScreen(cp, Apply(f.m, {f.rmin.x, f.rmin.y + f.rsize.y})),
                   ToScreen(cp, Apply(f.m, f.rmin + f.rsize)), ToScreen(cp, Apply(f.m, {f.rmin.x + f.rsize.x, f.rmin.y}))};
   if (parts.rect) {
-    parts.rect->SetLayoutResult(f.rsize, corners);
+    parts.rect->SetLayoutResult(f.rsize, corners, f.clip, glm::vec4(f.scissor));
   }
   if (parts.mask && !cp.world) {
     glm::vec2 lo = corners[0], hi = corners[0];
@@ -412,7 +421,7 @@ void ProcessNode(Node& n, Frame& f, const NodeParts& parts, const CanvasPass& cp
     }
     if (g->raycastTarget && f.blocks) {
       const bool usable = f.button && f.button->interactable && f.interactable;
-      s.hits.push_back(HitEntry{corners, g, f.button, f.scroll, usable, !cp.world});
+      s.hits.push_back(HitEntry{corners, g, f.button, f.scroll, usable, !cp.world, f.clip, f.scissor});
     }
   }
 }
@@ -539,10 +548,16 @@ void UiSystem::Update(bool geometry) {
   }
 }
 
+namespace {
+// A target takes a press only where it is drawn: inside its rectangle and inside the masks above
+// it, so a list row scrolled out of its viewport lets the press through to what is visible there.
+bool Hits(const HitEntry& h, const glm::vec2& p) { return InQuad(h.corners, p) && (!h.clip || InScissor(h.scissor, p)); }
+}  // namespace
+
 Graphic* UiSystem::Raycast(const glm::vec2& screen) {
   auto& hits = S().hits;
   for (auto it = hits.rbegin(); it != hits.rend(); ++it)
-    if (InQuad(it->corners, screen)) return it->graphic;
+    if (Hits(*it, screen)) return it->graphic;
   return nullptr;
 }
 
@@ -560,13 +575,15 @@ bool Consumer::OnPress(const PointerEvent& e) {
   UiSystem::Update(false);  // rectangles as they are now, whatever happened since the last frame
   const auto& hits = S().hits;
   for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
-    if (!InQuad(it->corners, e.position)) continue;
+    if (!Hits(*it, e.position)) continue;
     start = last = e.position;
     if (it->button && it->interactable) {
       pressed = Weak<Button>(it->button);
       it->button->SetPressed(true);
       auto* rt = it->button->GetNode().GetComponent<RectTransform>();
       buttonQuad = rt ? rt->screenCorners() : it->corners;
+      buttonClip = it->clip;
+      buttonScissor = it->scissor;
     }
     if (it->scroll && it->screen) {
       scroll = Weak<ScrollRect>(it->scroll);
@@ -593,7 +610,8 @@ void Consumer::OnMove(const PointerEvent& e) {
 
 void Consumer::OnRelease(const PointerEvent& e) {
   Button* b = pressed.Get();
-  const bool click = b && !dragging && b->pressed() && InQuad(buttonQuad, e.position);
+  const bool click = b && !dragging && b->pressed() && InQuad(buttonQuad, e.position) &&
+                     (!buttonClip || InScissor(buttonScissor, e.position));
   Clear();
   if (click) b->Click();
 }

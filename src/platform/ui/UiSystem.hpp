@@ -74,6 +74,8 @@ class UiSystem {
   static const UiDrawList& drawList();
 
   /// The topmost graphic that catches presses at a screen point (bottom-left origin), or null.
+  /// A graphic catches presses only where it is drawn: the parts a RectMask clips away (rows
+  /// scrolled out of a list's viewport) let presses through to what lies below.
   static Graphic* Raycast(const glm::vec2& screen);
   /// Counters of the last pass, for tests and benchmarks.
   static std::size_t elementCount();

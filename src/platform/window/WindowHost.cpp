@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/camera/Camera.hpp"
@@ -18,6 +19,9 @@
 
 namespace eng {
 namespace {
+
+volatile std::sig_atomic_t g_stopSignalled = 0;
+void OnWindowStopSignal(int) { g_stopSignalled = 1; }
 
 WindowHost* HostOf(GLFWwindow* w) { return static_cast<WindowHost*>(glfwGetWindowUserPointer(w)); }
 
@@ -202,6 +206,11 @@ void WindowHost::OnFocused(bool focused) {
 
 void WindowHost::CaptureNextFrame(std::filesystem::path file) { captures_.push_back(std::move(file)); }
 
+void WindowHost::CloseOnStopSignals() {
+  std::signal(SIGINT, OnWindowStopSignal);
+  std::signal(SIGTERM, OnWindowStopSignal);
+}
+
 void WindowHost::RequestClose() {
   if (window_) glfwSetWindowShouldClose(window_, GLFW_TRUE);
 }
@@ -232,6 +241,10 @@ int WindowHost::Run(const RunLimits& limits) {
   int code = 0;
   std::int64_t frame = 0;
   while (!glfwWindowShouldClose(window_)) {
+    if (g_stopSignalled) {
+      log::Info("window: stop signal, closing as the window's close button does");
+      break;
+    }
     if (iconified_) {
       // Paused: no frames, no game time; wake for events only.
       glfwWaitEventsTimeout(0.25);

@@ -78,6 +78,11 @@ class WindowHost {
   void Frame(float dt, const std::filesystem::path* screenshot = nullptr);
   /// Asks the run to end after the current frame (as closing the window does).
   void RequestClose();
+  /// From now on SIGINT and SIGTERM (Ctrl+C in the terminal, a desktop's log-out) end the run as
+  /// closing the window does: the current frame finishes, then the quit hook is delivered once
+  /// and Run returns 0. The handlers only set a flag the loop reads (async-signal safe); a
+  /// minimised window notices it within a quarter of a second. Process-wide; call once.
+  static void CloseOnStopSignals();
   /// Writes the next rendered frame as PNG to `file` (folders are created); called during a
   /// frame, it captures that frame once drawn. Failures are logged. Several requests in one frame
   /// all get that frame.

@@ -11,6 +11,7 @@
 #include "platform/log/Log.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "views/car/CarGoal.hpp"
 #include "views/common/Proxies.hpp"
 #include "views/common/SiteScene.hpp"
 
@@ -38,6 +39,7 @@ void BattleMgr::Init() {
     bar->SetActive(false);
   }
   if (eng::Node* fill = FindLogged(*env, kFillPath)) imgFill_ = fill->GetComponent<eng::Image>();
+  if (eng::Node* goal = env->Find(kGoalPath)) txtGoal_ = goal->GetComponent<eng::Text>();
   if (eng::Node* lift = FindLogged(*env, kLiftPath)) animLift = lift->GetComponent<eng::Animator>();
   if (eng::Node* fx = FindLogged(*env, kGetFxPath)) GetFX = fx->GetComponent<eng::ParticleSystem>();
   RandomPosList.clear();
@@ -75,6 +77,7 @@ void BattleMgr::StartBattle() {
 void BattleMgr::RefreshProgress() {
   const float p = CarMgr::Instance().GetBuildAllProgress();
   if (imgFill_) imgFill_->SetFillAmount(p);
+  ShowCarGoal(txtGoal_);
   if (eng::Node* bar = fillGO_.Get(); bar && p < 1.0f && !bar->activeSelf()) bar->SetActive(true);
 }
 

@@ -13,6 +13,7 @@ namespace eng {
 class Animator;
 class Image;
 class ParticleSystem;
+class Text;
 }  // namespace eng
 
 namespace cw {
@@ -26,6 +27,8 @@ class BattleMgr : public Singleton<BattleMgr> {
   static constexpr const char* kEnvTemplate = "Env";
   static constexpr const char* kProgressPath = "TotalProgressUI";
   static constexpr const char* kFillPath = "TotalProgressUI/Canvas/imgFill";
+  /// The goal line on the bar ("Car 1 · 5/8 parts"); an environment without it shows the bar alone.
+  static constexpr const char* kGoalPath = "TotalProgressUI/Canvas/txtGoal";
   static constexpr const char* kLiftPath = "Factory/Lift";
   static constexpr const char* kGetFxPath = "Factory/GetFX";
   static constexpr const char* kStrollPath = "RandomPoint";
@@ -43,7 +46,8 @@ class BattleMgr : public Singleton<BattleMgr> {
   /// A stroll point for the hired manager, never the one returned last unless seven draws in a row
   /// hit it; null without points.
   eng::Node* GetRandomPos();
-  /// Sets the bar's fill to the car's total progress and shows the bar while the car is unfinished.
+  /// Sets the bar's fill to the car's total progress and its goal line to the car's number and
+  /// parts done, and shows the bar while the car is unfinished.
   void RefreshProgress();
   /// A point of the environment's own frame in the world. The car's fixed places (where it is
   /// built, where workers deliver) are given in that frame, so the environment can stand wherever
@@ -71,6 +75,7 @@ class BattleMgr : public Singleton<BattleMgr> {
   eng::Weak<eng::Node> lastPoint_;
   eng::Weak<eng::Node> fillGO_;
   eng::Image* imgFill_ = nullptr;
+  eng::Text* txtGoal_ = nullptr;
   bool registered_ = false;
 };
 

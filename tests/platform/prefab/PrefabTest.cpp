@@ -141,4 +141,56 @@ TEST(PrefabHostileTest, CyclesAndDeepNestingAreRefusedWithFileAndPath) {
   }
 }
 
+TEST(PrefabHostileTest, SizeBombsAreRefusedWholeBeforeTheyAreBuilt) {
+  namespace fs = std::filesystem;
+  auto children = [](int n) {
+    std::string text = R"({"name":"R","children":[)";
+    for (int i = 0; i < n; ++i) text += (i ? "," : "") + std::string(R"({"name":"C"})");
+    return std::map<std::string, std::string>{{"T0", text + "]}"}};
+  };
+  auto fanOut = [](int files, int copies) {  // each template includes the next `copies` times
+    std::map<std::string, std::string> out;
+    for (int i = 0; i < files; ++i) {
+      std::string text = R"({"name":"R","children":[)";
+      for (int k = 0; k < copies && i + 1 < files; ++k) text += (k ? "," : "") + std::string(R"({"name":"N","prefab":"T)") + std::to_string(i + 1) + "\"}";
+      out["T" + std::to_string(i)] = text + "]}";
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"100000 trivial children", children(100000), false},
+      {"16 files each including the next 10 times", fanOut(16, 10), false},
+      {"3 files each including the next 10 times", fanOut(3, 10), true},
+      {"the node budget itself", children(eng::PrefabLoader::kMaxNodes - 1), true},
+  };
+  const cwtest::TempDir dir("prefab_bombs");
+  const fs::path base = dir / "assets";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(base);
+    fs::create_directories(base);
+    for (const auto& [name, text] : c.files) std::ofstream(base / (name + ".json")) << text;
+    eng::AssetRoot::SetRoot(base);
+    eng::PrefabReport report;
+    auto root = eng::PrefabLoader::FromAsset("T0", report);
+    EXPECT_EQ(root != nullptr, c.loads);
+    // One refusal, not one line per node or include left out.
+    EXPECT_EQ(report.count(), c.loads ? 0u : 1u);
+  }
+  // A file past the asset size budget is not even read.
+  fs::remove_all(base);
+  fs::create_directories(base);
+  std::ofstream(base / "T0.json") << R"({"name":"R"})";
+  fs::resize_file(base / "T0.json", eng::AssetRoot::kMaxFileBytes + 1);
+  eng::AssetRoot::SetRoot(base);
+  eng::log::LogCapture log;
+  EXPECT_EQ(eng::PrefabLoader::FromAsset("T0"), nullptr);
+  EXPECT_EQ(log.Messages(eng::log::Level::Error).size(), 1u);
+}
+
 }  // namespace

@@ -251,6 +251,56 @@ TEST_F(UiTest, ScrollRectFollowsTheDragWithinItsRangeAndCancelsTheClick) {
   EXPECT_FLOAT_EQ(content.localPosition().y, 1000 - 400) << "ten rows of 100 in a 400 high view";
 }
 
+// A press on a row scrolled out of its list's viewport must reach what is visible there (a close
+// button above the list, the scene below it), never the hidden row.
+TEST_F(UiTest, RowsClippedByTheViewportTakeNoPress) {
+  int closes = 0, rows = 0;
+  MakeButton(*canvas_, "Close", {0, 300}, closes);  // above the list, drawn before it
+  Node& view = Rect(*canvas_, "Scroll View", {0, 0}, {600, 400});
+  view.AddComponent<ScrollRect>();
+  Node& viewport = view.AddChild("Viewport");
+  auto& vrt = viewport.AddComponent<RectTransform>();
+  vrt.anchorMin = {0, 0};
+  vrt.anchorMax = {1, 1};
+  vrt.sizeDelta = {0, 0};
+  viewport.AddComponent<RectMask>();
+  Node& content = Rect(viewport, "Content", {0, 0}, {600, 0});
+  auto& crt = *content.GetComponent<RectTransform>();
+  crt.anchorMin = crt.anchorMax = {0.5f, 1.0f};
+  crt.pivot = {0.5f, 1.0f};
+  content.AddComponent<LayoutGroup>().fitContent = true;
+  for (int i = 0; i < 10; ++i) MakeButton(content, "Row", {0, 0}, rows);
+  // Scrolled by 250: the first rows now lie over the close button, outside the viewport.
+  content.SetLocalPosition({0, 250, 0});
+  UiSystem::Update(false);
+  Node& firstRow = *content.GetChild(0);
+  const auto [lo, hi] = firstRow.GetComponent<RectTransform>()->VisibleBounds();
+  EXPECT_TRUE(hi.y <= lo.y) << "row 0 is scrolled out of view";
+  struct Case {
+    const char* name;
+    glm::vec2 at;  // screen pixels
+    int closes, rows, scene;
+  } const cases[] = {
+      {"over the close button, where row 1 hides", Centre() + glm::vec2(0, 300), 1, 0, 0},
+      {"above the viewport, where row 0 hides", Centre() + glm::vec2(0, 400), 0, 0, 1},
+      {"on the visible part of row 3", Centre() + glm::vec2(0, 120), 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    closes = rows = scene_.presses = 0;
+    Press(c.at);
+    Release(c.at);
+    EXPECT_EQ(closes, c.closes) << c.name;
+    EXPECT_EQ(rows, c.rows) << c.name;
+    EXPECT_EQ(scene_.presses, c.scene) << c.name;
+  }
+  // A press that starts on a visible row and ends beyond the viewport's edge clicks nothing.
+  rows = 0;
+  const glm::vec2 edge(Centre().x, Centre().y + 195);
+  Press(edge);
+  Release(edge + glm::vec2(0, 10));
+  EXPECT_EQ(rows, 0);
+}
+
 TEST_F(UiTest, TextWrapsAtTheRectangleAndKeepsUnknownCharacters) {
   Text t;
   t.SetFontSize(40);

@@ -3,6 +3,9 @@
 // appears (its obstacle carved in, the walking workers rejoining the new mesh).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "core/LocalSave.hpp"
@@ -62,12 +65,39 @@ void BM_SiteMeshBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_SiteMeshBuild)->Unit(benchmark::kMillisecond);
 
+// Most tiles one facility's unlock may rebuild: its footprint and the tile border reach two or
+// three tiles a side at most. More means the refresh lost track of what changed.
+constexpr int kUnlockTileBudget = 6;
+
+// Tiles the site's refresh rebuilds when `facility` appears.
+int TilesRebuiltOnUnlock(eng::Node& facility) {
+  facility.SetActive(false);
+  cw::SiteScene::Instance().RefreshNavigation();
+  facility.SetActive(true);
+  eng::log::LogCapture log;
+  cw::SiteScene::Instance().RefreshNavigation();
+  int tiles = -1;
+  for (const std::string& m : log.Messages())
+    if (std::sscanf(m.c_str(), "Navigation: %d tiles rebuilt", &tiles) == 1) break;
+  return tiles;
+}
+
 // A facility appears: its node becomes active and the site refreshes its mesh, as on an unlock.
 void BM_SiteMeshRebuildOnUnlock(benchmark::State& state) {
   StartFullSite();
   eng::Node* facility = LastFacility();
   if (!facility) {
     state.SkipWithError("the site has no facility obstacle");
+    return;
+  }
+  // Every facility's unlock, once, against the budget.
+  std::vector<eng::NavObstacle*> obstacles;
+  for (const auto& root : eng::Scene::Current().roots()) root->GetComponentsInChildren(obstacles, false);
+  int most = 0;
+  for (eng::NavObstacle* o : obstacles) most = std::max(most, TilesRebuiltOnUnlock(o->GetNode()));
+  state.counters["most_tiles_per_unlock"] = most;
+  if (most > kUnlockTileBudget) {
+    state.SkipWithError("a facility unlock rebuilds more tiles than its budget");
     return;
   }
   for (auto _ : state) {

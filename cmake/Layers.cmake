@@ -21,6 +21,7 @@ set(CW_LAYERS
   rewards         # ad rewards and offline earnings
   player          # the player's operations (windows, scripts and the simulation call these)
   ui              # windows
+  sound           # the game's cues: which event sounds like what
   game            # the game session: the composition root every host drives
   sim             # fast-forward play with simulated players, checks and the balance report
   app             # the carworks executable's commands

@@ -37,8 +37,10 @@ target_compile_definitions(cw_deps INTERFACE SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY
 # The table loader reports a bad row by catching its exception: C++ exceptions stay on, as
 # WebAssembly exceptions (no JavaScript round trip per throw).
 target_compile_options(cw_deps INTERFACE -fwasm-exceptions)
-target_link_options(cw_deps INTERFACE -fwasm-exceptions -sUSE_GLFW=3 -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+target_link_options(cw_deps INTERFACE -fwasm-exceptions -sUSE_GLFW=3 -lopenal -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1)
+# The engine's page-side sound and vibration helpers: every program with the engine needs them.
+target_link_options(cw_deps INTERFACE "SHELL:--js-library ${CMAKE_SOURCE_DIR}/src/platform/audio/WebFeedback.js")
 
 # CMake knows no whole-archive linking for emscripten; wasm-ld takes the GNU flags (the interface
 # layer is linked whole so its windows register themselves).

@@ -53,6 +53,7 @@ target_link_options(carworks PRIVATE
   -sEXPORTED_RUNTIME_METHODS=ccall
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/src/platform/host/WebPage.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/icons"  # the desktop window's; the page has its own
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/web/scripts@/scripts"
   "SHELL:--preload-file ${CW_FONT_DIR}/dejavu-regular.ttf@${CW_DEJAVU}"
   "SHELL:--preload-file ${CW_FONT_DIR}/dejavu-bold.ttf@${CW_DEJAVU_BOLD}"

@@ -14,9 +14,7 @@ case "${1:---smoke}" in
   *) seconds="$1" ;;
 esac
 build="$root/build/fuzz"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCARWORKS_FUZZ=ON -DCARWORKS_SANITIZE=ON -DCARWORKS_TESTS=OFF -DCARWORKS_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_tables fuzz_save_import fuzz_prefab
+(cd "$root" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz)
 mkdir -p "$build/corpus/tables" "$build/corpus/save" "$build/corpus/prefab" "$build/artifacts"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -30,4 +28,4 @@ echo "== fuzzing the save import reader for ${seconds}s"
   -artifact_prefix="$build/artifacts/save-" -print_final_stats=1 "$build/corpus/save" "$root/fuzz/seeds/save"
 echo "== fuzzing the template loader for ${seconds}s"
 "$build/fuzz/fuzz_prefab" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-  -artifact_prefix="$build/artifacts/prefab-" -print_final_stats=1 "$build/corpus/prefab" "$root/assets/Prefab" "$root/assets/ui"
+  -artifact_prefix="$build/artifacts/prefab-" -print_final_stats=1 "$build/corpus/prefab" "$root/assets/Prefab" "$root/assets/ui" "$root/fuzz/seeds/prefab"

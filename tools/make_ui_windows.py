@@ -205,6 +205,7 @@ def main_window():
                                   {"type": "LayoutGroup", "direction": "vertical", "spacing": 18, "crossAlign": 0}],
                  [offer("Extra Worker", "Worker"), offer("Resource Package", "Resources"), offer("Manager", "Manager"),
                   boost("Worker_Buff", "Worker"), boost("Manager_Buff", "Manager")], pos=(16, 160)),
+            settings_gear(),
         ]),
         # The flying reward button: nothing in the game shows it.
         node("FlyReward", [rect((220, 220), anchor=(1, 0.5), pivot=(1, 0.5))], [
@@ -319,8 +320,8 @@ def facility_row():
         node("metalIcon", [rect((60, 60)), image("Metal", raycast=False, preserve=True)], pos=(40, -56)),
         node("metalCoount", [rect((110, 70)), text("0", MIN_TEXT, WHITE, bold=True, align="middleLeft", wrap=False, fit=True)],
              pos=(135, -56)),
-        # The badges sit on the top corners, clear of the caption's lines.
-        node("upgrade", [rect((80, 80), anchor=(0, 1)), image("Clock", raycast=False, preserve=True)], pos=(8, -8),
+        # Inside the button's corner, clear of the row's title above it and of the caption.
+        node("upgrade", [rect((56, 56), anchor=(0, 1)), image("Clock", raycast=False, preserve=True)], pos=(36, -34),
              active=False),
         # A locked facility: the whole button veiled, a large padlock over its caption.
         node("Lock", [stretch(), image("ButtonWhite", "#2B2D42A6", sliced=52, raycast=False)], [
@@ -401,10 +402,46 @@ def car_window():
     return list_window("CarWindow", "Airplane", "Car Parts", "Queue", car_row(), car_progress(), CAR_LIST_INSET)
 
 
+# --- the settings window and the main screen's gear (sound) ----------------------------------
+
+def settings_gear():
+    """The main screen's gear, right under the top bar, clear of the reward panel on the left."""
+    return node("BtnSettings", [rect((THUMB, THUMB), anchor=(1, 1), pivot=(1, 1)), image("Circle", INK),
+                                button(pressedScale=0.92)], [
+        node("Text", [rect((THUMB, THUMB)), text("\u2699", 96, WHITE, wrap=False)])], pos=(-40, -200))
+
+
+def settings_window():
+    def toggle_row(name, label):
+        return node(name, [rect((860, 170)), image("PanelDark", sliced=44, raycast=False)], [
+            node("Label", [rect((520, 140), anchor=(0, 0.5), pivot=(0, 0.5)),
+                           text(label, 60, WHITE, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(36, 0)),
+            node("btnToggle", [rect((240, 130), anchor=(1, 0.5), pivot=(1, 0.5)), image("ButtonWhite", GREEN, sliced=52),
+                               button()], [
+                node("Text", [rect((220, 110)), text("On", 60, WHITE, bold=True, wrap=False)])], pos=(-24, 0)),
+        ])
+    return window("SettingsWindow", {"windowType": MODAL, "mask": True, "group": 1, "closeOnEmpty": True,
+                                     "openAnimType": ANIM_SCALE_ALPHA, "closeAnimType": ANIM_SCALE_ALPHA,
+                                     "animTime": 0.2}, [
+        node("Root", [rect((940, 820)), image("Panel", sliced=44)], [
+            node("Top", [rect((0, 160), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1))], [
+                node("Title", [rect((640, 140)), text("Settings", 76, INK, bold=True, wrap=False)]),
+                close_button((-12, -10)),
+            ]),
+            # One row per setting; later settings add rows here.
+            node("Rows", [rect((860, 380), anchor=(0.5, 1), pivot=(0.5, 1)),
+                          {"type": "LayoutGroup", "direction": "vertical", "spacing": 30}],
+                 [toggle_row("Effects", "Sound effects"), toggle_row("Music", "Music")], pos=(0, -190)),
+            node("Version", [rect((860, 90), anchor=(0.5, 0), pivot=(0.5, 0)), text("Version", MIN_TEXT, GREY, wrap=False)],
+                 pos=(0, 50)),
+        ])])
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui")
     os.makedirs(out, exist_ok=True)
-    for build in (loading_window, main_window, top_window, msg_tip_window, rate_window, facility_window, car_window):
+    for build in (loading_window, main_window, top_window, msg_tip_window, rate_window, facility_window, car_window,
+                  settings_window):
         tree = build()
         with open(os.path.join(out, tree["name"] + ".json"), "w", encoding="utf-8") as f:
             json.dump(tree, f, ensure_ascii=False, indent=1)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds the game and starts it. Arguments go to the game.
+# Sets the machine up, builds the game alone (no test suites, benchmarks or web packages) and
+# starts it. Arguments go to the game.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/tools/setup.sh"
-"$root/tools/build.sh" release
-exec "$root/build/release/carworks" "$@"
+"$root/tools/setup.sh" --game
+"$root/tools/build.sh" play
+exec "$root/build/play/carworks" "$@"

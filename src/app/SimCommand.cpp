@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/CliNumbers.hpp"
+#include "app/InstallLayout.hpp"
 #include "sim/SimPlayer.hpp"
 #include "sim/Spread.hpp"
 
@@ -114,7 +115,7 @@ void PrintSpread(const nlohmann::ordered_json& spread, int runs) {
               << "]\n";
 }
 
-fs::path ToolsDir() { return fs::path(CW_TOOLS_DIR); }
+fs::path ToolsDir() { return cw::install::FindTools(cw::install::ExecutableDir(), CW_TOOLS_DIR); }
 
 // The plots and report.html come from the plotting script; without it the data files still stand.
 void RenderReport(const fs::path& dir) {

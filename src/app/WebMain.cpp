@@ -23,6 +23,7 @@
 #include "core/SaveTransfer.hpp"
 #include "game/GameSession.hpp"
 #include "platform/assets/AssetRoot.hpp"
+#include "platform/audio/OpenAlDevice.hpp"
 #include "platform/host/FrameSink.hpp"
 #include "platform/host/WebHost.hpp"
 #include "platform/host/WebStorage.hpp"
@@ -165,6 +166,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* cw_ui_point(const char* path) {
 }
 
 int main() {
+  // Web Audio through emscripten's OpenAL; the browser lets it sound from the first touch on.
+  eng::UseSystemAudio();
   cw::SessionConfig config;
   config.hostName = "web";
   config.dataDir = eng::WebStorage::kDataDir;

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "app/CliNumbers.hpp"
+#include "app/InstallLayout.hpp"
 #include "app/NoticeOverlay.hpp"
 #include "app/Script.hpp"
 #include "app/ScriptOutput.hpp"
@@ -36,6 +37,7 @@
 #include "core/SaveTransfer.hpp"
 #include "game/GameSession.hpp"
 #include "platform/assets/AssetRoot.hpp"
+#include "platform/audio/OpenAlDevice.hpp"
 #include "platform/host/HeadlessHost.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/time/Time.hpp"
@@ -61,11 +63,14 @@ const CLI::Validator kFinite(
     },
     "FINITE");
 
-fs::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "carworks";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/carworks";
-  return fs::current_path() / "carworks-data";
-}
+fs::path DefaultDataDir() { return cw::install::DataDirFromEnv(); }
+
+// The shipped assets beside the executable, then (a development build) the source tree's.
+#ifdef CW_SOURCE_ASSETS
+const fs::path kSourceAssets = CW_SOURCE_ASSETS;
+#else
+const fs::path kSourceAssets;
+#endif
 
 std::atomic<bool> g_stop{false};
 extern "C" void OnStopSignal(int) { g_stop = true; }
@@ -73,7 +78,7 @@ extern "C" void OnStopSignal(int) { g_stop = true; }
 struct RunOptions {
   bool headless = false;
   std::string dataDir;
-  std::string assets = CW_DEFAULT_ASSETS;
+  std::string assets;  // --assets, else found when the command starts (cw::install::FindAssets)
   std::optional<std::int64_t> frames;
   std::optional<double> seconds;
   float dt = 1.0f / 60.0f;
@@ -93,6 +98,15 @@ fs::path DataDirOf(const RunOptions& o) { return o.dataDir.empty() ? DefaultData
 cw::SessionConfig SessionFor(const RunOptions& o, const char* host) {
   cw::SessionConfig c;
   c.dataDir = DataDirOf(o);
+  if (o.dataDir.empty()) {
+    // The desktop's places: saves in the data home, the log and analytics in the state home.
+    c.dataDir = DefaultDataDir();
+    c.stateDir = cw::install::StateDirFromEnv();
+    for (const std::string& moved : cw::install::MoveOldStateFiles(c.dataDir, c.stateDir))
+      eng::log::Info("carworks: moved " + moved + " to " + c.stateDir.string());
+  } else {
+    c.dataDir = fs::path(o.dataDir);  // everything of the run in the folder it names
+  }
   c.assets = o.assets;
   if (o.seed) c.seed = *o.seed;
   c.adsAvailable = o.ads == "available";
@@ -174,6 +188,7 @@ int RunWindow(const RunOptions& o) {
   if (!ReadScript(o, script)) return kBadInput;
   eng::WindowHost host;
   eng::WindowConfig window;
+  for (int size : {16, 32, 48, 64, 128, 256}) window.icons.push_back(fs::path(o.assets) / "icons" / ("icon-" + std::to_string(size) + ".png"));
   window.multisampling = o.multisampling == "on"    ? eng::Multisampling::On
                          : o.multisampling == "off" ? eng::Multisampling::Off
                                                     : eng::Multisampling::Auto;
@@ -184,6 +199,7 @@ int RunWindow(const RunOptions& o) {
   // Notices the store or the start-up post (a broken save moved aside, progress not kept, no
   // design tables) are drawn over everything.
   static cw::NoticeOverlay notices;
+  eng::UseSystemAudio();
   // In a window the wall clock is the real one unless a start is given; it then follows play.
   cw::GameSession session(SessionFor(o, "window"));
   std::optional<cw::ScriptPlayer> player;
@@ -373,7 +389,6 @@ int main(int argc, char** argv) {
   view->add_option("--assets", o.assets, "Asset folder (default: the shipped assets)")->check(CLI::ExistingDirectory);
 
   SimCommandOptions simOptions;
-  simOptions.run.assets = CW_DEFAULT_ASSETS;
   auto* sim = AddSimCommand(app, simOptions);
 
   auto* tables = app.add_subcommand("tables", "Design-table tools");
@@ -394,6 +409,10 @@ int main(int argc, char** argv) {
   reset->add_option("--data-dir", saveDir, "Data directory");
   save->add_option("--data-dir", saveDir, "Data directory");
 
+  std::string logLevel;
+  app.add_option("--log-level", logLevel, "Least severe log entry written: info, warning, error or off (default: $SPDLOG_LEVEL, else info)")
+      ->check([](const std::string& v) { return eng::log::ParseThreshold(v) ? std::string() : "unknown log level " + v; });
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -406,6 +425,25 @@ int main(int argc, char** argv) {
     std::cerr << "carworks: " << e.what() << "\nRun 'carworks --help' for the options.\n";
     return kBadInput;
   }
+
+  if (logLevel.empty()) {
+    if (const char* env = std::getenv("SPDLOG_LEVEL"); env && *env) logLevel = env;
+  }
+  if (!logLevel.empty()) {
+    if (const auto t = eng::log::ParseThreshold(logLevel)) eng::log::SetThreshold(*t);
+    else std::cerr << "carworks: SPDLOG_LEVEL=" << logLevel << " is not a level (info, warning, error, off); logging at info\n";
+  }
+  // Every command but the save tools plays or reads the shipped assets.
+  const bool simHasAssets = *sim && !simOptions.run.assets.empty();
+  if (!*save && !simHasAssets && o.assets.empty()) {
+    const auto search = cw::install::FindAssets(cw::install::ExecutableDir(), kSourceAssets);
+    if (!search.found) {
+      std::cerr << "carworks: " << cw::install::NoAssetsMessage(search) << "\n";
+      return 1;
+    }
+    o.assets = search.found->string();
+  }
+  if (simOptions.run.assets.empty()) simOptions.run.assets = o.assets;
 
   if (*save) {
     if (saveDir.empty()) saveDir = o.dataDir;

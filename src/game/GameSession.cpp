@@ -35,7 +35,8 @@ bool GameSession::Start() {
     running_ = false;
     return false;
   }
-  if (c.logFile && !c.dataDir.empty()) eng::log::OpenFile(c.dataDir);
+  const std::filesystem::path& stateDir = c.stateDir.empty() ? c.dataDir : c.stateDir;
+  if (c.logFile && !stateDir.empty()) eng::log::OpenFile(stateDir);
   bool stored = true;
   if (toFile && c.dataDir.empty()) {
     // Never a save.db in whatever the current directory happens to be.
@@ -53,7 +54,7 @@ bool GameSession::Start() {
   } else {
     LocalSave::OpenInMemory();
   }
-  SDKBundle::SetAnalyticsSink(c.analytics, c.dataDir);
+  SDKBundle::SetAnalyticsSink(c.analytics, stateDir);
   AdSettings::available = c.adsAvailable;
   eng::AssetRoot::SetRoot(c.assets);
   AdSettings::LoadShipped();

@@ -29,12 +29,15 @@ enum class SaveBackend {
 };
 
 struct SessionConfig {
-  /// Saves, log and analytics go here (File backends, the log file). Created when needed; when
-  /// empty, the File backends keep everything in memory.
+  /// Saves go here (File backends), and the log and analytics unless `stateDir` is set. Created
+  /// when needed; when empty, the File backends keep everything in memory.
   std::filesystem::path dataDir;
+  /// The log and analytics files, when they belong elsewhere than the saves (the desktop keeps
+  /// them in $XDG_STATE_HOME). Empty: the data directory.
+  std::filesystem::path stateDir;
   SaveBackend save = SaveBackend::File;
   AnalyticsSink analytics = AnalyticsSink::File;
-  /// carworks.log in the data directory; the log always goes to stderr and captures as well.
+  /// carworks.log in the state directory; the log always goes to stderr and captures as well.
   bool logFile = true;
   /// The asset folder (tables, templates, windows).
   std::filesystem::path assets = "assets";

@@ -16,6 +16,7 @@
 #include "refdata/TableChecker.hpp"
 #include "rewards/ADRewardMgr.hpp"
 #include "rewards/OfflineMgr.hpp"
+#include "sound/SoundCues.hpp"
 #include "views/car/BattleMgr.hpp"
 #include "views/car/CameraMgr.hpp"
 #include "views/car/CarViewMgr.hpp"
@@ -64,6 +65,8 @@ constexpr std::array kInit = {
     LaunchStep{"FacilityViewMgr.InitMsg", [] { FacilityViewMgr::Instance().InitMsg(); }},
     LaunchStep{"WorkerMgr.Init", [] { WorkerMgr::Instance().Init(); }},
     LaunchStep{"ParkViewMgr.Init", [] { ParkViewMgr::Instance().Init(); }},
+    // Last: it only listens, after every manager's own handlers.
+    LaunchStep{"SoundCues.Init", [] { SoundCues::Instance().Init(); }},
 };
 
 // In this order: FacilityMgr.Update, WorkerMgr.Update, FacilityViewMgr.Update, ADRewardMgr.Update;

@@ -1,6 +1,7 @@
 #include "sim/SimRun.hpp"
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <optional>
 
@@ -32,6 +33,17 @@ double Round(double v, double unit) {
   return std::round(v * scale) / scale;
 }
 
+// CPU time this thread has used, in milliseconds: frame costs that other processes on a shared
+// machine do not inflate.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// A frame over this much CPU is a visible hitch on a phone at 60 frames a second.
+constexpr double kHitchMs = 5.0;
+
 }  // namespace
 
 SimResult RunSimulation(const SimOptions& o) {
@@ -42,6 +54,7 @@ SimResult RunSimulation(const SimOptions& o) {
     return result;
   }
   const auto wallStart = std::chrono::steady_clock::now();
+  const double cpuStart = ThreadCpuMs();
   SimGame game;
   if (!game.Start({o.workDir, o.dataDir, o.assets, o.seed}, &result.error)) return result;
 
@@ -52,7 +65,9 @@ SimResult RunSimulation(const SimOptions& o) {
   std::optional<MaterialLedger> ledger;
   SimProgress progress(end, o.progress);
   std::int64_t frames = 0;
-  double startupMs = 0.0;
+  double startupMs = 0.0, startupCpuMs = 0.0;
+  double worstFrameCpuMs = 0.0, worstFrameAt = 0.0;
+  std::int64_t hitches = 0;
   std::int64_t rssHour = 0, heldHour = 0;
   double now = 0.0;
   bool bound = false;
@@ -62,11 +77,22 @@ SimResult RunSimulation(const SimOptions& o) {
       result.error = "interrupted";
       return result;
     }
+    const double frameStart = ThreadCpuMs();
     game.Frame();
+    const double frameCpu = ThreadCpuMs() - frameStart;
     ++frames;
     now = game.Now();
+    // Every frame after the first (the start-up) counts; the checks below are not the game's.
+    if (bound) {
+      if (frameCpu > worstFrameCpuMs) {
+        worstFrameCpuMs = frameCpu;
+        worstFrameAt = now;
+      }
+      if (frameCpu > kHitchMs) ++hitches;
+    }
     if (!bound) {
       startupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+      startupCpuMs = ThreadCpuMs() - cpuStart;
       recorder.Bind(o.hours);
       checks.Bind();
       ledger.emplace();
@@ -156,6 +182,10 @@ SimResult RunSimulation(const SimOptions& o) {
                  {"sim_seconds_per_wall_second", wall > 0 ? Round(now / wall, 0.1) : 0.0},
                  {"microseconds_per_frame", frames ? Round(wall * 1e6 / static_cast<double>(frames), 0.01) : 0.0},
                  {"startup_to_first_frame_ms", Round(startupMs, 0.01)},
+                 {"startup_to_first_frame_cpu_ms", Round(startupCpuMs, 0.01)},
+                 {"worst_frame_cpu_ms", Round(worstFrameCpuMs, 0.001)},
+                 {"worst_frame_at_seconds", Round(worstFrameAt, 0.01)},
+                 {"frames_over_5ms_cpu", hitches},
                  {"resident_after_first_hour_bytes", rssHour},
                  {"resident_at_end_bytes", rssEnd},
                  {"timeline_growth_after_first_hour_bytes", rssHour > 0 ? heldGrowth : 0},

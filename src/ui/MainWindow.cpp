@@ -5,8 +5,10 @@
 #include "economy/FacilityMgr.hpp"
 #include "platform/log/Log.hpp"
 #include "ui/CarWindow.hpp"
+#include "platform/ui/Button.hpp"
 #include "ui/FacilityWindow.hpp"
 #include "ui/RewardTimePanelProxy.hpp"
+#include "ui/SettingsWindow.hpp"
 #include "workers/WorkerMgr.hpp"
 
 namespace cw {
@@ -22,6 +24,7 @@ void MainWindow::InitCtrl() {
   if (eng::Node* n = root.Find(kRewardTimePath)) rewardTimeProxy = MakeRewardTimePanel(*n);
   if (eng::Node* n = root.Find(kFlyRewardPath)) flyRewardProxy = MakeFlyReward(*n);
   imgFinger = root.Find(kFingerPath);
+  btnSettings = Util::GetChildControl<eng::Button>(&root, kBtnSettingsPath);
   rewardPanel = root.Find(kRewardTimePath);
 }
 
@@ -47,6 +50,7 @@ void MainWindow::InitMsg() {
   Send::RegisterMsg(SendType::FacilityBuildOver, BroadcastCallBack::Of<&MainWindow::OnRefreshBtn>(this));
   Send::RegisterMsg(SendType::BuildFacilityTargetChange, BroadcastCallBack::Of<&MainWindow::OnRefresh>(this));
   Send::RegisterMsg(SendType::FreshGuide, BroadcastCallBack::Of<&MainWindow::OnFreshGuide>(this));
+  if (btnSettings) settingsListener_ = btnSettings->AddListener([this] { OnBtnSettingsClick(); });
 }
 
 void MainWindow::ClearMsg() {
@@ -55,6 +59,7 @@ void MainWindow::ClearMsg() {
   Send::UnregisterMsg(SendType::FacilityBuildOver, BroadcastCallBack::Of<&MainWindow::OnRefreshBtn>(this));
   Send::UnregisterMsg(SendType::BuildFacilityTargetChange, BroadcastCallBack::Of<&MainWindow::OnRefresh>(this));
   Send::UnregisterMsg(SendType::FreshGuide, BroadcastCallBack::Of<&MainWindow::OnFreshGuide>(this));
+  if (btnSettings) btnSettings->RemoveListener(settingsListener_);
 }
 
 void MainWindow::Update() {
@@ -94,6 +99,7 @@ void MainWindow::OnBtnFacClick() {
 }
 
 void MainWindow::OnBtnCarClick() { WindowMgr::Instance().OpenWindow<CarWindow>(); }
+void MainWindow::OnBtnSettingsClick() { WindowMgr::Instance().OpenWindow<SettingsWindow>(); }
 
 void MainWindow::OnADRewardShow(Payload objs) {
   // Whatever the offer flag says, the reward's button is told to show.

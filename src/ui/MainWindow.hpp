@@ -9,6 +9,10 @@
 #include "ui/BaseWindow.hpp"
 #include "ui/MainBtnView.hpp"
 
+namespace eng {
+class Button;
+}  // namespace eng
+
 namespace cw {
 
 class RewardTimePanelProxy;
@@ -22,12 +26,15 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   static constexpr const char* kRewardTimePath = "Root/ADRewardTime";
   static constexpr const char* kFlyRewardPath = "FlyReward";
   static constexpr const char* kFingerPath = "Root/Button/BtnFac/imgFinger";
+  /// The gear: opens the settings window.
+  static constexpr const char* kBtnSettingsPath = "Root/BtnSettings";
 
   std::optional<MainBtnView> btnFac;
   std::optional<MainBtnView> btnCar;
   std::unique_ptr<RewardTimePanelProxy> rewardTimeProxy;  // the reward panel on kRewardTimePath
   std::unique_ptr<FlyRewardProxy> flyRewardProxy;          // the flying reward on kFlyRewardPath
   eng::Node* imgFinger = nullptr;
+  eng::Button* btnSettings = nullptr;
   /// The reward panel's root: hidden while a modal window or the showcase covers the main
   /// screen, where its offers would look tappable over the payoff but take no taps.
   eng::Node* rewardPanel = nullptr;
@@ -55,10 +62,12 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
  private:
   void OnBtnFacClick();
   void OnBtnCarClick();
+  void OnBtnSettingsClick();
   void OnRefresh(Payload) { Refresh(); }
   void OnRefreshBtn(Payload) { RefreshBtn(); }
   void OnFreshGuide(Payload) { FreshGuide(); }
   void OnADRewardShow(Payload objs);
+  int settingsListener_ = 0;
 };
 
 }  // namespace cw

@@ -11,6 +11,7 @@
 #include "ui/MainWindow.hpp"
 #include "ui/MsgTipWindow.hpp"
 #include "ui/RateWindow.hpp"
+#include "ui/SettingsWindow.hpp"
 #include "ui/TopWindow.hpp"
 
 namespace cw {
@@ -27,6 +28,7 @@ constexpr std::array kWindows = {
     WindowOf<CarWindow>(),
     WindowOf<AdsWindow>(),
     WindowOf<GameOverWindow>(),
+    WindowOf<SettingsWindow>(),
 };
 }  // namespace
 

@@ -74,6 +74,7 @@ void WindowMgr::OpenWindow(std::string_view name) {
   openList_.emplace_back(name);
   win->GetNode().SetAsLastSibling();
   win->DoOpen();
+  shown.Invoke(name, win->windowInfo().windowType, true);
 }
 
 void WindowMgr::CloseWindow(std::string_view name) {
@@ -85,6 +86,7 @@ void WindowMgr::CloseWindow(std::string_view name) {
   if (!win->hasOpen) return;
   if (auto it = std::find(openList_.begin(), openList_.end(), name); it != openList_.end()) openList_.erase(it);
   win->DoClose(true);
+  shown.Invoke(name, win->windowInfo().windowType, false);
 }
 
 void WindowMgr::CloseGroupWindow(int group) {

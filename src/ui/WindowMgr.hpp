@@ -12,6 +12,7 @@
 
 #include "core/ClassName.hpp"
 #include "core/Singleton.hpp"
+#include "economy/EventList.hpp"
 #include "platform/prefab/Prefab.hpp"
 
 namespace cw {
@@ -63,6 +64,10 @@ class WindowMgr : public Singleton<WindowMgr> {
   /// Names of the open windows, in opening order.
   const std::vector<std::string>& openList() const { return openList_; }
   const std::vector<std::unique_ptr<MaskItemView>>& maskItemViewList() const { return maskItemViewList_; }
+
+  /// Told after a window has opened (true) and as it starts to close (false), with its name and
+  /// layer: for what follows windows without being one (the interface's sounds).
+  EventList<std::string_view, WindowType, bool> shown;
 
   void Init() {}
   /// Forgets every window and the open list (no caller in the game).

@@ -39,7 +39,9 @@ TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
   const std::vector<std::string_view> init = {
       "ObjectPool.Init",   "BattleMgr.Init",           "CurrencyMgr.Init",          "FacilityMgr.Init",
       "CarMgr.Init",       "ADRewardMgr.Init",         "CameraMgr.Init",            "CarViewMgr.Init",
-      "FacilityViewMgr.InitData", "FacilityViewMgr.InitMsg", "WorkerMgr.Init", "ParkViewMgr.Init"};
+      "FacilityViewMgr.InitData", "FacilityViewMgr.InitMsg", "WorkerMgr.Init", "ParkViewMgr.Init",
+      // Not in the design: the game's sounds, which only listen, after every manager.
+      "SoundCues.Init"};
   const std::vector<std::string_view> frame = {"FacilityMgr.Update", "WorkerMgr.Update", "FacilityViewMgr.Update",
                                                "ADRewardMgr.Update", "OfflineMgr.Update"};
   // Every step, each once, in exactly this order: a dropped or moved step fails here.

@@ -4,12 +4,12 @@
 // ./tools/build.sh web and ./tools/build.sh ci). Screenshots go to build/web-test/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from '../../web/node_modules/playwright-core/index.mjs';
+import { launch, phone } from './chromium.mjs';
 import { serve } from '../../web/serve.mjs';
 import { decodePng, differingShare } from './png.mjs';
 
@@ -17,8 +17,6 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const pageDir = path.join(root, 'build/web/site');
 const shots = path.join(root, 'build/web-test');
 const desktopExe = process.env.CW_CARWORKS_EXE || path.join(root, 'build/ci/carworks');
-const chromiumExe = process.env.CW_CHROMIUM || '/usr/bin/chromium';
-const phone = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true };
 // Thirty game seconds at a fixed 1/30 s, in the page and on the desktop: long enough for the
 // workers to walk the site and deliver.
 const runFrames = 900;
@@ -47,44 +45,6 @@ function newProfile() {
   const dir = mkdtempSync(path.join(tmpdir(), 'cw-chromium-'));
   profiles.push(dir);
   return dir;
-}
-
-// Chromium as a phone would run it: one process tree we can kill, with the profile on disk.
-async function launch(profile, extraArgs = []) {
-  const proc = spawn(chromiumExe, [...extraArgs,
-    '--headless=new', '--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-gpu-sandbox',
-    '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-    '--remote-debugging-port=0', `--user-data-dir=${profile}`, 'about:blank',
-  ], { stdio: ['ignore', 'ignore', 'pipe'] });
-  const ws = await new Promise((resolve, reject) => {
-    let text = '';
-    const timer = setTimeout(() => reject(new Error('chromium did not start: ' + text)), 30000);
-    proc.stderr.on('data', (d) => {
-      text += d;
-      const m = /DevTools listening on (ws:\/\/\S+)/.exec(text);
-      if (m) { clearTimeout(timer); resolve(m[1]); }
-    });
-    proc.on('exit', (code) => reject(new Error(`chromium exited (${code}): ${text}`)));
-  });
-  const browser = await chromium.connectOverCDP(ws);
-  // The default context is the profile on disk (a new context would be an incognito one).
-  const context = browser.contexts()[0];
-  const page = context.pages()[0] || await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Emulation.setDeviceMetricsOverride', phone);
-  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`); });
-  // The page's own failures; the game's log lines are the desktop's too and are judged there.
-  const engineLine = /^\d\d:\d\d:\d\d\.\d+ (info|warning|error) /;
-  const log = [];
-  const watch = (p) => p.on('console', (m) => {
-    log.push(m.text());
-    if (m.type() === 'error' && !engineLine.test(m.text())) errors.push(m.text());
-  });
-  watch(page);
-  return { proc, browser, context, page, cdp, errors, log, watch };
 }
 
 async function open(b, query = '', metrics = phone) {
@@ -453,6 +413,15 @@ const appCases = [
     assert.match(await b.page.textContent('#panel'), /WebGL 2/);
     await screenshot(b, 'web-no-webgl.png');
   }, ['--disable-webgl2']],
+  ['an uncaught error shows the crash panel with a reload button', async (b) => {
+    await open(b);
+    await b.page.evaluate(() => setTimeout(() => { throw new Error('a fault in play'); }));
+    await b.page.waitForFunction(() => !document.getElementById('panel').hidden);
+    assert.equal(await panelKind(b.page), 'crash');
+    assert.match(await b.page.textContent('#panel'), /Something went wrong/);
+    assert.equal(await b.page.textContent('#panel button'), 'Reload');
+    b.errors.splice(0);  // the fault itself
+  }],
   ['offline after the first visit, a reload starts the game and continues the save', async (b) => {
     await open(b);
     await tapControl(b, facilityButton);
@@ -485,3 +454,42 @@ for (const [name, run, args] of appCases) {
     }
   });
 }
+
+// --- Sound and the settings window ---------------------------------------------------------------
+
+test('a touch is heard, the settings window switches the effects off, and a hidden page is silent', async () => {
+  // Chromium's phone rule: audio may start only after a gesture on the page.
+  const b = await launch(newProfile(), ['--autoplay-policy=user-gesture-required']);
+  const cues = () => b.page.evaluate(() => [...(globalThis.cwFeedback?.cues || [])]);
+  try {
+    await open(b);
+    await tapControl(b, 'Win_MainWindow/Root/BtnSettings');
+    let heard = await cues();
+    assert.ok(heard.includes('site_loop'), `the music plays: ${heard}`);
+    assert.ok(heard.includes('tap') && heard.includes('window_open'), `the tap and the window are heard: ${heard}`);
+    await screenshot(b, 'settings-390x844.png');
+
+    await tapControl(b, 'Win_SettingsWindow/Root/Rows/Effects/btnToggle');
+    assert.equal((await saves(b)).SETTINGS_SOUND_EFFECTS, 0);
+    const before = (await cues()).length;
+    await tapControl(b, 'Win_SettingsWindow/Root/Top/btnClose');
+    assert.equal((await cues()).length, before, 'with the effects off a tap and a closing window are silent');
+    await tapControl(b, 'Win_MainWindow/Root/BtnSettings');
+    await tapControl(b, 'Win_SettingsWindow/Root/Rows/Effects/btnToggle');
+    assert.equal((await saves(b)).SETTINGS_SOUND_EFFECTS, 1);
+
+    // Hidden, the page plays nothing: a tap reaches the game (the button is pressed) but no cue.
+    await setHidden(b, true);
+    const hidden = (await cues()).length;
+    await tapControl(b, 'Win_SettingsWindow/Root/Rows/Music/btnToggle');
+    assert.equal((await saves(b)).SETTINGS_MUSIC, 0);
+    assert.equal((await cues()).length, hidden, 'a hidden page is silent');
+    await setHidden(b, false);
+    await tapControl(b, 'Win_SettingsWindow/Root/Rows/Music/btnToggle');
+    heard = await cues();
+    assert.equal(heard[heard.length - 1], 'tap', 'back on screen, taps are heard again');
+  } finally {
+    await b.browser.close().catch(() => {});
+    b.proc.kill('SIGKILL');
+  }
+});

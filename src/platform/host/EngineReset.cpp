@@ -1,6 +1,8 @@
 #include "platform/host/EngineReset.hpp"
 
+#include "platform/audio/Audio.hpp"
 #include "platform/gfx/SpriteAtlas.hpp"
+#include "platform/haptics/Haptics.hpp"
 #include "platform/host/DisplaySettings.hpp"
 #include "platform/input/Pointer.hpp"
 #include "platform/scene/Scene.hpp"
@@ -16,6 +18,8 @@ void ResetEngine() {
   Random::Seed(kDefaultRandomSeed);
   WallClock::SetSource({});
   DisplaySettings::Reset();
+  Audio::Reset();
+  Haptics::Reset();
 }
 
 }  // namespace eng

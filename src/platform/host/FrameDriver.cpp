@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/Audio.hpp"
 #include "platform/host/FrameSink.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
@@ -15,11 +16,19 @@ void FrameDriver::Step(float unscaledDt) {
   Time::unscaledTime += dt;
   Time::time += static_cast<double>(Time::deltaTime);
   Scene::Current().RunFrame();
+  Audio::Update(dt);
   ++Time::frameCount;
 }
 
-void FrameDriver::Pause(bool paused) { Scene::Current().DispatchPause(paused); }
-void FrameDriver::Focus(bool focused) { Scene::Current().DispatchFocus(focused); }
+// A paused or unfocused app is silent (a phone's game never plays on behind another app).
+void FrameDriver::Pause(bool paused) {
+  Audio::SetSilenced(Silence::Paused, paused);
+  Scene::Current().DispatchPause(paused);
+}
+void FrameDriver::Focus(bool focused) {
+  Audio::SetSilenced(Silence::Unfocused, !focused);
+  Scene::Current().DispatchFocus(focused);
+}
 void FrameDriver::Quit() { Scene::Current().DispatchQuit(); }
 
 namespace {

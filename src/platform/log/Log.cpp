@@ -5,6 +5,8 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 #include <memory>
 
 namespace eng::log {
@@ -14,6 +16,7 @@ struct LogState {
   std::shared_ptr<spdlog::logger> stderrLogger;
   std::shared_ptr<spdlog::logger> fileLogger;
   bool stderrEnabled = true;
+  Threshold threshold = Threshold::Info;
   std::vector<LogCapture*> captures;
 };
 
@@ -42,6 +45,7 @@ spdlog::level::level_enum ToSpd(Level level) {
 void Write(Level level, std::string_view message, std::string_view tag) {
   LogState& s = State();
   for (LogCapture* c : s.captures) c->entries_.push_back(Entry{level, std::string(tag), std::string(message)});
+  if (static_cast<int>(level) < static_cast<int>(s.threshold)) return;
   const auto spd = ToSpd(level);
   if (tag.empty()) {
     if (s.stderrEnabled) s.stderrLogger->log(spd, "{}", message);
@@ -75,6 +79,18 @@ void CloseFile() {
 }
 
 void SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
+
+void SetThreshold(Threshold threshold) { State().threshold = threshold; }
+
+std::optional<Threshold> ParseThreshold(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (lower == "trace" || lower == "debug" || lower == "info") return Threshold::Info;
+  if (lower == "warning" || lower == "warn") return Threshold::Warning;
+  if (lower == "error" || lower == "err" || lower == "critical") return Threshold::Error;
+  if (lower == "off") return Threshold::Off;
+  return std::nullopt;
+}
 
 LogCapture::LogCapture() { State().captures.push_back(this); }
 LogCapture::~LogCapture() {

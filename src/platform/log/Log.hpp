@@ -3,6 +3,7 @@
 // directory is known) to a rotating file. Tests attach a LogCapture to assert exact lines.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,15 @@ bool OpenFile(const std::filesystem::path& dataDir);
 void CloseFile();
 /// Silences or restores stderr output (tests and tools that print their own reports).
 void SetStderrEnabled(bool enabled);
+
+/// The least severe entry that reaches stderr and the log file; captures see every entry.
+/// `Off` writes nothing to either. Default: Info.
+enum class Threshold { Info, Warning, Error, Off };
+void SetThreshold(Threshold threshold);
+/// Reads a level name as --log-level and SPDLOG_LEVEL give it: "info", "warning" (or "warn"),
+/// "error" (or "err"), "off"; spdlog's finer "trace" and "debug" read as "info" (the game writes
+/// nothing finer), "critical" as "error". Case-insensitive; anything else is nullopt.
+std::optional<Threshold> ParseThreshold(std::string_view name);
 
 struct Entry {
   Level level;

@@ -19,6 +19,8 @@
 
 namespace eng {
 namespace {
+// What a click sounds like (UiSystem::SetClickCue).
+Cue g_clickCue;
 
 using Quad = std::array<glm::vec2, 4>;  // bottom-left, top-left, top-right, bottom-right
 
@@ -613,9 +615,12 @@ void Consumer::OnRelease(const PointerEvent& e) {
   const bool click = b && !dragging && b->pressed() && InQuad(buttonQuad, e.position) &&
                      (!buttonClip || InScissor(buttonScissor, e.position));
   Clear();
+  if (click && b->interactable) Audio::Play(g_clickCue);
   if (click) b->Click();
 }
 
 void Consumer::OnCancel() { Clear(); }
+
+void UiSystem::SetClickCue(Cue cue) { g_clickCue = cue; }
 
 }  // namespace eng

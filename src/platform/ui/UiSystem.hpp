@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/audio/Audio.hpp"
+
 namespace eng {
 
 class Canvas;
@@ -79,6 +81,10 @@ class UiSystem {
   static Graphic* Raycast(const glm::vec2& screen);
   /// Counters of the last pass, for tests and benchmarks.
   static std::size_t elementCount();
+
+  /// The cue every click of an interactable button plays, as a finger's release makes it (none:
+  /// silent, the default). The game picks it; the toolkit plays it for every button alike.
+  static void SetClickCue(Cue cue);
 };
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/camera/Camera.hpp"
+#include "platform/gfx/Bitmap.hpp"
 #include "platform/gfx/Gl.hpp"
 #include "platform/host/FrameDriver.hpp"
 #include "platform/input/Pointer.hpp"
@@ -36,6 +37,17 @@ glm::vec2 ToScreen(GLFWwindow* w, double x, double y) {
 }
 
 void OnGlfwError(int code, const char* text) { log::Warning("glfw: error " + std::to_string(code) + ": " + text); }
+
+void SetIcons(GLFWwindow* window, const std::vector<std::filesystem::path>& files) {
+  std::vector<Bitmap> bitmaps;
+  for (const auto& file : files) {
+    if (auto b = Bitmap::LoadPng(file)) bitmaps.push_back(std::move(*b));
+    else log::Warning("window: icon " + file.string() + " could not be read");
+  }
+  std::vector<GLFWimage> images;
+  for (Bitmap& b : bitmaps) images.push_back(GLFWimage{b.width, b.height, b.pixels.data()});
+  if (!images.empty()) glfwSetWindowIcon(window, static_cast<int>(images.size()), images.data());  // GLFW copies them
+}
 
 }  // namespace
 
@@ -133,6 +145,7 @@ bool WindowHost::Open(const WindowConfig& config) {
   glfwSwapInterval(1);  // the display paces frames: an idle game must not spin a core
   gl::BeginNewContext();
   glfwSetWindowUserPointer(window_, this);
+  SetIcons(window_, config.icons);
   glfwSetWindowSizeLimits(window_, 180, 320, GLFW_DONT_CARE, GLFW_DONT_CARE);
 
   glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int iconified) { HostOf(w)->OnIconified(iconified == GLFW_TRUE); });

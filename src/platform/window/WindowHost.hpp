@@ -39,6 +39,9 @@ struct WindowConfig {
   int samples = 4;
   /// Shown on screen (tests may keep it hidden; rendering works either way).
   bool visible = true;
+  /// PNG files of the window's icon at several sizes; the window system picks the closest. Files
+  /// that cannot be read are logged and skipped (the window keeps the system's default icon).
+  std::vector<std::filesystem::path> icons;
 };
 
 struct RunLimits {

@@ -111,5 +111,31 @@ TEST(BitmapTest, ImagesWiderThanTheLimitAreRefusedAndOthersLoad) {
   }
 }
 
+// 60 sprites of 2040 x 2040 once took 2 GB: a sprite past its edge is refused from its header,
+// and sprites past the texture budget are refused before they are decoded or packed.
+TEST_F(SpriteAtlasTest, SpritesPastTheirSizeOrTheTextureBudgetAreRefused) {
+  SpriteLibrary::UnloadAll();
+  const cwtest::TempDir root("atlas_budget");
+  std::filesystem::create_directories(root / "Atlas" / "Big");
+  ASSERT_TRUE(Bitmap(SpriteLibrary::kMaxSpriteEdge + 1, 8, 4).SavePng(root / "Atlas" / "Big" / "Wide.png"));
+  ASSERT_TRUE(Bitmap(SpriteLibrary::kMaxSpriteEdge, 8, 4).SavePng(root / "Atlas" / "Big" / "Edge.png"));
+  // Each a quarter of a page: 24 of them ask for more than the budget's 64 MiB.
+  const int count = 24;
+  for (int i = 0; i < count; ++i) {
+    std::filesystem::create_directories(root / "Atlas" / ("A" + std::to_string(i)));
+    ASSERT_TRUE(Bitmap(1000, 1000, 4).SavePng(root / "Atlas" / ("A" + std::to_string(i)) / "S.png"));
+  }
+  AssetRoot::SetRoot(root.path());
+  EXPECT_EQ(SpriteLibrary::Get("Big", "Wide"), nullptr);
+  EXPECT_NE(SpriteLibrary::Get("Big", "Edge"), nullptr);
+  int loaded = 0;
+  for (int i = 0; i < count; ++i) loaded += SpriteLibrary::Get("A" + std::to_string(i), "S") != nullptr;
+  EXPECT_GT(loaded, 0);
+  EXPECT_LT(loaded, count);
+  EXPECT_LE(SpriteLibrary::TextureBytes(), SpriteLibrary::kMaxTextureBytes);
+  SpriteLibrary::UnloadAll();
+  EXPECT_EQ(SpriteLibrary::TextureBytes(), 0u);
+}
+
 }  // namespace
 }  // namespace eng

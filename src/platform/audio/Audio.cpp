@@ -1,0 +1,338 @@
+#include "platform/audio/Audio.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/assets/AssetRoot.hpp"
+#include "platform/audio/VorbisDecode.hpp"
+#include "platform/log/Log.hpp"
+
+namespace eng {
+
+namespace {
+
+struct CueRecord {
+  std::string name;
+  std::string asset;
+  CueSettings settings;
+  int buffer = -1;
+  double lastStart = -1e9;
+};
+
+// A fade of one voice's level (0..1, multiplied into its gain) and what happens at its end.
+struct Fade {
+  float from = 1.0f;
+  float to = 1.0f;
+  float elapsed = 0.0f;
+  float duration = 0.0f;
+  enum class End : std::uint8_t { Keep, Pause, Stop } end = End::Keep;
+  float Level() const { return duration <= 0.0f ? to : from + (to - from) * std::min(1.0f, elapsed / duration); }
+  bool Done() const { return elapsed >= duration; }
+};
+
+struct Voice {
+  int cue = -1;       // -1: free
+  float gain = 1.0f;  // the cue's volume x the call's gain (the bus volume is applied on top)
+  double startedAt = 0.0;
+  Fade fade;
+  bool paused = false;
+};
+
+struct State {
+  std::unique_ptr<AudioDevice> device;
+  std::vector<CueRecord> cues;
+  std::vector<Voice> voices;  // device->voiceCount(); the first kMusicVoices are the music's
+  std::array<float, 2> volume{1.0f, 1.0f};
+  std::array<bool, 2> enabled{true, true};
+  bool silenced = false;
+  std::uint8_t silences = 0;  // Silence bits
+  int music = -1;       // cue wanted on the music bus
+  int musicVoice = -1;  // the voice playing it (or paused on it)
+  double clock = 0.0;
+
+  State() { cues.reserve(Audio::kMaxCues); }
+};
+
+State& S() {
+  static State s;
+  if (!s.device) {
+    s.device = std::make_unique<NullAudioDevice>();
+    s.voices.assign(static_cast<std::size_t>(s.device->voiceCount()), Voice{});
+  }
+  return s;
+}
+
+std::size_t Bus(AudioBus b) { return static_cast<std::size_t>(b); }
+
+float OutputGain(const State& s, const Voice& v) {
+  const AudioBus bus = s.cues[static_cast<std::size_t>(v.cue)].settings.bus;
+  return v.gain * s.volume[Bus(bus)] * v.fade.Level();
+}
+
+void ApplyGain(State& s, int i) { s.device->SetGain(i, OutputGain(s, s.voices[static_cast<std::size_t>(i)])); }
+
+void Free(State& s, int i) {
+  s.device->Stop(i);
+  s.voices[static_cast<std::size_t>(i)] = Voice{};
+}
+
+void FadeTo(State& s, int i, float to, float seconds, Fade::End end) {
+  Voice& v = s.voices[static_cast<std::size_t>(i)];
+  v.fade = Fade{v.fade.Level(), to, 0.0f, std::max(0.0f, seconds), end};
+  ApplyGain(s, i);
+}
+
+bool MusicAudible(const State& s) { return s.enabled[Bus(AudioBus::Music)] && !s.silenced; }
+
+// Brings the music voice in line with what is wanted and allowed.
+void SyncMusic(State& s, float fade) {
+  if (s.music < 0 || !MusicAudible(s)) {
+    if (s.musicVoice >= 0 && !s.voices[static_cast<std::size_t>(s.musicVoice)].paused) {
+      if (s.silenced) {
+        s.device->Pause(s.musicVoice);
+        s.voices[static_cast<std::size_t>(s.musicVoice)].paused = true;
+      } else {
+        FadeTo(s, s.musicVoice, 0.0f, fade, s.music < 0 ? Fade::End::Stop : Fade::End::Pause);
+      }
+    }
+    if (s.music < 0) s.musicVoice = -1;
+    return;
+  }
+  if (s.musicVoice >= 0) {
+    Voice& v = s.voices[static_cast<std::size_t>(s.musicVoice)];
+    if (v.cue == s.music) {
+      if (v.paused) {
+        v.paused = false;
+        v.fade = Fade{0.0f, 0.0f, 0.0f, 0.0f, Fade::End::Keep};
+        s.device->Resume(s.musicVoice);
+      }
+      FadeTo(s, s.musicVoice, 1.0f, fade, Fade::End::Keep);
+      return;
+    }
+    // The outgoing loop fades out, or, paused by a switch, simply ends.
+    if (v.paused) Free(s, s.musicVoice);
+    else FadeTo(s, s.musicVoice, 0.0f, fade, Fade::End::Stop);
+  }
+  // A music voice other than the outgoing one (the older of the two when both are busy).
+  int pick = 0;
+  for (int i = 0; i < Audio::kMusicVoices; ++i) {
+    if (i != s.musicVoice) {
+      pick = i;
+      break;
+    }
+  }
+  const CueRecord& c = s.cues[static_cast<std::size_t>(s.music)];
+  Voice& v = s.voices[static_cast<std::size_t>(pick)];
+  v = Voice{s.music, c.settings.volume, s.clock, Fade{0.0f, 1.0f, 0.0f, fade, Fade::End::Keep}, false};
+  s.device->Start(pick, c.buffer, OutputGain(s, v), true, c.name);
+  s.musicVoice = pick;
+}
+
+}  // namespace
+
+void Audio::UseDevice(std::unique_ptr<AudioDevice> device) {
+  State& s = S();
+  for (int i = 0; i < static_cast<int>(s.voices.size()); ++i) s.device->Stop(i);
+  s.device = device ? std::move(device) : std::make_unique<NullAudioDevice>();
+  s.voices.assign(static_cast<std::size_t>(std::max(s.device->voiceCount(), kMusicVoices + 1)), Voice{});
+  s.cues.clear();
+  s.music = -1;
+  s.musicVoice = -1;
+  log::Info("audio: playing through the " + std::string(s.device->name()) + " device");
+}
+
+AudioDevice& Audio::Device() { return *S().device; }
+NullAudioDevice* Audio::NullDevice() { return dynamic_cast<NullAudioDevice*>(S().device.get()); }
+
+Cue Audio::Load(std::string_view name, std::string_view asset, const CueSettings& settings) {
+  State& s = S();
+  CueSettings clamped = settings;
+  clamped.volume = std::clamp(settings.volume, 0.0f, 1.0f);
+  clamped.maxCopies = std::clamp(settings.maxCopies, 1, 8);
+  clamped.minInterval = std::max(0.0f, settings.minInterval);
+  for (std::size_t i = 0; i < s.cues.size(); ++i) {
+    if (s.cues[i].name == name && s.cues[i].asset == asset) {
+      s.cues[i].settings = clamped;
+      return Cue{static_cast<std::int16_t>(i)};
+    }
+  }
+  const auto path = AssetRoot::Resolve(asset, {".ogg"});
+  const auto bytes = path ? AssetRoot::ReadFile(*path) : std::nullopt;
+  if (!bytes) {
+    log::Error("audio: no sound asset " + std::string(asset));
+    return {};
+  }
+  std::string why;
+  const auto pcm = DecodeVorbis(*bytes, &why);
+  if (!pcm) {
+    log::Error("audio: " + std::string(asset) + " is not a playable Ogg Vorbis file (" + why + ")");
+    return {};
+  }
+  const int buffer = s.device->LoadBuffer(PcmView{pcm->samples, pcm->channels, pcm->sampleRate});
+  if (buffer < 0) {
+    log::Error("audio: the device refused " + std::string(asset));
+    return {};
+  }
+  // A name loaded again from another asset takes the new sound under the same cue.
+  for (std::size_t i = 0; i < s.cues.size(); ++i) {
+    if (s.cues[i].name == name) {
+      s.cues[i].asset = std::string(asset);
+      s.cues[i].settings = clamped;
+      s.cues[i].buffer = buffer;
+      return Cue{static_cast<std::int16_t>(i)};
+    }
+  }
+  if (static_cast<int>(s.cues.size()) >= kMaxCues) {
+    log::Error("audio: more than " + std::to_string(kMaxCues) + " cues; " + std::string(name) + " is not loaded");
+    return {};
+  }
+  s.cues.push_back(CueRecord{std::string(name), std::string(asset), clamped, buffer, -1e9});
+  return Cue{static_cast<std::int16_t>(s.cues.size() - 1)};
+}
+
+Cue Audio::Find(std::string_view name) {
+  const State& s = S();
+  for (std::size_t i = 0; i < s.cues.size(); ++i)
+    if (s.cues[i].name == name) return Cue{static_cast<std::int16_t>(i)};
+  return {};
+}
+
+std::string_view Audio::NameOf(Cue cue) {
+  const State& s = S();
+  if (!cue.valid() || cue.index >= static_cast<int>(s.cues.size())) return {};
+  return s.cues[static_cast<std::size_t>(cue.index)].name;
+}
+
+PlayStatus Audio::Play(Cue cue, float gain) {
+  State& s = S();
+  if (!cue.valid() || cue.index >= static_cast<int>(s.cues.size())) return PlayStatus::NoCue;
+  CueRecord& c = s.cues[static_cast<std::size_t>(cue.index)];
+  if (!s.enabled[Bus(c.settings.bus)]) return PlayStatus::BusOff;
+  if (s.silenced) return PlayStatus::Silenced;
+  if (s.clock - c.lastStart < c.settings.minInterval) return PlayStatus::TooSoon;
+  const int first = kMusicVoices;
+  const int count = static_cast<int>(s.voices.size());
+  int copies = 0;
+  int free = -1;
+  int oldest = first;
+  for (int i = first; i < count; ++i) {
+    const Voice& v = s.voices[static_cast<std::size_t>(i)];
+    if (v.cue < 0) {
+      if (free < 0) free = i;
+      continue;
+    }
+    copies += v.cue == cue.index;
+    if (v.startedAt < s.voices[static_cast<std::size_t>(oldest)].startedAt) oldest = i;
+  }
+  if (copies >= c.settings.maxCopies) return PlayStatus::TooMany;
+  // Every voice busy: the oldest effect gives way to the newest event.
+  const int voice = free >= 0 ? free : oldest;
+  Voice& v = s.voices[static_cast<std::size_t>(voice)];
+  v = Voice{cue.index, c.settings.volume * std::clamp(gain, 0.0f, 1.0f), s.clock, Fade{}, false};
+  s.device->Start(voice, c.buffer, OutputGain(s, v), false, c.name);
+  c.lastStart = s.clock;
+  return PlayStatus::Played;
+}
+
+void Audio::PlayMusic(Cue cue, float fadeSeconds) {
+  State& s = S();
+  if (!cue.valid() || cue.index >= static_cast<int>(s.cues.size())) return;
+  if (s.music == cue.index) return;
+  s.music = cue.index;
+  SyncMusic(s, fadeSeconds);
+}
+
+void Audio::StopMusic(float fadeSeconds) {
+  State& s = S();
+  s.music = -1;
+  if (s.musicVoice >= 0) FadeTo(s, s.musicVoice, 0.0f, fadeSeconds, Fade::End::Stop);
+  s.musicVoice = -1;
+}
+
+Cue Audio::Music() { return Cue{static_cast<std::int16_t>(S().music)}; }
+
+void Audio::SetBusVolume(AudioBus bus, float volume) {
+  State& s = S();
+  s.volume[Bus(bus)] = std::clamp(volume, 0.0f, 1.0f);
+  for (int i = 0; i < static_cast<int>(s.voices.size()); ++i)
+    if (s.voices[static_cast<std::size_t>(i)].cue >= 0) ApplyGain(s, i);
+}
+
+float Audio::BusVolume(AudioBus bus) { return S().volume[Bus(bus)]; }
+
+void Audio::SetBusEnabled(AudioBus bus, bool on) {
+  State& s = S();
+  if (s.enabled[Bus(bus)] == on) return;
+  s.enabled[Bus(bus)] = on;
+  if (bus == AudioBus::Music) {
+    SyncMusic(s, 0.5f);
+    return;
+  }
+  if (!on)
+    for (int i = kMusicVoices; i < static_cast<int>(s.voices.size()); ++i)
+      if (s.voices[static_cast<std::size_t>(i)].cue >= 0) Free(s, i);
+}
+
+bool Audio::BusEnabled(AudioBus bus) { return S().enabled[Bus(bus)]; }
+
+void Audio::SetSilenced(Silence why, bool on) {
+  State& s = S();
+  const auto bit = static_cast<std::uint8_t>(why);
+  s.silences = static_cast<std::uint8_t>(on ? s.silences | bit : s.silences & ~bit);
+  const bool silenced = s.silences != 0;
+  if (s.silenced == silenced) return;
+  s.silenced = silenced;
+  if (silenced)
+    for (int i = kMusicVoices; i < static_cast<int>(s.voices.size()); ++i)
+      if (s.voices[static_cast<std::size_t>(i)].cue >= 0) Free(s, i);
+  // Back from silence the music comes in gently rather than at full level mid-phrase.
+  SyncMusic(s, silenced ? 0.0f : 0.5f);
+}
+
+bool Audio::Silenced() { return S().silenced; }
+
+void Audio::Update(float unscaledDt) {
+  State& s = S();
+  const float dt = std::max(0.0f, unscaledDt);
+  s.clock += dt;
+  s.device->Advance(dt);
+  for (int i = 0; i < static_cast<int>(s.voices.size()); ++i) {
+    Voice& v = s.voices[static_cast<std::size_t>(i)];
+    if (v.cue < 0 || v.paused) continue;
+    if (!s.device->Busy(i)) {
+      if (i == s.musicVoice) s.musicVoice = -1;
+      v = Voice{};
+      continue;
+    }
+    if (v.fade.Done()) continue;
+    v.fade.elapsed += dt;
+    ApplyGain(s, i);
+    if (!v.fade.Done()) continue;
+    if (v.fade.end == Fade::End::Stop) {
+      if (i == s.musicVoice) s.musicVoice = -1;
+      Free(s, i);
+    } else if (v.fade.end == Fade::End::Pause) {
+      s.device->Pause(i);
+      v.paused = true;
+    }
+  }
+}
+
+void Audio::Reset() {
+  State& s = S();
+  for (int i = 0; i < static_cast<int>(s.voices.size()); ++i)
+    if (s.voices[static_cast<std::size_t>(i)].cue >= 0) Free(s, i);
+  for (CueRecord& c : s.cues) c.lastStart = -1e9;
+  s.volume = {1.0f, 1.0f};
+  s.enabled = {true, true};
+  s.silenced = false;
+  s.silences = 0;
+  s.music = -1;
+  s.musicVoice = -1;
+  s.clock = 0.0;
+  if (NullAudioDevice* null = NullDevice()) null->ClearLog();
+}
+
+}  // namespace eng

@@ -1,0 +1,64 @@
+#include "ui/SettingsWindow.hpp"
+
+#include "core/SoundSettings.hpp"
+#include "core/Util.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Graphic.hpp"
+
+namespace cw {
+
+namespace {
+// The colours of an on and an off switch (the interface's green and grey).
+constexpr glm::vec4 kOnColor{0x14 / 255.0f, 0xC8 / 255.0f, 0x19 / 255.0f, 1.0f};
+constexpr glm::vec4 kOffColor{0x89 / 255.0f, 0x89 / 255.0f, 0x89 / 255.0f, 1.0f};
+}  // namespace
+
+std::string_view SettingsWindow::Version() { return CW_GAME_VERSION; }
+
+void SettingsWindow::Toggle::Show(bool on) const {
+  if (image) image->SetColor(on ? kOnColor : kOffColor);
+  if (caption) caption->SetText(on ? "On" : "Off");
+}
+
+void SettingsWindow::InitCtrl() {
+  eng::Node* root = &GetNode();
+  btnClose_ = Util::GetChildControl<eng::Button>(root, kClosePath);
+  for (auto [toggle, path] : {std::pair{&effects_, kEffectsPath}, std::pair{&music_, kMusicPath}}) {
+    toggle->button = Util::GetChildControl<eng::Button>(root, path);
+    toggle->image = Util::GetChildControl<eng::Image>(root, path);
+    if (eng::Node* n = root->Find(path)) toggle->caption = Util::GetChildControl<eng::Text>(n, kToggleTextPath);
+  }
+  if (eng::Text* version = Util::GetChildControl<eng::Text>(root, kVersionPath))
+    version->SetText("Version " + std::string(Version()));
+}
+
+void SettingsWindow::OnPreOpen() { Refresh(); }
+
+void SettingsWindow::InitMsg() {
+  if (btnClose_) closeListener_ = btnClose_->AddListener([this] { CloseWindow(); });
+  if (effects_.button) effects_.listener = effects_.button->AddListener([this] { OnEffectsClick(); });
+  if (music_.button) music_.listener = music_.button->AddListener([this] { OnMusicClick(); });
+}
+
+void SettingsWindow::ClearMsg() {
+  if (btnClose_) btnClose_->RemoveListener(closeListener_);
+  if (effects_.button) effects_.button->RemoveListener(effects_.listener);
+  if (music_.button) music_.button->RemoveListener(music_.listener);
+}
+
+void SettingsWindow::OnEffectsClick() {
+  SoundSettings::SetEffectsOn(!SoundSettings::EffectsOn());
+  Refresh();
+}
+
+void SettingsWindow::OnMusicClick() {
+  SoundSettings::SetMusicOn(!SoundSettings::MusicOn());
+  Refresh();
+}
+
+void SettingsWindow::Refresh() {
+  effects_.Show(SoundSettings::EffectsOn());
+  music_.Show(SoundSettings::MusicOn());
+}
+
+}  // namespace cw

@@ -1,0 +1,52 @@
+#pragma once
+// The settings window, opened from the gear on the main screen: sound effects and music on or
+// off (saved and applied at once, core/SoundSettings.hpp) and the game's version. Its rows sit
+// in one vertical list ("Root/Rows"), so a new setting is one more row.
+#include <string_view>
+
+#include "ui/BaseWindow.hpp"
+
+namespace eng {
+class Button;
+class Image;
+class Text;
+}  // namespace eng
+
+namespace cw {
+
+class SettingsWindow : public BaseWindowWrapper<SettingsWindow> {
+ public:
+  static constexpr const char* kClosePath = "Root/Top/btnClose";
+  static constexpr const char* kEffectsPath = "Root/Rows/Effects/btnToggle";
+  static constexpr const char* kMusicPath = "Root/Rows/Music/btnToggle";
+  /// Below each toggle button: its caption ("On" / "Off").
+  static constexpr const char* kToggleTextPath = "Text";
+  static constexpr const char* kVersionPath = "Root/Version";
+  /// The game's version as the window shows it.
+  static std::string_view Version();
+
+  void InitCtrl() override;
+  void OnPreOpen() override;
+  void InitMsg() override;
+  void ClearMsg() override;
+
+  void OnEffectsClick();
+  void OnMusicClick();
+  /// Shows both switches as stored.
+  void Refresh();
+
+ private:
+  struct Toggle {
+    eng::Button* button = nullptr;
+    eng::Image* image = nullptr;
+    eng::Text* caption = nullptr;
+    int listener = 0;
+    void Show(bool on) const;
+  };
+  Toggle effects_;
+  Toggle music_;
+  eng::Button* btnClose_ = nullptr;
+  int closeListener_ = 0;
+};
+
+}  // namespace cw

@@ -292,8 +292,9 @@ def env():
         {"type": "ParticleSystem", "playOnAwake": False, "duration": 0.3, "rate": 0, "bursts": [[0, 18]], "lifetime": 0.6,
          "speed": 4, "size": 0.25, "endSize": 0.05, "color": "#FFF3B0", "endColor": "#FFBF4C", "gravity": 6,
          "shape": "sphere", "radius": 0.6, "maxParticles": 40, "seed": 3}]}
-    # In front of the lift (world -z, toward the camera), low: it reads under the car on screen.
-    progress = {"name": "TotalProgressUI", "position": near_lift(0, 0.6, -4.6), "children": [
+    # In front of the lift (world -z, toward the camera), low: it reads under the car on screen;
+    # nudged right on screen (world -x), clear of the reward offers down the left edge.
+    progress = {"name": "TotalProgressUI", "position": near_lift(-1.4, 0.6, -4.6), "children": [
         {"name": "Canvas", "components": [
             {"type": "Canvas", "renderMode": "world", "worldScale": 0.014},
             {"type": "RectTransform", "size": [640, 100]},

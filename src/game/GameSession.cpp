@@ -7,6 +7,7 @@
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "game/World.hpp"
+#include "ui/WindowMgr.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/host/FrameDriver.hpp"
 #include "platform/log/Log.hpp"
@@ -83,6 +84,10 @@ std::int64_t GameSession::RunFrames(float dt, std::int64_t frames) {
 
 void GameSession::Pause(bool paused) { eng::FrameDriver::Pause(paused); }
 void GameSession::Focus(bool focused) { eng::FrameDriver::Focus(focused); }
+
+void GameSession::Back() {
+  if (running_) WindowMgr::Instance().PressBack();
+}
 
 void GameSession::Quit() {
   if (quitSent_) return;

@@ -81,6 +81,8 @@ class GameSession final : public eng::FrameSink {
   void Pause(bool paused) override;
   void Focus(bool focused) override;
   void Quit() override;
+  /// Presses the back button of the topmost window that has one (ui/WindowMgr::PressBack).
+  void Back() override;
   /// Logs the run's end, closes the save store, the log file and the analytics file. The world
   /// stays as it was until the next Start (tests may inspect it); a new session may start.
   void Shutdown();

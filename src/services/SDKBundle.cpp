@@ -26,6 +26,7 @@ struct BundleState {
   bool playing = false;  // one advertisement at a time
   bool writeFailed = false;  // the analytics file refused a write (told once per sink)
   std::FILE* file = nullptr;  // analytics.jsonl, kept open between events
+  long fileBytes = 0;         // its size while open
   std::string line;           // the event being written, kept so its storage is reused
   std::string placement;      // of the rewarded advertisement playing
   std::map<std::string, double, std::less<>> lastEarned;  // placement -> wall clock of its last earned reward
@@ -165,8 +166,22 @@ void SDKBundle::Record(std::string_view kind, std::string_view name) {
     s.line += ",\"wallTime\":";
     AppendJsonDouble(s.line, wallTime);
     s.line += "}\n";
-    if (!s.file) s.file = std::fopen((s.dataDir / "analytics.jsonl").string().c_str(), "ab");
+    // Paths are built only when the file is opened or rotated: an event allocates nothing.
+    auto open = [&s] {
+      s.file = std::fopen((s.dataDir / "analytics.jsonl").string().c_str(), "ab");
+      s.fileBytes = s.file && std::fseek(s.file, 0, SEEK_END) == 0 ? std::ftell(s.file) : 0;
+    };
+    if (!s.file) open();
+    if (s.file && s.fileBytes > 0 && s.fileBytes + static_cast<long>(s.line.size()) > SDKBundle::kAnalyticsFileMaxBytes) {
+      // Rotated, so a long-lived install does not fill the phone: one older file is kept.
+      s.CloseFile();
+      std::error_code ec;
+      std::filesystem::rename(s.dataDir / "analytics.jsonl", s.dataDir / "analytics.jsonl.1", ec);
+      if (ec) eng::log::Warning("analytics: cannot rotate " + (s.dataDir / "analytics.jsonl").string() + ": " + ec.message());
+      open();
+    }
     const bool written = s.file && std::fwrite(s.line.data(), 1, s.line.size(), s.file) == s.line.size() && std::fflush(s.file) == 0;
+    if (written) s.fileBytes += static_cast<long>(s.line.size());
     if (!written) s.CloseFile();  // the next event opens it again
     // A full disk fails every event: say so once, not once per event.
     if (!written && !s.writeFailed) {

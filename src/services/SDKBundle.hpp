@@ -94,6 +94,10 @@ class SDKBundle {
                            std::function<void()> closed);
   static void ShowInterstitial(std::function<void()> closed);
 
+  /// analytics.jsonl grows to at most this many bytes; the event that would pass it first moves
+  /// the file to analytics.jsonl.1 (replacing the one before) and starts a new one. At most twice
+  /// this much of the data folder holds analytics.
+  static constexpr long kAnalyticsFileMaxBytes = 4L << 20;
   /// Events kept in memory: the most recent ones, at most this many.
   static constexpr std::size_t kRecentEvents = 256;
   /// The most recent events sent since the last reset, oldest first.

@@ -16,7 +16,7 @@ class CasualPlayer final : public SimPlayer {
 
   void Update(double now, PlayerOps& ops) override {
     if (sessionEnd_ < 0.0) sessionEnd_ = now + Uniform(kSessionMin, kSessionMax);
-    if (reaction_.Due(now, ops.HasDecision())) {
+    if (reaction_.Due(now, ops.Decisions())) {
       TakeDecisions(ops);
       TakeOfferedRewards(ops, true);
     }

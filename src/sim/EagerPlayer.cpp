@@ -10,7 +10,7 @@ class EagerPlayer final : public SimPlayer {
  public:
   std::string_view Name() const override { return "eager"; }
   void Update(double now, PlayerOps& ops) override {
-    if (reaction_.Due(now, ops.HasDecision())) {
+    if (reaction_.Due(now, ops.Decisions())) {
       TakeDecisions(ops);
       TakeOfferedRewards(ops, true);
     }

@@ -203,9 +203,13 @@ std::optional<Violation> FrameChecks::Check(double gameTime, double dt, int mate
 
   if (cm.CarLevelKey() < 1) return Violation{"level.car", "car level " + std::to_string(cm.CarLevelKey())};
 
+  // Two entries at most, except that a facility started directly once every unit of the one
+  // collecting is promised joins the queue behind them: entries past the second are under way.
   const auto& fq = fm.ScheduleList();
-  if (static_cast<int>(fq.size()) > FacilityMgr::MAX_SCHEDULE || HasDuplicates(fq))
-    return Violation{"queue.facility", "facility queue holds " + std::to_string(fq.size()) + " entries"};
+  bool queueOk = !HasDuplicates(fq);
+  for (std::size_t i = FacilityMgr::MAX_SCHEDULE; i < fq.size(); ++i)
+    queueOk = queueOk && (fq[i]->State() == BuildingState::Building || fq[i]->State() == BuildingState::WaitBuildOver);
+  if (!queueOk) return Violation{"queue.facility", "facility queue holds " + std::to_string(fq.size()) + " entries"};
   const auto& cq = cm.ScheduleList();
   if (static_cast<int>(cq.size()) > CarMgr::MAX_SCHEDULE || HasDuplicates(cq))
     return Violation{"queue.car", "car-part queue holds " + std::to_string(cq.size()) + " entries"};

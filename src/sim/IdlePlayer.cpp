@@ -9,7 +9,7 @@ class IdlePlayer final : public SimPlayer {
  public:
   std::string_view Name() const override { return "idle"; }
   void Update(double now, PlayerOps& ops) override {
-    if (reaction_.Due(now, ops.HasDecision())) {
+    if (reaction_.Due(now, ops.Decisions())) {
       TakeDecisions(ops);
       if (ops.IsOfflineOffered()) ops.CollectOffline(false);
     }

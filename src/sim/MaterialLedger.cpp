@@ -1,5 +1,7 @@
 #include "sim/MaterialLedger.hpp"
 
+#include <algorithm>
+
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
 #include "economy/FacilityData.hpp"
@@ -55,6 +57,16 @@ void MaterialLedger::OnCount(WorkerTaskType kind, Payload p) {
   int& last = counts_[Key(kind, id, p[1].AsEnum<EnumCurrencyType>())];
   // A level gained or a new car sets a count back to 0; only rises are deliveries.
   if (value > last) {
+    const int material = static_cast<int>(p[1].AsEnum<EnumCurrencyType>());
+    // Input landing at a device that counts it into its own build.
+    if (kind == WorkerTaskType::BuildFacility)
+      for (OpenTask& h : handOvers_)
+        if (h.held > 0 && h.target && h.target->BuildIndex() == id && h.material == material) {
+          const int credit = std::min(h.held, value - last);
+          deviceCredits_ += credit;
+          h.held = 0;
+          break;
+        }
     delivered_ += value - last;
     risesThisFrame_[Key(kind, id, EnumCurrencyType::None)] += value - last;
   }
@@ -96,15 +108,15 @@ void MaterialLedger::Update() {
     if (i >= tasks_.size()) {
       tasks_.resize(i + 1);
       handingOver_.resize(i + 1, 0);
+      handOvers_.resize(i + 1);
     }
-    // A hand-over starts (its flight lands half a second later): input handed to a device that
-    // is being built and needs that material is counted into the device's build as well. The
-    // worker may already have handed it in this frame, so what it held is read from the last one.
+    // A hand-over starts (its flight lands half a second later): input for a chain facility is
+    // remembered until it lands (OnCount). The worker may already have handed it in this frame,
+    // so what it held is read from the last one.
     const bool handing = worker.IsWaitingForDelivery();
     const OpenTask& before = tasks_[i];
-    if (handing && !handingOver_[i] && before.target && before.held > 0 && before.target->State() == BuildingState::Building &&
-        before.target->BuildDataDic().Contains(static_cast<EnumCurrencyType>(before.material)))
-      deviceCredits_ += before.held;
+    if (!handing) handOvers_[i] = {};
+    else if (!handingOver_[i] && before.target && before.held > 0) handOvers_[i] = before;
     const WorkerTask* task = worker.TaskData().WorkerTask;
     OpenTask now;
     if (task) {

@@ -33,9 +33,10 @@ class MaterialLedger {
   std::int64_t Taken() const { return taken_; }
   /// Units counted into builds by deliveries (reward completions excluded).
   std::int64_t Delivered() const { return delivered_ - granted_; }
-  /// Units a device under construction may have counted into its own build when a worker handed
-  /// them in for processing: the game's rule counts that input as delivered, so these units are
+  /// Units a device under construction counted into its own build when a worker's input for
+  /// processing landed there: the game's rule counts that input as delivered, so these units are
   /// counted twice by design (once into the device's build, once more where the product goes).
+  /// Decided when the input lands, so a build started while it was in the air counts it too.
   std::int64_t DeviceInputCredits() const { return deviceCredits_; }
   /// Units of tasks dropped because a reward finished their build (at most what they held).
   std::int64_t Dropped() const { return dropped_; }
@@ -66,6 +67,8 @@ class MaterialLedger {
   std::map<BuildKey, std::int64_t> risesThisFrame_;     // build (material None) -> units this frame
   std::vector<char> handingOver_ = std::vector<char>(65, 0);
   std::vector<OpenTask> tasks_ = std::vector<OpenTask>(65);
+  // Input in the air to a chain facility, per worker, until it lands.
+  std::vector<OpenTask> handOvers_ = std::vector<OpenTask>(65);
 };
 
 }  // namespace cw

@@ -74,8 +74,16 @@ void MilestoneRecorder::AfterFrame(double now, const PlayerOps& ops, double dt) 
         break;
       }
   }
-  if (ops.IsCarOnShow() && carShown_ != cars.CarLevelKey()) {
-    carShown_ = cars.CarLevelKey();
+  // A car completed and sent off within one frame is never seen on show: the level moving on
+  // tells it was finished.
+  const int level = cars.CarLevelKey();
+  if (lastCarLevel_ > 0 && level > lastCarLevel_ && carShown_ != lastCarLevel_) {
+    carShown_ = lastCarLevel_;
+    Mark("car_" + std::to_string(carShown_), now);
+  }
+  lastCarLevel_ = level;
+  if (ops.IsCarOnShow() && carShown_ != level) {
+    carShown_ = level;
     Mark("car_" + std::to_string(carShown_), now);
   }
 

@@ -60,6 +60,7 @@ class MilestoneRecorder {
   std::vector<int> buildIndex_;
   std::vector<int> levels_;
   int carShown_ = 0;  // car level last seen on show
+  int lastCarLevel_ = 0;  // car level at the end of the last frame (0 before the first)
   bool anyBuilt_ = false;
   bool firstPart_ = false;
   std::vector<std::pair<std::string, double>> milestones_;

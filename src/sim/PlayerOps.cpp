@@ -1,5 +1,7 @@
 #include "sim/PlayerOps.hpp"
 
+#include <iterator>
+
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
 #include "economy/FacilityData.hpp"
@@ -53,10 +55,13 @@ bool PlayerOps::IsOfflineOffered() const {
   return win && win->hasOpen && win->curRewardType == ADRewardType::Offline;
 }
 
-bool PlayerOps::HasDecision() const {
-  return HasFacilityToStart() || HasCarPartToStart() || IsCarOnShow() || IsOfflineOffered() ||
-         IsRewardOffered(ADRewardType::Manager) || IsRewardOffered(ADRewardType::CarWorker) ||
-         IsRewardOffered(ADRewardType::Resources);
+unsigned PlayerOps::Decisions() const {
+  const bool kinds[] = {HasFacilityToStart(), HasCarPartToStart(), IsCarOnShow(), IsOfflineOffered(),
+                        IsRewardOffered(ADRewardType::Manager), IsRewardOffered(ADRewardType::CarWorker),
+                        IsRewardOffered(ADRewardType::Resources)};
+  unsigned bits = 0;
+  for (unsigned i = 0; i < std::size(kinds); ++i) bits |= kinds[i] ? 1u << i : 0u;
+  return bits;
 }
 
 bool PlayerOps::WatchAd(ADRewardType type) {

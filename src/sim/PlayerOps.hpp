@@ -33,7 +33,9 @@ class PlayerOps {
   /// Anything at all for the player to decide: a build to start, the finished car, an offered
   /// reward or offline earnings. (Instant completion is offered during every build, so it is not
   /// counted as a decision of its own.)
-  bool HasDecision() const;
+  bool HasDecision() const { return Decisions() != 0; }
+  /// The same, one bit per kind (a build, a car part, the car, offline earnings, each reward).
+  unsigned Decisions() const;
 
   const std::vector<FacilityData*>& Facilities() const;
   const std::vector<CarPartData*>& CarParts() const;

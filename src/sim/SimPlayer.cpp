@@ -46,12 +46,15 @@ void InstantCompletion::Update(double now, PlayerOps& ops) {
   }
 }
 
-bool Reaction::Due(double now, bool decisionShowing) {
-  if (!decisionShowing) {
+bool Reaction::Due(double now, unsigned showing) {
+  const unsigned appeared = showing & ~last_;
+  last_ = showing;
+  if (!showing) {
     since_ = -1.0;
     return false;
   }
-  if (since_ < 0.0) since_ = now;
+  // Something new on screen needs its own reaction time, whatever was showing before it.
+  if (since_ < 0.0 || appeared) since_ = now;
   if (now - since_ < seconds_) return false;
   since_ = -1.0;
   return true;

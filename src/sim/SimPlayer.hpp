@@ -51,12 +51,14 @@ class InstantCompletion {
 class Reaction {
  public:
   explicit Reaction(double seconds) : seconds_(seconds) {}
-  /// True when something to decide has been showing for at least the reaction time.
-  bool Due(double now, bool decisionShowing);
+  /// True when what there is to decide (`showing`: one bit per kind, PlayerOps::Decisions) has
+  /// been on screen for at least the reaction time, counted from the last kind that appeared.
+  bool Due(double now, unsigned showing);
 
  private:
   double seconds_;
   double since_ = -1.0;
+  unsigned last_ = 0;
 };
 
 /// Puts the phone away from 23:00 to 07:00 every night.

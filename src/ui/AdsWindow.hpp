@@ -72,6 +72,7 @@ class AdsPanelView {
 
 class AdsWindow : public BaseWindowWrapper<AdsWindow> {
  public:
+  eng::Button* BackButton() override { return btnClose; }
   static constexpr std::string_view kClosePath = "BG/Top/btnClose";
   /// Panel nodes (children of the window) and their rewards, in the order they are built.
   static constexpr std::pair<std::string_view, ADRewardType> kPanels[] = {

@@ -13,6 +13,7 @@
 #include "platform/tween/Tween.hpp"
 
 namespace eng {
+class Button;
 class CanvasGroup;
 class Node;
 }  // namespace eng
@@ -89,6 +90,9 @@ class BaseWindow : public eng::Behaviour {
   virtual void InitBtn() {}
   /// Closes this window through the manager, by its class name.
   virtual void CloseWindow();
+  /// The control a back press presses (the window's close or "no" button), or null when going
+  /// back must not close this window. Only a button the player could press now counts.
+  virtual eng::Button* BackButton() { return nullptr; }
 
   /// The window's class name ("MainWindow"); its template is "ui/Win_" + name.
   virtual std::string_view WindowName() const = 0;

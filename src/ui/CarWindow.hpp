@@ -73,6 +73,7 @@ class CarPartItemView {
 
 class CarWindow : public BaseWindowWrapper<CarWindow> {
  public:
+  eng::Button* BackButton() override { return btnClose; }
   static constexpr const char* kClosePath = "Root/Airplane/Top/btnClose";
   static constexpr const char* kItemPath = "Root/Scroll View/Viewport/Content/CarItem";
   static constexpr const char* kSchedulePath = "Root/Airplane/Schedule";

@@ -90,6 +90,7 @@ class FacilityUIView {
 
 class FacilityWindow : public BaseWindowWrapper<FacilityWindow> {
  public:
+  eng::Button* BackButton() override { return btnClose; }
   static constexpr const char* kClosePath = "Root/Facility/Top/btnClose";
   static constexpr const char* kItemPath = "Root/Scroll View/Viewport/Content/FacilityItem";
   static constexpr const char* kSchedulePath = "Root/Facility/Schedule";

@@ -17,6 +17,7 @@ namespace cw {
 
 class MsgTipWindow : public BaseWindowWrapper<MsgTipWindow> {
  public:
+  eng::Button* BackButton() override { return btnClose; }
   static constexpr const char* kTitlePath = "imgBG/txtTitle";
   static constexpr const char* kPanelPath = "imgBG";
   static constexpr const char* kClosePath = "btnClose";

@@ -10,6 +10,7 @@ namespace cw {
 
 class RateWindow : public BaseWindowWrapper<RateWindow> {
  public:
+  eng::Button* BackButton() override { return btnNo; }
   static constexpr const char* kYesPath = "Root/Manager/btnYes";
   static constexpr const char* kNoPath = "Root/Manager/btnNo";
 

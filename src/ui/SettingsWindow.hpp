@@ -16,6 +16,7 @@ namespace cw {
 
 class SettingsWindow : public BaseWindowWrapper<SettingsWindow> {
  public:
+  eng::Button* BackButton() override { return btnClose_; }
   static constexpr const char* kClosePath = "Root/Top/btnClose";
   static constexpr const char* kEffectsPath = "Root/Rows/Effects/btnToggle";
   static constexpr const char* kMusicPath = "Root/Rows/Music/btnToggle";

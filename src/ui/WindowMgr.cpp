@@ -4,6 +4,7 @@
 
 #include "core/LocalAssetMgr.hpp"
 #include "platform/log/Log.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/scene/Scene.hpp"
 #include "ui/BaseWindow.hpp"
 #include "ui/MaskItemView.hpp"
@@ -133,6 +134,31 @@ bool WindowMgr::IsCovered(WindowType layer) const {
 void WindowMgr::Clear() {
   allList_.clear();
   openList_.clear();
+}
+
+bool WindowMgr::PressBack() {
+  std::vector<BaseWindow*> open;  // opening order
+  for (const std::string& name : openList_) {
+    auto it = allList_.find(name);
+    if (it != allList_.end() && it->second) open.push_back(it->second);
+  }
+  // Topmost first: higher layers first, and within a layer the later opened.
+  std::reverse(open.begin(), open.end());
+  std::stable_sort(open.begin(), open.end(), [](BaseWindow* x, BaseWindow* y) {
+    return static_cast<int>(x->windowInfo().windowType) > static_cast<int>(y->windowInfo().windowType);
+  });
+  for (BaseWindow* w : open) {
+    if (w->hasOpen) {
+      eng::Button* b = w->BackButton();
+      if (b && b->interactable && b->GetNode().activeInHierarchy()) {
+        b->Click();
+        return true;
+      }
+    }
+    const WindowType t = w->windowInfo().windowType;
+    if (t == WindowType::Modal || t == WindowType::System || w->windowInfo().mask) return false;
+  }
+  return false;
 }
 
 }  // namespace cw

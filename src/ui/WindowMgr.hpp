@@ -61,6 +61,11 @@ class WindowMgr : public Singleton<WindowMgr> {
   /// what a window on `layer` draws then shows only through that window's clear parts or dimmed
   /// under its mask. Tips float over a small area and cover nothing.
   bool IsCovered(WindowType layer) const;
+  /// Goes back as a phone's back button does: the topmost open window (highest layer, then last
+  /// opened) that has a back button gets it pressed, exactly as a tap on it. A screen-covering
+  /// window without one (the showcase, the offline earnings) stops the search: going back never
+  /// reaches what it covers. True when a button was pressed.
+  bool PressBack();
   /// Names of the open windows, in opening order.
   const std::vector<std::string>& openList() const { return openList_; }
   const std::vector<std::unique_ptr<MaskItemView>>& maskItemViewList() const { return maskItemViewList_; }

@@ -6,10 +6,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -317,6 +320,44 @@ TEST_F(SaveCrashCampaignTest, OneProcessPerDataFolder) {
   EXPECT_EQ(saved.find("IMPORTED"), std::string::npos);
   EXPECT_NE(saved.find("OfflineDate"), std::string::npos);
   ExpectAReachableState("after the refused processes");
+}
+
+TEST_F(SaveCrashCampaignTest, ARealDiskThatFillsAndFreesAgainLosesNothing) {
+  // A 2 MB file system under the data folder: a game plays on it at its own pace, the disk is
+  // filled to the last byte until a commit fails, then freed. The game must say so, save again
+  // once it can, and quit on a sound store.
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root; skipped";
+  fs::create_directories(Data());
+  if (::mount("tmpfs", Data().c_str(), "tmpfs", 0, "size=2m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{Data()};
+  const pid_t game = Spawn({"--headless", "--clock", "1800000000", "--data-dir", Data().string()}, 0);
+  ASSERT_GT(game, 0);
+  auto waitFor = [&](const char* text, int seconds) {
+    for (int i = 0; i < seconds * 20; ++i) {
+      if (Read(dir_ / "out.txt").find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitFor("SwitchState Loading -> Main", 10));
+  {
+    std::ofstream filler(Data() / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
+  }
+  // "OfflineDate" is written every 5 s while playing: the next commit finds no space.
+  EXPECT_TRUE(waitFor("progress is not being kept", 15)) << Read(dir_ / "out.txt");
+  fs::remove(Data() / "filler");
+  EXPECT_TRUE(waitFor("progress is being saved again", 15));
+  ::kill(game, SIGTERM);
+  const int status = Wait(game);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Read(dir_ / "out.txt").find("could not be saved"), std::string::npos);
+  ExpectAReachableState("after the disk filled and freed");
 }
 
 }  // namespace

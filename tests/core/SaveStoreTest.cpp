@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "ProcessRun.hpp"
 #include "core/LocalSave.hpp"
 #include "core/Notices.hpp"
 #include "core/SaveStore.hpp"
@@ -175,6 +176,25 @@ TEST_F(SaveStoreTest, ALinkedStoreIsNeverWrittenThrough) {
   LocalSave::Close();
   EXPECT_EQ(Bytes(elsewhere), before);
   EXPECT_TRUE(fs::is_symlink(Db()));
+}
+
+TEST_F(SaveStoreTest, SaveExportReadsWithoutWritingAndRefusesADamagedStore) {
+  MakeStore();
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out);
+  const std::string export_ = std::string(CW_CARWORKS_EXE) + " save export --data-dir " + dir_.string();
+  const std::string sound = Bytes(Db());
+  ASSERT_EQ(cwtest::RunCommand(export_, out), 0) << cwtest::ReadFile(out / "err.txt");
+  EXPECT_NE(cwtest::ReadFile(out / "out.txt").find("\"CAR_RECORD_LIST\""), std::string::npos);
+  EXPECT_EQ(Bytes(Db()), sound) << "export changed the store file";
+  // Cut where a store's last pages are gone (the size that once exported {"": ""}).
+  for (const std::size_t size : {sound.size() / 2, std::size_t{5000}, sound.size() - 100}) {
+    SCOPED_TRACE("cut to " + std::to_string(size));
+    WriteBytes(Db(), sound.substr(0, size));
+    EXPECT_EQ(cwtest::RunCommand(export_, out), 1);
+    EXPECT_EQ(cwtest::ReadFile(out / "out.txt"), "");
+    EXPECT_NE(cwtest::ReadFile(out / "err.txt").find("cannot open the save store"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -135,6 +135,22 @@ TEST_F(AdManagerTest, AFullDiskDropsEventsWithOneWarning) {
   SDKBundle::SetAnalyticsSink(AnalyticsSink::Memory);
 }
 
+TEST_F(AdManagerTest, TheAnalyticsFileIsRotatedAtItsLimitKeepingOneOlderFile) {
+  const cwtest::TempDir dir("analytics_rotate");
+  // A file a few bytes short of the limit, as a long install leaves it; and an older rotation.
+  const std::string filler(static_cast<std::size_t>(SDKBundle::kAnalyticsFileMaxBytes) - 10, 'x');
+  std::ofstream(dir / "analytics.jsonl", std::ios::binary) << filler;
+  std::ofstream(dir / "analytics.jsonl.1", std::ios::binary) << "oldest";
+  SDKBundle::SetAnalyticsSink(AnalyticsSink::File, dir.path());
+  for (int i = 0; i < 3; ++i) SDKBundle::TrackCustomEvent("CompleteFacility", i);
+  SDKBundle::SetAnalyticsSink(AnalyticsSink::Memory);
+  EXPECT_EQ(std::filesystem::file_size(dir / "analytics.jsonl.1"), filler.size()) << "the full file moved aside whole";
+  std::ifstream in(dir / "analytics.jsonl");
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) names.push_back(nlohmann::json::parse(line)["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"CompleteFacility:0", "CompleteFacility:1", "CompleteFacility:2"}));
+}
+
 TEST_F(AdManagerTest, CustomEventsAndTheAnalyticsFile) {
   const cwtest::TempDir dir("analytics");
   SDKBundle::SetAnalyticsSink(AnalyticsSink::File, dir.path());

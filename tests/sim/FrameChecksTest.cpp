@@ -55,6 +55,21 @@ TEST_F(FrameChecksTest, AWholeBuildPlayedByTheRulesPasses) {
   EXPECT_EQ(F(1002).Level(), 1);
 }
 
+// Once every unit of the collecting facility is promised, a further one starts directly and
+// joins the queue behind an entry queued by advertisement: three entries, all by the rules.
+TEST_F(FrameChecksTest, AThirdQueueEntryStartedDirectlyPasses) {
+  ASSERT_TRUE(F(1002).StartBuild(true));
+  F(1002).RewardComplete();  // the research units at level 1: upgrades unlocked
+  ASSERT_TRUE(F(1003).StartBuild(true));
+  while (F(1003).GetTask(2).BuildCount > 0) {
+  }
+  FacilityMgr::Instance().AddSchedule(&F(1004));  // what the Schedule advertisement does
+  ASSERT_FALSE(FacilityMgr::Instance().IsBuilding());
+  ASSERT_TRUE(F(1000).StartBuild(true));  // nothing collects: started directly
+  ASSERT_EQ(FacilityMgr::Instance().ScheduleList().size(), 3u);
+  EXPECT_FALSE(Frames(3));
+}
+
 struct Fault {
   const char* name;
   std::function<void()> breakIt;

@@ -44,6 +44,24 @@ TEST(PlayerTimingTest, ADecisionIsTakenAfterTheReactionTimeAndNotTwice) {
   EXPECT_TRUE(reaction.Due(13.0, true));
 }
 
+// A decision that appears while another (one the player leaves, such as an offer the idle player
+// never takes) is showing gets its own reaction time: it used to be taken in as little as 0 s.
+TEST(PlayerTimingTest, ANewDecisionWaitsItsOwnReactionTime) {
+  struct Step {
+    double t;
+    unsigned showing;
+    bool due;
+  };
+  const Step steps[] = {
+      {10.0, 0b01, false}, {11.0, 0b01, true},   // the offer, looked at and left
+      {11.1, 0b01, false}, {11.9, 0b11, false},  // a build appears
+      {12.1, 0b11, false}, {12.9, 0b11, true},   // taken a full second after it appeared
+      {13.0, 0b01, false}, {13.2, 0b101, false}, {14.2, 0b101, true},
+  };
+  cw::Reaction reaction(1.0);
+  for (const Step& s : steps) EXPECT_EQ(reaction.Due(s.t, s.showing), s.due) << s.t;
+}
+
 TEST(PlayerTimingTest, NightsRunFromElevenToSevenEveryDay) {
   cw::Nights nights;
   const double h = 3600.0;

@@ -5,6 +5,7 @@
 #include "core/ObjectPool.hpp"
 #include "platform/nav/Navigation.hpp"
 #include "rewards/RewardCharacters.hpp"
+#include "services/AdManager.hpp"
 #include "views/facility/FacilityView.hpp"
 #include "views/facility/FacilityViewMgr.hpp"
 #include "workers/SiteFixture.hpp"
@@ -83,6 +84,18 @@ TEST_F(SiteTest, AWalkAtTopSpeedArrivesWithinTwiceItsStraightLineTime) {
     EXPECT_LE(took, 2.0 * straight + 0.1) << "straight-line time " << straight;
     EXPECT_GT(took, 0.5 * straight) << "it walked";
   }
+}
+
+// Each delivery of an ordinary worker asks the advertisement service for an interstitial (its
+// pacing decides whether one shows): the first request of a session finds the pacing ready.
+TEST_F(SiteTest, AWorkersDeliveryAsksForAnInterstitial) {
+  Start();
+  const int before = cw::AdManager::Instance().InterstitialAdCount;
+  ASSERT_TRUE(Fac(1002).StartBuild(true));
+  ASSERT_TRUE(RunUntil([] { return cw::LocalSave::GetInt("BuildData_Facility_1002_Metal", 0) >= 2; }, 60));
+  Run(0.1);  // the submit routine asks once the units have landed
+  EXPECT_EQ(cw::AdManager::Instance().InterstitialAdCount, before + 1);
+  EXPECT_FALSE(cw::AdManager::Instance().isReadyInterTime) << "the request used the pacing";
 }
 
 }  // namespace

@@ -36,17 +36,21 @@ struct Source {
   Bitmap image;
 };
 
-// Copies `img` into `page` at (x, y) and repeats its border pixels into the padding.
+// Copies `img` into `page` at (x, y) and repeats its border pixels into the padding. Rows go in
+// one copy each: pixel by pixel, packing was the biggest part of start-up.
 void Blit(Bitmap& page, const Bitmap& img, int x, int y) {
   const int p = SpriteLibrary::kPadding;
+  const int first = std::max(0, -x), last = std::min(img.width, page.width - x);  // columns inside the page
   for (int row = -p; row < img.height + p; ++row) {
     const int sy = std::clamp(row, 0, img.height - 1);
-    for (int col = -p; col < img.width + p; ++col) {
-      const int sx = std::clamp(col, 0, img.width - 1);
-      const int dx = x + col, dy = y + row;
-      if (dx < 0 || dy < 0 || dx >= page.width || dy >= page.height) continue;
-      std::memcpy(page.At(dx, dy), img.At(sx, sy), 4);
-    }
+    const int dy = y + row;
+    if (dy < 0 || dy >= page.height) continue;
+    if (last > first)
+      std::memcpy(page.At(x + first, dy), img.At(first, sy), static_cast<std::size_t>(last - first) * 4);
+    for (int col = -p; col < 0; ++col)
+      if (x + col >= 0 && x + col < page.width) std::memcpy(page.At(x + col, dy), img.At(0, sy), 4);
+    for (int col = img.width; col < img.width + p; ++col)
+      if (x + col >= 0 && x + col < page.width) std::memcpy(page.At(x + col, dy), img.At(img.width - 1, sy), 4);
   }
 }
 

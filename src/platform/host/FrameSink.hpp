@@ -15,6 +15,9 @@ class FrameSink {
   virtual void Focus(bool focused) = 0;
   /// The app quits; a host sends it once, at the end of its run.
   virtual void Quit() = 0;
+  /// The player asked to go back (a phone's back button, Esc or Backspace on the desktop): the
+  /// sink closes what is on top, if anything may be closed. Ignored by default.
+  virtual void Back() {}
 };
 
 /// The engine's frame driver as a sink: frames and notifications straight to the current scene.

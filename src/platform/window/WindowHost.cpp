@@ -149,6 +149,16 @@ bool WindowHost::Open(const WindowConfig& config) {
   glfwSetWindowSizeLimits(window_, 180, 320, GLFW_DONT_CARE, GLFW_DONT_CARE);
 
   glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int iconified) { HostOf(w)->OnIconified(iconified == GLFW_TRUE); });
+  glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int /*scancode*/, int action, int mods) {
+    if (action != GLFW_PRESS) return;  // a held key does not repeat the command
+    const Key k = key == GLFW_KEY_ESCAPE      ? Key::Escape
+                  : key == GLFW_KEY_BACKSPACE ? Key::Backspace
+                  : key == GLFW_KEY_F11       ? Key::F11
+                  : (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) ? Key::Enter
+                  : key == GLFW_KEY_Q         ? Key::Q
+                                              : Key::Other;
+    HostOf(w)->OnKey(k, KeyMods{(mods & GLFW_MOD_ALT) != 0, (mods & GLFW_MOD_CONTROL) != 0});
+  });
   glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) { HostOf(w)->OnFocused(focused == GLFW_TRUE); });
   glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int /*mods*/) {
     if (button != GLFW_MOUSE_BUTTON_LEFT) return;
@@ -222,6 +232,32 @@ void WindowHost::CaptureNextFrame(std::filesystem::path file) { captures_.push_b
 void WindowHost::CloseOnStopSignals() {
   std::signal(SIGINT, OnWindowStopSignal);
   std::signal(SIGTERM, OnWindowStopSignal);
+}
+
+void WindowHost::OnKey(Key key, KeyMods mods) {
+  if ((key == Key::Escape || key == Key::Backspace) && !mods.alt && !mods.control) sink_->Back();
+  else if (key == Key::F11 || (key == Key::Enter && mods.alt)) ToggleFullScreen();
+  else if (key == Key::Q && mods.control) RequestClose();
+}
+
+void WindowHost::ToggleFullScreen() {
+  if (!window_) return;
+  if (!fullScreen_) {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) {
+      log::Warning("window: no monitor to go full screen on");
+      return;
+    }
+    glfwGetWindowPos(window_, &windowedX_, &windowedY_);
+    glfwGetWindowSize(window_, &windowedW_, &windowedH_);
+    glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+    fullScreen_ = true;
+  } else {
+    glfwSetWindowMonitor(window_, nullptr, windowedX_, windowedY_, std::max(windowedW_, 180), std::max(windowedH_, 320), 0);
+    fullScreen_ = false;
+  }
+  UpdateScreenSize();
 }
 
 void WindowHost::RequestClose() {

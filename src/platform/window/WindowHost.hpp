@@ -99,6 +99,19 @@ class WindowHost {
   void OnIconified(bool iconified);
   void OnFocused(bool focused);
 
+  /// The desktop's keys, fed as the window system reports a press (also used by tests):
+  /// Esc or Backspace go back (FrameSink::Back), F11 or Alt+Enter toggle full screen, Ctrl+Q
+  /// closes as the close button does (quit hook, save). Other keys and modifiers do nothing.
+  enum class Key { Escape, Backspace, F11, Enter, Q, Other };
+  struct KeyMods {
+    bool alt = false;
+    bool control = false;
+  };
+  void OnKey(Key key, KeyMods mods);
+  /// Full screen on the window's monitor, or back to the window it was.
+  void ToggleFullScreen();
+  bool fullScreen() const { return fullScreen_; }
+
  private:
   void UpdateScreenSize();
   GLFWwindow* window_ = nullptr;
@@ -111,6 +124,8 @@ class WindowHost {
   bool focusOnRestore_ = false;  // focus came back while minimised
   std::vector<std::filesystem::path> captures_;
   bool quitSent_ = false;
+  bool fullScreen_ = false;
+  int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
   std::int64_t framesDrawn_ = 0;
   double fps_ = 0.0;
 };

@@ -1,19 +1,12 @@
 #include "core/GameStateMgr.hpp"
 
+#include "core/GamePorts.hpp"
+
 #include <string>
 
 #include "platform/log/Log.hpp"
 
 namespace cw {
-namespace {
-GameStatePresenter& Presenter() {
-  static GameStatePresenter presenter;
-  return presenter;
-}
-}  // namespace
-
-void GameStateMgr::SetPresenter(const GameStatePresenter& presenter) { Presenter() = presenter; }
-
 void GameStateMgr::SwitchState(GameState state) {
   if (state == curState) eng::log::Error("The Same State, Please Check Code");
   preState = curState;
@@ -21,17 +14,17 @@ void GameStateMgr::SwitchState(GameState state) {
   eng::log::Info("SwitchState " + std::string(EnumName(preState)) + " -> " +
                  (EnumIsDefined(state) ? std::string(EnumName(state)) : std::to_string(static_cast<std::int32_t>(state))));
   // One window group per state value.
-  const GameStatePresenter& show = Presenter();
+  IStateScreens* show = Ports().states;
   for (int group = 0; group <= 4; ++group) {
-    if (show.closeGroupWindow) show.closeGroupWindow(group);
+    if (show) show->CloseWindowGroup(group);
   }
   switch (state) {
     case GameState::None: break;
     case GameState::Loading:
-      if (show.openLoading) show.openLoading();
+      if (show) show->OpenLoading();
       break;
     case GameState::Main:
-      if (show.openMain) show.openMain();
+      if (show) show->OpenMain();
       break;
     case GameState::Battle:
     case GameState::GameOver: break;

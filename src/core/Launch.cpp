@@ -6,6 +6,7 @@
 #include <locale>
 
 #include "core/CoDelegator.hpp"
+#include "core/GamePorts.hpp"
 #include "core/GameStateMgr.hpp"
 #include "core/LaunchPlan.hpp"
 #include "core/LocalSave.hpp"
@@ -45,6 +46,13 @@ void Launch::Awake() {
 void Launch::Start() { InitClient(); }
 
 void Launch::InitClient() {
+  if (const std::string missing = MissingPorts(); !missing.empty()) {
+    // A missing port would leave a button or a window that silently does nothing.
+    cannotPlay = true;
+    eng::log::Error("Launch: game port " + missing + " missing; the game cannot start");
+    notices::Post("游戏无法开始 (game port " + missing + " missing; the game cannot start)");
+    return;
+  }
   GameStateMgr::Instance().SwitchState(GameState::Loading);
   if (Plan().loadTables) Plan().loadTables();
   if (Plan().tablesProblem) {

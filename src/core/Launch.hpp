@@ -12,9 +12,9 @@ class Launch : public SingletonSceneBehavior<Launch> {
  public:
   /// True once every manager has been initialised; the loading window waits for it.
   bool isInit = false;
-  /// True when the design tables are missing, empty or rejected by the table check: play never
-  /// begins, nothing is written to the save store, a notice says why (the headless host then
-  /// exits with status 1).
+  /// True when a game port is missing (GamePorts) or the design tables are missing, empty or
+  /// rejected by the table check: play never begins, nothing is written to the save store, a
+  /// notice says why (the headless host then exits with status 1).
   bool cannotPlay = false;
   /// Why, when cannotPlay: the plan's tables problem.
   std::string cannotPlayReason;

@@ -2,21 +2,17 @@
 
 #include <string>
 
+#include "core/GamePorts.hpp"
 #include "platform/log/Log.hpp"
 
 namespace cw {
-namespace {
-PlayerTipPresenter g_presenter = nullptr;
-}  // namespace
 
 void ShowPlayerTip(std::string_view text) {
-  if (g_presenter) {
-    g_presenter(text);
+  if (IPlayerTip* tip = Ports().tip) {
+    tip->ShowTip(text);
     return;
   }
   eng::log::Info("tip: " + std::string(text));
 }
-
-void SetPlayerTipPresenter(PlayerTipPresenter presenter) { g_presenter = presenter; }
 
 }  // namespace cw

@@ -2,14 +2,12 @@
 
 #include <string>
 
+#include "core/GamePorts.hpp"
+
 #include "platform/log/Log.hpp"
 #include "services/SDKBundle.hpp"
 
 namespace cw {
-namespace {
-ShowcaseOpener g_showcaseOpener = nullptr;
-}  // namespace
-
 void ReportFacilityComplete(FacilityType type, int newLevel) {
   SDKBundle::TrackCustomEvent("CompleteFacility", static_cast<int>(type), newLevel);
 }
@@ -17,13 +15,12 @@ void ReportFacilityComplete(FacilityType type, int newLevel) {
 void ReportCarComplete(int carLevel) { SDKBundle::TrackCustomEvent("CompleteZadazi", std::to_string(carLevel)); }
 
 void OpenShowcaseWindow(int model) {
-  if (!g_showcaseOpener) {
+  IShowcase* showcase = Ports().showcase;
+  if (!showcase) {
     eng::log::Warning("OpenShowcaseWindow: no showcase registered; car model " + std::to_string(model) + " is not shown");
     return;
   }
-  g_showcaseOpener(model);
+  showcase->OpenShowcase(model);
 }
-
-void SetShowcaseOpener(ShowcaseOpener opener) { g_showcaseOpener = opener; }
 
 }  // namespace cw

@@ -1,7 +1,6 @@
 #pragma once
 // The economy's calls into the publisher's analytics and the interface, each in one place. The
-// interface sits above the economy, so the showcase is reached through an opener the game
-// session registers at start-up.
+// interface sits above the economy, so the showcase is reached through the showcase port.
 #include "refdata/FacilityType.hpp"
 
 namespace cw {
@@ -12,9 +11,5 @@ void ReportFacilityComplete(FacilityType type, int newLevel);
 void ReportCarComplete(int carLevel);
 /// Opens the showcase window for the finished car and hands it the model number (1 or 2).
 void OpenShowcaseWindow(int model);
-
-using ShowcaseOpener = void (*)(int model);
-/// Replaces the showcase opener (null: the request is logged and dropped). Kept across resets.
-void SetShowcaseOpener(ShowcaseOpener opener);
 
 }  // namespace cw

@@ -2,9 +2,11 @@
 
 #include "core/LocalSave.hpp"
 #include "core/Notices.hpp"
+#include "core/GamePorts.hpp"
 #include "core/Singleton.hpp"
-#include "game/LayerHooks.hpp"
+#include "game/Ports.hpp"
 #include "platform/host/EngineReset.hpp"
+#include "platform/prefab/Prefab.hpp"
 #include "refdata/RefDataMgr.hpp"
 #include "services/SDKBundle.hpp"
 
@@ -19,7 +21,9 @@ void ResetWorld() {
   notices::Clear();
   notices::SetBoard(nullptr);
   SDKBundle::Reset();
-  RegisterLayerHooks();
+  eng::RegisterBuiltinComponents();  // every template is made of the engine's parts
+  SetGamePorts({});
+  InstallGamePorts();
 }
 
 }  // namespace cw

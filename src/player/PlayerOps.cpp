@@ -6,6 +6,7 @@
 
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
+#include "core/GamePorts.hpp"
 #include "core/PlayerTip.hpp"
 #include "core/Send.hpp"
 #include "economy/FacilityData.hpp"
@@ -19,6 +20,7 @@
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiSystem.hpp"
+#include "rewards/ADRewardMgr.hpp"
 #include "services/AdManager.hpp"
 
 namespace cw::player {
@@ -49,23 +51,38 @@ CarPartData* FindPart(int partId) {
   return nullptr;
 }
 
-QueueAdOpener& QueueAd() {
-  static QueueAdOpener opener;
-  return opener;
-}
-
 Result RequestQueueAd(std::function<void()> watched) {
-  if (QueueAd()) {
-    QueueAd()(std::move(watched));
+  if (IOffers* offers = Ports().offers) {
+    offers->OpenOffer(ADRewardType::Schedule, std::move(watched));
     return {Outcome::Offered, {}};
   }
   AdManager::Instance().ShowRewardAD(kQueueAd, std::move(watched));
   return {Outcome::AdRequested, {}};
 }
 
-RewardOperations& Rewards() {
-  static RewardOperations operations;
-  return operations;
+/// Where the player is offered `type` outside the ads window, the ads window opens on it (the
+/// reward panel's button, the build overlay's boost button).
+bool OfferedOutsideTheWindow(ADRewardType type) {
+  switch (type) {
+    case ADRewardType::Manager:
+    case ADRewardType::CarWorker:
+    case ADRewardType::Resources: {
+      const ADRewardInfo* info = ADRewardMgr::Instance().GetInfo(type);
+      return info && info->state == ADRewardState::Show;
+    }
+    case ADRewardType::CompleteBuild: return FacilityMgr::Instance().IsBuilding();
+    case ADRewardType::CompleteAirPart: return CarMgr::Instance().IsBuildingCar();
+    case ADRewardType::Schedule:  // offered by the queue buttons, which give the build to queue
+    case ADRewardType::Offline:   // offered only on return
+      return false;
+  }
+  return false;
+}
+
+/// Presses a button of the offer on screen as a finger would: only a visible, interactable one.
+Result PressOffer(IOffers& offers, IOffers::Button button, Outcome outcome) {
+  if (!offers.PressOfferButton(button)) return Refused("the button is not shown");
+  return {outcome, {}};
 }
 
 // The queue rules both windows share. `queued`, `full` and `underWay` are the owner's answers.
@@ -105,8 +122,6 @@ Result QueueFacility(int buildIndex) {
     if (m.IsBuilding() || !fac->StartBuild(true)) m.AddSchedule(fac);
   });
 }
-
-void SetQueueAdOpener(QueueAdOpener opener) { QueueAd() = std::move(opener); }
 
 Result PressFacilityButton(int buildIndex) {
   return FacilityMgr::Instance().IsBuilding() ? QueueFacility(buildIndex) : StartFacility(buildIndex);
@@ -151,16 +166,27 @@ Result LeaveShowcase() {
 }
 
 Result WatchAd(std::string_view reward) {
-  if (!Rewards().watchAd) return Refused("no reward is offered");
-  return Rewards().watchAd(reward);
+  IOffers* offers = Ports().offers;
+  if (!offers) return Refused("no reward is offered");
+  const auto type = EnumFromName<ADRewardType>(reward, false);
+  if (!type) return NoTarget("no reward " + std::string(reward));
+  if (const auto shown = offers->OfferOnScreen()) {
+    if (*shown != *type) return Refused(Reason::Of("the ads window shows ", EnumName(*shown)));
+    return PressOffer(*offers, IOffers::Button::Watch, Outcome::AdRequested);
+  }
+  if (!OfferedOutsideTheWindow(*type)) return Refused(Reason::Of(reward, " is not offered"));
+  offers->OpenOffer(*type, {});
+  if (!offers->OfferOnScreen()) return Refused("the ads window cannot be opened");
+  return PressOffer(*offers, IOffers::Button::Watch, Outcome::AdRequested);
 }
 
 Result CollectOffline(bool doubled) {
-  if (!Rewards().collectOffline) return Refused("no reward is offered");
-  return Rewards().collectOffline(doubled);
+  IOffers* offers = Ports().offers;
+  if (!offers) return Refused("no reward is offered");
+  if (offers->OfferOnScreen() != ADRewardType::Offline) return Refused("no offline earnings are offered");
+  return doubled ? PressOffer(*offers, IOffers::Button::Watch, Outcome::AdRequested)
+                 : PressOffer(*offers, IOffers::Button::Collect, Outcome::Done);
 }
-
-void SetRewardOperations(const RewardOperations& operations) { Rewards() = operations; }
 
 Result TapSceneObject(std::string_view path) {
   eng::Node* node = eng::Scene::Current().FindByPath(path);

@@ -44,19 +44,17 @@ struct Result {
 /// collecting material).
 Result StartFacility(int buildIndex);
 /// Reserves the facility behind the one collecting material, paid with the "Schedule"
-/// advertisement (see SetQueueAdOpener): refused when nothing is collecting, when it is already
+/// advertisement (offered through the offers port, GamePorts): refused when nothing is collecting, when it is already
 /// queued, and (with the tip "Queue Max") when the queue is full.
 Result QueueFacility(int buildIndex);
 /// The row button as the window shows it: QueueFacility while a facility collects material,
 /// else StartFacility.
 Result PressFacilityButton(int buildIndex);
 
-/// How a queue reservation gets its advertisement: the ads window registers an opener that offers
-/// the "Schedule" reward and calls `watched` once it has been watched (never when refused); the
-/// queue operations then answer Offered. Without one (null), the advertisement plays straight
-/// away and they answer AdRequested.
-using QueueAdOpener = std::function<void(std::function<void()> watched)>;
-void SetQueueAdOpener(QueueAdOpener opener);
+/// A queue reservation's advertisement is offered through the offers port (the ads window's
+/// "Schedule" offer) and the queue operations answer Offered; the reservation is made once the
+/// advertisement has been watched (never when refused). Without the port (fixtures without
+/// windows) the advertisement plays straight away and they answer AdRequested.
 
 // --- the car (the car window's row button) -----------------------------------------------------
 
@@ -78,18 +76,12 @@ Result LeaveShowcase();
 /// Accepts the advertisement offer of reward `reward` (an ADRewardType name: "Manager",
 /// "CarWorker", "Resources", "CompleteBuild", "CompleteAirPart", "Schedule", "Offline",
 /// "AirpartResources"), as accepting it in the ads window or the reward panel does, only while
-/// the player is offered it.
+/// the player is offered it: the offer on screen, or one the player could open (a reward panel
+/// button or the build overlay's boost), which opens the ads window on it first. Without the
+/// offers port both this and CollectOffline are refused ("no reward is offered").
 Result WatchAd(std::string_view reward);
 /// Collects the offline earnings on offer, once; `doubled` watches the advertisement first.
 Result CollectOffline(bool doubled);
-
-/// The rewards register their own WatchAd and CollectOffline here at start-up; until they do,
-/// both are refused ("no reward is offered").
-struct RewardOperations {
-  Result (*watchAd)(std::string_view reward) = nullptr;
-  Result (*collectOffline)(bool doubled) = nullptr;
-};
-void SetRewardOperations(const RewardOperations& operations);
 
 // --- touching the screen -----------------------------------------------------------------------
 

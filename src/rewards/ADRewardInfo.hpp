@@ -3,7 +3,7 @@
 // fixed wall-clock time once granted. Lives in memory only: a restart begins again in Ready.
 #include <cstdint>
 
-#include "rewards/ADRewardType.hpp"
+#include "core/ADRewardType.hpp"
 
 namespace cw {
 

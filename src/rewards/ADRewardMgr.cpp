@@ -1,5 +1,7 @@
 #include "rewards/ADRewardMgr.hpp"
 
+#include "core/GamePorts.hpp"
+
 #include "economy/FacilityMgr.hpp"
 #include "economy/FacilityPointData.hpp"
 #include "platform/time/Time.hpp"
@@ -74,6 +76,11 @@ void ADRewardMgr::OnCheatHide(Payload) {
 }
 void ADRewardMgr::OnCheatShow(Payload) {
   ForBoosts([](ADRewardInfo& i) { i.Use(); });
+}
+
+bool ADRewardMgr::IsOfferOnScreen(ADRewardType type) const {
+  const IOffers* offers = Ports().offers;
+  return offers && offers->OfferOnScreen() == type;
 }
 
 }  // namespace cw

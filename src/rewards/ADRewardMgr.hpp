@@ -47,8 +47,7 @@ class ADRewardMgr : public Singleton<ADRewardMgr>, public IManagerReward {
   /// True when the extra worker is not in the scene (its next offer may be counted).
   bool IsRewardWorkerHide() const { return WorkerMgr::Instance().IsRewardWorkerHide(); }
   /// True when the ads window is open on this reward's offer (the offer must not lapse).
-  bool IsOfferOnScreen(ADRewardType type) const { return offerOnScreen_ && offerOnScreen_(type); }
-  void SetOfferOnScreen(std::function<bool(ADRewardType)> hook) { offerOnScreen_ = std::move(hook); }
+  bool IsOfferOnScreen(ADRewardType type) const;
 
  private:
   ADRewardMgr() = default;
@@ -64,7 +63,6 @@ class ADRewardMgr : public Singleton<ADRewardMgr>, public IManagerReward {
   void ForBoosts(Step step);
 
   std::vector<std::unique_ptr<ADRewardInfo>> infoDic_;
-  std::function<bool(ADRewardType)> offerOnScreen_;
 };
 
 }  // namespace cw

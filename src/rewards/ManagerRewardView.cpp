@@ -1,5 +1,6 @@
 #include "rewards/ManagerRewardView.hpp"
 
+#include "core/GamePorts.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/nav/Navigation.hpp"
 #include "platform/scene/Node.hpp"
@@ -79,7 +80,8 @@ void ManagerRewardView::Recycle() {
 
 void ManagerRewardView::OnClickEvent() {
   if (!rewardInfo || rewardInfo->state != ADRewardState::Show || State() != WorkerState::Idle) return;
-  if (offerTap_) offerTap_();
+  // The ads window opens on the offer when nothing else is in the way.
+  if (IOffers* offers = Ports().offers) offers->OfferFromScene(ADRewardType::Manager);
 }
 
 }  // namespace cw

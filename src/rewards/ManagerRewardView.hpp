@@ -33,7 +33,6 @@ class ManagerRewardView : public WorkerAgent {
   void Hire();
   /// The reward is over (Ready): walks to the spawn point and is cleared there.
   void Recycle() override;
-  static void SetOfferTap(std::function<void()> open) { offerTap_ = std::move(open); }
 
   float curTime = 0.0f;  // seconds standing while the reward runs
   ADRewardInfo* rewardInfo = nullptr;
@@ -51,7 +50,6 @@ class ManagerRewardView : public WorkerAgent {
   /// runs) or leaves.
   void WalkAndTurn(const glm::vec3& pos, WorkerState next, Arrival arrival = Arrival::Stand);
   void OnClickEvent();
-  static inline std::function<void()> offerTap_;
 };
 
 }  // namespace cw

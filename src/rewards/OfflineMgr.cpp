@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string>
 
+#include "core/GamePorts.hpp"
+
 #include "core/LocalSave.hpp"
 #include "core/TimeMgr.hpp"
 #include "platform/log/Log.hpp"
@@ -62,7 +64,7 @@ void OfflineMgr::OnPause(bool pause) {
   eng::log::Info("OffTime :" + std::to_string(away));
   SetOfflineDate(now);
   if (away < showWindowTime) return;
-  if (openOfflineWindow_) openOfflineWindow_(away);
+  if (IOffers* offers = Ports().offers) offers->OfferOfflineEarnings(away);
   else eng::log::Warning("OfflineMgr: no window to offer " + std::to_string(away) + " s of offline earnings");
 }
 

@@ -45,10 +45,6 @@ class OfflineMgr : public Singleton<OfflineMgr> {
   void InitMsg() {}
   void ClearMsg() {}
 
-  /// Where a paid absence goes (seconds away); the ads window sets it at start-up. Without it the
-  /// absence is only logged.
-  void SetOfferWindow(std::function<void(std::int64_t)> open) { openOfflineWindow_ = std::move(open); }
-
   std::int64_t m_offlineDate = 0;
   bool hasInit = false;
   std::int64_t lastAway_ = 0;
@@ -58,7 +54,6 @@ class OfflineMgr : public Singleton<OfflineMgr> {
  private:
   std::int64_t AwayAt(std::int64_t now) const;
   bool inFront_ = false;
-  std::function<void(std::int64_t)> openOfflineWindow_;
 };
 
 }  // namespace cw

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/ObjectPool.hpp"
-#include "rewards/ADRewardType.hpp"
+#include "core/ADRewardType.hpp"
 #include "rewards/ManagerRewardView.hpp"
 #include "rewards/WorkerRewardView.hpp"
 #include "workers/WorkerMgr.hpp"

@@ -38,7 +38,7 @@ class LazyScreen final : public IStandInAdScreen {
 LazyScreen g_screen;
 }  // namespace
 
-void StandInAdView::Install() { SDKBundle::SetAdScreen(&g_screen); }
+IStandInAdScreen& StandInAdView::Screen() { return g_screen; }
 
 void StandInAdView::Awake() {
   if (!KeepIfFirst()) return;

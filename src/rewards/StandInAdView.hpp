@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/SingletonSceneBehavior.hpp"
-#include "services/IStandInAdScreen.hpp"
+#include "core/GamePorts.hpp"
 
 namespace eng {
 class Node;
@@ -26,9 +26,9 @@ class StandInAdView : public SingletonSceneBehavior<StandInAdView>, public IStan
   static constexpr std::string_view kCountdownPath = "Countdown/Text";
   static constexpr std::string_view kBarFillPath = "Bar/fill";
 
-  /// Registers the view as the bundle's screen (the game's start-up does it); the view itself is
+  /// The bundle's screen (the game session gives it to the adScreen port); the view itself is
   /// created with the first advertisement.
-  static void Install();
+  static IStandInAdScreen& Screen();
 
   void BeginAd(StandInAdKind kind, float seconds) override;
   void EndAd() override;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/GamePorts.hpp"
 #include "platform/log/Log.hpp"
 #include "rewards/ADRewardMgr.hpp"
 #include "workers/WorkerMgr.hpp"
@@ -79,7 +80,8 @@ void WorkerRewardView::Recycle() {
 
 void WorkerRewardView::OnClickEvent() {
   if (!rewardInfo || rewardInfo->state != ADRewardState::Show || State() != WorkerState::Idle) return;
-  if (offerTap_) offerTap_();
+  // The ads window opens on the offer when nothing else is in the way.
+  if (IOffers* offers = Ports().offers) offers->OfferFromScene(ADRewardType::CarWorker);
 }
 
 }  // namespace cw

@@ -30,8 +30,6 @@ class WorkerRewardView : public WorkerAgent {
   void Hire();
   /// Per frame: counts the deliveries that have landed (logged when it walks off).
   void WatchDeliveries();
-  /// Runs on a tap (the ads window opens on the offer when nothing else is in the way).
-  static void SetOfferTap(std::function<void()> open) { offerTap_ = std::move(open); }
 
   ADRewardInfo* rewardInfo = nullptr;
   /// The walk off has begun.
@@ -49,7 +47,6 @@ class WorkerRewardView : public WorkerAgent {
   void OnClickEvent();
   int deliveries_ = 0;  // landed since it last walked in, for the log
   bool landing_ = false;
-  static inline std::function<void()> offerTap_;
 };
 
 }  // namespace cw

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/CoDelegator.hpp"
+#include "core/GamePorts.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/compat/FormatDouble.hpp"
 #include "platform/log/Log.hpp"
@@ -24,7 +25,6 @@ struct BundleState {
   std::vector<std::string> spareNames;  // storage for the ring's names not yet used
   bool playing = false;  // one advertisement at a time
   bool writeFailed = false;  // the analytics file refused a write (told once per sink)
-  IStandInAdScreen* screen = nullptr;
   std::FILE* file = nullptr;  // analytics.jsonl, kept open between events
   long fileBytes = 0;         // its size while open
   std::string line;           // the event being written, kept so its storage is reused
@@ -76,7 +76,7 @@ Routine PlayRewarded(float seconds, bool fail, std::function<void()> earned, std
   co_await WaitSeconds(seconds);
   BundleState& s = State();
   s.playing = false;
-  if (IStandInAdScreen* screen = s.screen) screen->EndAd();
+  if (IStandInAdScreen* screen = Ports().adScreen) screen->EndAd();
   if (fail) {
     if (failed) failed();
   } else {
@@ -90,7 +90,7 @@ Routine PlayRewarded(float seconds, bool fail, std::function<void()> earned, std
 Routine PlayInterstitial(float seconds, std::function<void()> closed) {
   co_await WaitSeconds(seconds);
   State().playing = false;
-  if (IStandInAdScreen* screen = State().screen) screen->EndAd();
+  if (IStandInAdScreen* screen = Ports().adScreen) screen->EndAd();
   if (closed) closed();
 }
 
@@ -141,7 +141,6 @@ void AdSettings::LoadShipped() {
   if (!Load(*text, &error)) eng::log::Error("ads: " + std::string(kSettingsAsset) + ".json: " + error + "; defaults kept");
 }
 
-void SDKBundle::SetAdScreen(IStandInAdScreen* screen) { State().screen = screen; }
 
 void SDKBundle::SetAnalyticsSink(AnalyticsSink sink, std::filesystem::path dataDir) {
   if (sink == AnalyticsSink::File && dataDir.empty()) sink = AnalyticsSink::Memory;
@@ -257,14 +256,14 @@ void SDKBundle::ShowRewarded(std::string_view placement, std::function<void()> e
   State().playing = true;
   State().placement.assign(placement);
   const bool fail = std::exchange(AdSettings::failNextShow, false);
-  if (IStandInAdScreen* screen = State().screen) screen->BeginAd(StandInAdKind::Rewarded, AdSettings::rewardedSeconds);
+  if (IStandInAdScreen* screen = Ports().adScreen) screen->BeginAd(StandInAdKind::Rewarded, AdSettings::rewardedSeconds);
   CoDelegator::Coroutine(PlayRewarded(AdSettings::rewardedSeconds, fail, std::move(earned), std::move(failed), std::move(closed)),
                          "StandInRewardedAd");
 }
 
 void SDKBundle::ShowInterstitial(std::function<void()> closed) {
   State().playing = true;
-  if (IStandInAdScreen* screen = State().screen) screen->BeginAd(StandInAdKind::Interstitial, AdSettings::interstitialSeconds);
+  if (IStandInAdScreen* screen = Ports().adScreen) screen->BeginAd(StandInAdKind::Interstitial, AdSettings::interstitialSeconds);
   CoDelegator::Coroutine(PlayInterstitial(AdSettings::interstitialSeconds, std::move(closed)), "StandInInterstitialAd");
 }
 
@@ -280,7 +279,6 @@ void SDKBundle::Reset() {
   s.placement.clear();
   s.lastEarned.clear();
   s.dataDir.clear();
-  s.screen = nullptr;
   AdSettings::Reset();
 }
 

@@ -13,7 +13,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "services/IStandInAdScreen.hpp"
 
 namespace cw {
 
@@ -94,9 +93,6 @@ class SDKBundle {
   static void ShowRewarded(std::string_view placement, std::function<void()> earned, std::function<void()> failed,
                            std::function<void()> closed);
   static void ShowInterstitial(std::function<void()> closed);
-  /// The screen the stand-in advertisements are drawn on (null: none). Not owned; it must outlive
-  /// its registration.
-  static void SetAdScreen(IStandInAdScreen* screen);
 
   /// analytics.jsonl grows to at most this many bytes; the event that would pass it first moves
   /// the file to analytics.jsonl.1 (replacing the one before) and starts a new one. At most twice

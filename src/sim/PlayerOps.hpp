@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "rewards/ADRewardType.hpp"
+#include "core/ADRewardType.hpp"
 
 namespace cw {
 

@@ -7,7 +7,7 @@
 #include "core/SoundSettings.hpp"
 #include "platform/haptics/Haptics.hpp"
 #include "platform/ui/UiSystem.hpp"
-#include "rewards/ADRewardType.hpp"
+#include "core/ADRewardType.hpp"
 #include "ui/BaseWindow.hpp"
 #include "ui/GameOverWindow.hpp"
 #include "ui/WindowMgr.hpp"

@@ -18,19 +18,12 @@
 #include "platform/scene/Node.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Graphic.hpp"
-#include "player/PlayerOps.hpp"
 #include "rewards/ADRewardMgr.hpp"
 #include "rewards/OfflineMgr.hpp"
-#include "rewards/ManagerRewardView.hpp"
-#include "rewards/StandInAdView.hpp"
-#include "rewards/WorkerRewardView.hpp"
 #include "rewards/TimeText.hpp"
 #include "services/AdManager.hpp"
 #include "services/SDKBundle.hpp"
-#include "ui/RewardOperations.hpp"
-#include "ui/RewardTimePanelProxy.hpp"
 #include "ui/WindowMgr.hpp"
-#include "views/common/BuildBoost.hpp"
 #include "views/common/ViewNodes.hpp"
 
 namespace cw {
@@ -39,16 +32,31 @@ namespace {
 /// The main screen is two windows: the main window and its top bar.
 constexpr std::size_t kMainScreenWindows = 2;
 
-/// The build overlay's boost button asks for the ads window by reward name.
-class BoostOpener final : public IBuildBoostOpener {
+class Offers final : public IOffers {
  public:
-  void OpenBoost(std::string_view reward) override {
-    const auto type = EnumFromName<ADRewardType>(reward, false);
-    if (!type) {
-      eng::log::Error("AdsWindow: no reward named " + std::string(reward));
-      return;
+  void OpenOffer(ADRewardType type, std::function<void()> watched) override { AdsWindow::OpenWindow(type, std::move(watched)); }
+  void OfferFromScene(ADRewardType type) override {
+    // Only over the bare main screen (main window and top bar).
+    if (WindowMgr::Instance().openList().size() <= kMainScreenWindows) AdsWindow::OpenWindow(type, nullptr);
+  }
+  void OfferOfflineEarnings(std::int64_t seconds) override { AdsWindow::OpenOfflineWindow(seconds); }
+  std::optional<ADRewardType> OfferOnScreen() const override {
+    if (!WindowMgr::Instance().IsOpen(ClassName<AdsWindow>())) return std::nullopt;
+    AdsWindow* win = AdsWindow::Instance();
+    if (!win) return std::nullopt;
+    return win->curRewardType;
+  }
+  bool PressOfferButton(Button which) override {
+    AdsWindow* win = AdsWindow::Instance();
+    if (!win || !win->hasOpen) return false;
+    for (const auto& panel : win->viewDic()) {
+      if (panel->type != win->curRewardType) continue;
+      eng::Button* button = which == Button::Watch ? panel->button : panel->btnCollect;
+      if (!button || !button->GetNode().activeInHierarchy() || !button->interactable) return false;
+      button->Click();
+      return true;
     }
-    AdsWindow::OpenWindow(*type, nullptr);
+    return false;
   }
 };
 
@@ -192,11 +200,7 @@ void AdsWindow::OpenOfflineWindow(std::int64_t seconds) {
   OpenWindow(ADRewardType::Offline, nullptr);
 }
 
-bool AdsWindow::IsShowing(ADRewardType type) {
-  if (!WindowMgr::Instance().IsOpen(ClassName<AdsWindow>())) return false;
-  AdsWindow* win = Instance();
-  return win && win->curRewardType == type;
-}
+bool AdsWindow::IsShowing(ADRewardType type) { return AdsWindowOffers().OfferOnScreen() == type; }
 
 void AdsWindow::SuccessAD() {
   if (action) action();
@@ -246,24 +250,9 @@ void AdsWindow::OnBuildTargetChange(Payload) {
   if (!FacilityMgr::Instance().IsBuilding() && curRewardType == ADRewardType::CompleteBuild) CloseWindow();
 }
 
-void InstallRewardWindows() {
-  eng::RegisterBuiltinComponents();  // the reward templates are made of the engine's interface parts
-  static BoostOpener boostOpener;
-  BuildBoost::Instance().SetOpener(&boostOpener);
-  OfflineMgr::Instance().SetOfferWindow([](std::int64_t away) { AdsWindow::OpenOfflineWindow(away); });
-  ADRewardMgr::Instance().SetOfferOnScreen([](ADRewardType type) { return AdsWindow::IsShowing(type); });
-  StandInAdView::Install();
-  SetRewardPanelMakers(RewardPanels());
-  player::SetQueueAdOpener([](std::function<void()> watched) { AdsWindow::OpenWindow(ADRewardType::Schedule, std::move(watched)); });
-  InstallRewardOperations();
-  // A reward character's tap opens its offer only over the bare main screen (main window and top bar).
-  const auto offerTap = [](ADRewardType type) {
-    return [type] {
-      if (WindowMgr::Instance().openList().size() <= kMainScreenWindows) AdsWindow::OpenWindow(type, nullptr);
-    };
-  };
-  WorkerRewardView::SetOfferTap(offerTap(ADRewardType::CarWorker));
-  ManagerRewardView::SetOfferTap(offerTap(ADRewardType::Manager));
+IOffers& AdsWindowOffers() {
+  static Offers offers;
+  return offers;
 }
 
 }  // namespace cw

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "core/Send.hpp"
-#include "rewards/ADRewardType.hpp"
+#include "core/GamePorts.hpp"
+#include "core/ADRewardType.hpp"
 #include "ui/BaseWindow.hpp"
 
 namespace eng {
@@ -118,9 +119,9 @@ class AdsWindow : public BaseWindowWrapper<AdsWindow> {
   int closeListener_ = -1;
 };
 
-/// Start-up: connects the window to the callers below it (the offline tracker, the reward timers,
-/// the build overlay's boost button, the main screen's reward panel) and the stand-in
-/// advertisement to the service bundle.
-void InstallRewardWindows();
+/// The ads window as the offers port (GamePorts): the build overlay's boost, the reward
+/// characters, the offline tracker, the reward timers and the player's reward operations reach it
+/// through this.
+IOffers& AdsWindowOffers();
 
 }  // namespace cw

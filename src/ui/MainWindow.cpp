@@ -7,27 +7,22 @@
 #include "ui/CarWindow.hpp"
 #include "platform/ui/Button.hpp"
 #include "ui/FacilityWindow.hpp"
+#include "ui/RewardTimePanelProxy.hpp"
 #include "ui/SettingsWindow.hpp"
 #include "workers/WorkerMgr.hpp"
 
 namespace cw {
 
-
-namespace {
-RewardPanelMakers& Makers() {
-  static RewardPanelMakers makers;
-  return makers;
-}
-}  // namespace
-
-void SetRewardPanelMakers(RewardPanelMakers makers) { Makers() = std::move(makers); }
+MainWindow::MainWindow() = default;
+MainWindow::MainWindow(const MainWindow& other) : BaseWindowWrapper<MainWindow>(other) {}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::InitCtrl() {
   eng::Node& root = GetNode();
   if (eng::Node* n = root.Find(kBtnFacPath)) btnFac.emplace(*n, [this] { OnBtnFacClick(); });
   if (eng::Node* n = root.Find(kBtnCarPath)) btnCar.emplace(*n, [this] { OnBtnCarClick(); });
-  if (eng::Node* n = root.Find(kRewardTimePath); n && Makers().timePanel) rewardTimeProxy = Makers().timePanel(*n);
-  if (eng::Node* n = root.Find(kFlyRewardPath); n && Makers().flyReward) flyRewardProxy = Makers().flyReward(*n);
+  if (eng::Node* n = root.Find(kRewardTimePath)) rewardTimeProxy = MakeRewardTimePanel(*n);
+  if (eng::Node* n = root.Find(kFlyRewardPath)) flyRewardProxy = MakeFlyReward(*n);
   imgFinger = root.Find(kFingerPath);
   btnSettings = Util::GetChildControl<eng::Button>(&root, kBtnSettingsPath);
   rewardPanel = root.Find(kRewardTimePath);

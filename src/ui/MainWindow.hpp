@@ -15,29 +15,8 @@ class Button;
 
 namespace cw {
 
-/// The reward panel on "Root/ADRewardTime" and the flying reward display on "FlyReward" belong to
-/// the rewards module, which registers their makers at start-up; without them the roots stay as
-/// the template has them.
-class IRewardTimePanel {
- public:
-  virtual ~IRewardTimePanel() = default;
-  virtual void Refresh() = 0;
-  virtual void InitMsg() = 0;
-  virtual void Update() = 0;
-  virtual void ClearMsg() = 0;
-};
-class IFlyReward {
- public:
-  virtual ~IFlyReward() = default;
-  virtual void SetData() = 0;
-  virtual void ClearData() = 0;
-};
-struct RewardPanelMakers {
-  std::function<std::unique_ptr<IRewardTimePanel>(eng::Node& root)> timePanel;
-  std::function<std::unique_ptr<IFlyReward>(eng::Node& root)> flyReward;
-};
-/// Registered before the main window is created (its controls are found once).
-void SetRewardPanelMakers(RewardPanelMakers makers);
+class RewardTimePanelProxy;
+class FlyRewardProxy;
 
 class MainWindow : public BaseWindowWrapper<MainWindow> {
  public:
@@ -52,17 +31,18 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
 
   std::optional<MainBtnView> btnFac;
   std::optional<MainBtnView> btnCar;
-  std::unique_ptr<IRewardTimePanel> rewardTimeProxy;
-  std::unique_ptr<IFlyReward> flyRewardProxy;
+  std::unique_ptr<RewardTimePanelProxy> rewardTimeProxy;  // the reward panel on kRewardTimePath
+  std::unique_ptr<FlyRewardProxy> flyRewardProxy;          // the flying reward on kFlyRewardPath
   eng::Node* imgFinger = nullptr;
   eng::Button* btnSettings = nullptr;
   /// The reward panel's root: hidden while a modal window or the showcase covers the main
   /// screen, where its offers would look tappable over the payoff but take no taps.
   eng::Node* rewardPanel = nullptr;
 
-  MainWindow() = default;
+  MainWindow();
   /// A template copy starts without controls; InitCtrl finds its own.
-  MainWindow(const MainWindow& other) : BaseWindowWrapper<MainWindow>(other) {}
+  MainWindow(const MainWindow& other);
+  ~MainWindow() override;
 
   void InitCtrl() override;
   void OnPreOpen() override;

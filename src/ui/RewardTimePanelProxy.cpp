@@ -282,17 +282,14 @@ void FillFromTemplate(eng::Node& root, std::string_view name, std::string_view f
 }
 }  // namespace
 
-RewardPanelMakers RewardPanels() {
-  RewardPanelMakers makers;
-  makers.timePanel = [](eng::Node& root) -> std::unique_ptr<IRewardTimePanel> {
-    FillFromTemplate(root, "ADRewardTime", RewardTimePanelProxy::kButtons[0].first);
-    return std::make_unique<RewardTimePanelProxy>(&root);
-  };
-  makers.flyReward = [](eng::Node& root) -> std::unique_ptr<IFlyReward> {
-    FillFromTemplate(root, "FlyReward", FlyRewardProxy::kButtonPath);
-    return std::make_unique<FlyRewardProxy>(&root);
-  };
-  return makers;
+std::unique_ptr<RewardTimePanelProxy> MakeRewardTimePanel(eng::Node& root) {
+  FillFromTemplate(root, "ADRewardTime", RewardTimePanelProxy::kButtons[0].first);
+  return std::make_unique<RewardTimePanelProxy>(&root);
+}
+
+std::unique_ptr<FlyRewardProxy> MakeFlyReward(eng::Node& root) {
+  FillFromTemplate(root, "FlyReward", FlyRewardProxy::kButtonPath);
+  return std::make_unique<FlyRewardProxy>(&root);
 }
 
 }  // namespace cw

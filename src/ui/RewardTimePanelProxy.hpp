@@ -12,8 +12,7 @@
 #include "platform/scene/Object.hpp"
 #include "platform/tween/Tween.hpp"
 #include "platform/ui/Button.hpp"
-#include "rewards/ADRewardType.hpp"
-#include "ui/MainWindow.hpp"
+#include "core/ADRewardType.hpp"
 
 namespace eng {
 class Image;
@@ -81,7 +80,7 @@ class ADRewardTimeView {
   void RefreshTime();
 };
 
-class RewardTimePanelProxy final : public IRewardTimePanel {
+class RewardTimePanelProxy final {
  public:
   /// Child nodes of the panel: offer buttons, then running badges.
   static constexpr std::pair<std::string_view, ADRewardType> kButtons[] = {
@@ -97,21 +96,21 @@ class RewardTimePanelProxy final : public IRewardTimePanel {
   /// Builds the buttons and badges on `panel` (the timers must exist: after the ad reward
   /// manager's start-up).
   explicit RewardTimePanelProxy(eng::Node* panel);
-  ~RewardTimePanelProxy() override;
+  ~RewardTimePanelProxy();
   RewardTimePanelProxy(const RewardTimePanelProxy&) = delete;
   RewardTimePanelProxy& operator=(const RewardTimePanelProxy&) = delete;
 
   /// Re-derives every button and badge from the timers.
-  void Refresh() override;
-  void InitMsg() override;
-  void ClearMsg() override;
+  void Refresh();
+  void InitMsg();
+  void ClearMsg();
   void SetData() {
     Refresh();
     InitMsg();
   }
   void ClearData() { ClearMsg(); }
   /// Per frame, `dt` in seconds.
-  void Update() override;
+  void Update();
   void Update(float dt);
 
   eng::Node* ItemGO = nullptr;
@@ -136,7 +135,7 @@ class RewardTimePanelProxy final : public IRewardTimePanel {
 /// there until the offer is taken or lapses. A tap, in flight or landed, opens the ads window on
 /// the package; the window alone pays it, so the flight can be cut anywhere without a lost or
 /// doubled reward.
-class FlyRewardProxy final : public IFlyReward {
+class FlyRewardProxy final {
  public:
   static constexpr std::string_view kButtonPath = "Button";
   static constexpr float kFlyTime = 1.6f;     // seconds from the edge to the resting place
@@ -146,14 +145,14 @@ class FlyRewardProxy final : public IFlyReward {
   static constexpr float kBobTime = 0.9f;     // seconds per half bob
 
   explicit FlyRewardProxy(eng::Node* node);
-  ~FlyRewardProxy() override { ClearData(); }
+  ~FlyRewardProxy() { ClearData(); }
   FlyRewardProxy(const FlyRewardProxy&) = delete;
   FlyRewardProxy& operator=(const FlyRewardProxy&) = delete;
   /// Hides the button, subscribes its tap and the package's offer messages, and flies in at once
   /// when the package is already on offer.
-  void SetData() override;
+  void SetData();
   /// Unsubscribes and stops the flight where it is (the main screen closes).
-  void ClearData() override;
+  void ClearData();
   /// True once the flight is over and the button rests (bobbing) at its landing place.
   bool landed() const { return landed_; }
 
@@ -178,8 +177,9 @@ class FlyRewardProxy final : public IFlyReward {
   bool landed_ = false;
 };
 
-/// The main screen's makers of the panel and the flying reward. A node without its contract
-/// children is filled first from "ui/Prefab/ADRewardTime" or "ui/Prefab/FlyReward".
-RewardPanelMakers RewardPanels();
+/// The main screen's panel and flying reward on `root`. A node without its contract children is
+/// filled first from "ui/Prefab/ADRewardTime" or "ui/Prefab/FlyReward".
+std::unique_ptr<RewardTimePanelProxy> MakeRewardTimePanel(eng::Node& root);
+std::unique_ptr<FlyRewardProxy> MakeFlyReward(eng::Node& root);
 
 }  // namespace cw

@@ -7,6 +7,7 @@
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
 #include "player/PlayerOps.hpp"
+#include "FakePorts.hpp"
 
 namespace cwtest {
 namespace {
@@ -111,7 +112,7 @@ std::vector<std::pair<std::string, cw::LocalSave::Value>> RunOnce(std::uint64_t 
   InstallTables(DefaultFacilities(), DefaultParts());
   StartManagers();
   // No windows in this world: queue reservations play the stand-in advertisement straight away.
-  cw::player::SetQueueAdOpener(nullptr);
+  cw::fake::ReplacePort<cw::IOffers>(&cw::GamePorts::offers, nullptr);
   eng::Scene::Current().CreateNode("Launch").AddComponent<SaveOnPause>();
   std::string error;
   auto script = cw::ParseScript(kScript, "run.jsonl", &error);

@@ -34,18 +34,6 @@ std::vector<std::string_view> Names(std::span<const LaunchStep> steps) {
   return names;
 }
 
-// True when `steps` appears in `order` in the same relative order, each at most once: managers
-// that have not landed yet may be missing, none may move or repeat.
-bool FollowsOrder(const std::vector<std::string_view>& steps, const std::vector<std::string_view>& order) {
-  auto at = order.begin();
-  for (std::string_view s : steps) {
-    at = std::find(at, order.end(), s);
-    if (at == order.end()) return false;
-    ++at;
-  }
-  return true;
-}
-
 TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
   // The game's manager start-up and per-frame order, as designed.
   const std::vector<std::string_view> init = {
@@ -56,14 +44,9 @@ TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
       "SoundCues.Init"};
   const std::vector<std::string_view> frame = {"FacilityMgr.Update", "WorkerMgr.Update", "FacilityViewMgr.Update",
                                                "ADRewardMgr.Update", "OfflineMgr.Update"};
-  EXPECT_TRUE(FollowsOrder(Names(InitOrder()), init)) << ::testing::PrintToString(Names(InitOrder()));
-  EXPECT_TRUE(FollowsOrder(Names(FrameOrder()), frame)) << ::testing::PrintToString(Names(FrameOrder()));
-  // The managers that exist today are all there.
-  for (std::string_view m : {"ObjectPool.Init", "BattleMgr.Init", "CurrencyMgr.Init", "FacilityMgr.Init", "CarMgr.Init"}) {
-    EXPECT_NE(std::find(init.begin(), init.end(), m), init.end());
-    const auto names = Names(InitOrder());
-    EXPECT_NE(std::find(names.begin(), names.end(), m), names.end()) << m;
-  }
+  // Every step, each once, in exactly this order: a dropped or moved step fails here.
+  EXPECT_EQ(Names(InitOrder()), init);
+  EXPECT_EQ(Names(FrameOrder()), frame);
   const LaunchPlan plan = StartUpPlan();
   EXPECT_EQ(plan.init.data(), InitOrder().data());
   EXPECT_EQ(plan.frame.data(), FrameOrder().data());

@@ -14,25 +14,33 @@
 #include "platform/log/Log.hpp"
 #include "player/DebugOps.hpp"
 #include "player/PlayerOps.hpp"
+#include "FakePorts.hpp"
 
 namespace cwtest {
 namespace {
 
 using cw::player::Outcome;
 
+struct TipToList final : cw::IPlayerTip {
+  void ShowTip(std::string_view text) override;
+};
+
 std::vector<std::string>& Tips() {
   static std::vector<std::string> tips;
   return tips;
 }
 
+void TipToList::ShowTip(std::string_view text) { Tips().emplace_back(text); }
+
 class PlayerOpsTest : public EconomyTest {
  protected:
+  TipToList tip;
   void SetUp() override {
     EconomyTest::SetUp();
     Tips().clear();
-    cw::SetPlayerTipPresenter([](std::string_view text) { Tips().emplace_back(text); });
+    cw::fake::ReplacePort<cw::IPlayerTip>(&cw::GamePorts::tip, &tip);
     // No windows here: the stand-in advertisement plays straight away, without the ads window.
-    cw::player::SetQueueAdOpener(nullptr);
+    cw::fake::ReplacePort<cw::IOffers>(&cw::GamePorts::offers, nullptr);
     // Every facility built once, so each car part's producers stand.
     for (const FacilityRow& r : DefaultFacilities()) {
       cw::LocalSave::SetInt("FACILITY_LEVEL_" + std::to_string(r.index), 1);
@@ -99,14 +107,15 @@ TEST_F(PlayerOpsTest, QueueingEndsInTheQueueOnlyWhenTheAdvertisementPays) {
 }
 
 TEST_F(PlayerOpsTest, WithTheAdsWindowAQueueWaitsForTheOfferToBeAccepted) {
-  std::function<void()> accept;
-  cw::player::SetQueueAdOpener([&accept](std::function<void()> watched) { accept = std::move(watched); });
+  cw::fake::RecordingOffers offers;
+  cw::fake::ReplacePort<cw::IOffers>(&cw::GamePorts::offers, &offers);
   ASSERT_TRUE(cw::player::StartFacility(1002).ok());
   ASSERT_EQ(cw::player::QueueFacility(1003).outcome, Outcome::Offered);
   WatchTheAdvertisement();
   EXPECT_EQ(Facilities().ScheduleList().size(), 1u);  // offered, not accepted
-  ASSERT_TRUE(accept);
-  accept();
+  ASSERT_EQ(offers.opened, (std::vector<cw::ADRewardType>{cw::ADRewardType::Schedule}));
+  ASSERT_TRUE(offers.watched[0]);
+  offers.watched[0]();
   EXPECT_EQ(Facilities().ScheduleList(), (std::vector<cw::FacilityData*>{&Fac(1002), &Fac(1003)}));
 }
 

@@ -8,6 +8,7 @@
 #include "rewards/RewardCharacters.hpp"
 #include "rewards/RewardTestSupport.hpp"
 #include "workers/WorkerAgent.hpp"
+#include "FakePorts.hpp"
 
 namespace cw {
 namespace {
@@ -69,8 +70,9 @@ struct StateSetter : WorkerAgent {
 };
 
 TEST_F(ADRewardMgrTest, OfferOnScreenStaysAndExtraWorkerInSceneHoldsItsCount) {
-  bool managerOnScreen = true;
-  ADRewardMgr::Instance().SetOfferOnScreen([&](T t) { return managerOnScreen && t == T::Manager; });
+  cw::fake::RecordingOffers window;
+  window.onScreen = T::Manager;
+  cw::fake::ReplacePort<IOffers>(&GamePorts::offers, &window);
   // The last extra worker is still walking off.
   auto leaving = std::make_unique<StateSetter>(nullptr, WorkerMgr::showPos, 0);
   StateSetter* extra = leaving.get();
@@ -81,7 +83,7 @@ TEST_F(ADRewardMgrTest, OfferOnScreenStaysAndExtraWorkerInSceneHoldsItsCount) {
   EXPECT_EQ(Info(T::Resources).state, S::Ready);    // lapsed
   EXPECT_EQ(Info(T::CarWorker).state, S::Ready);    // never offered: the last one has not left
   EXPECT_EQ(Info(T::CarWorker).curTime, 0.0f);
-  managerOnScreen = false;
+  window.onScreen.reset();
   Run(0.25);
   EXPECT_EQ(Info(T::Manager).state, S::Ready);
   extra->Set(WorkerState::None);  // gone

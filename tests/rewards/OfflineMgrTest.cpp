@@ -7,6 +7,7 @@
 #include "platform/log/Log.hpp"
 #include "rewards/OfflineMgr.hpp"
 #include "rewards/RewardTestSupport.hpp"
+#include "FakePorts.hpp"
 
 namespace cw {
 namespace {
@@ -20,10 +21,11 @@ class OfflineMgrTest : public ::testing::Test {
   /// A fresh tracker that records what it offers.
   OfflineMgr& Tracker() {
     OfflineMgr& m = OfflineMgr::Instance();
-    m.SetOfferWindow([this](std::int64_t away) { offers.push_back(away); });
+    cw::fake::ReplacePort<IOffers>(&GamePorts::offers, &window);
     return m;
   }
-  std::vector<std::int64_t> offers;
+  cw::fake::RecordingOffers window;
+  std::vector<std::int64_t>& offers = window.offline;
 };
 
 TEST_F(OfflineMgrTest, StartOffersTheCappedTimeSinceTheStoredSecond) {

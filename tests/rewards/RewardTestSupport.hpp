@@ -7,7 +7,7 @@
 
 #include "core/Send.hpp"
 #include "platform/time/Time.hpp"
-#include "rewards/ADRewardType.hpp"
+#include "core/ADRewardType.hpp"
 
 namespace cwtest {
 

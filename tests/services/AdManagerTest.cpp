@@ -14,21 +14,29 @@
 #include "platform/time/Time.hpp"
 #include "services/AdManager.hpp"
 #include "services/SDKBundle.hpp"
+#include "FakePorts.hpp"
 
 namespace cw {
 namespace {
+
+struct TipToList final : IPlayerTip {
+  void ShowTip(std::string_view text) override;
+};
 
 std::vector<std::string>& Tips() {
   static std::vector<std::string> tips;
   return tips;
 }
 
+void TipToList::ShowTip(std::string_view text) { Tips().emplace_back(text); }
+
 class AdManagerTest : public ::testing::Test {
  protected:
+  TipToList tip;
   void SetUp() override {
     ResetWorld();
     Tips().clear();
-    SetPlayerTipPresenter([](std::string_view text) { Tips().emplace_back(text); });
+    cw::fake::ReplacePort<IPlayerTip>(&GamePorts::tip, &tip);
   }
   void TearDown() override { ResetWorld(); }
   static void Run(double seconds, float dt = 0.1f) {

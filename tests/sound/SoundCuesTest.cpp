@@ -20,7 +20,7 @@
 #include "player/DebugOps.hpp"
 #include "player/PlayerOps.hpp"
 #include "refdata/EnumCurrencyType.hpp"
-#include "rewards/ADRewardType.hpp"
+#include "core/ADRewardType.hpp"
 #include "sound/SoundCues.hpp"
 #include "ui/BaseWindow.hpp"
 #include "ui/ShippedGame.hpp"

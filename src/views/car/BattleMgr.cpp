@@ -4,6 +4,7 @@
 
 #include "cars/CarMgr.hpp"
 #include "core/ObjectPool.hpp"
+#include "core/GamePorts.hpp"
 #include "core/PlayerMgr.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/fx/ParticleSystem.hpp"
@@ -15,11 +16,6 @@
 #include "views/common/SiteScene.hpp"
 
 namespace cw {
-namespace {
-void (*g_initOfflineTracker)() = nullptr;
-}  // namespace
-
-void BattleMgr::SetOfflineTrackerInit(void (*init)()) { g_initOfflineTracker = init; }
 
 namespace {
 eng::Node* FindLogged(eng::Node& root, const char* path) {
@@ -73,7 +69,7 @@ void BattleMgr::Clear() {
 void BattleMgr::StartBattle() {
   PlayerMgr::Instance().StartBattle();
   CarMgr::Instance().CheckComplete();
-  if (g_initOfflineTracker) g_initOfflineTracker();
+  if (IOfflineTracker* tracker = Ports().offlineTracker) tracker->StartTracker();
   RefreshProgress();
   state = BattleState::Game;
 }

@@ -42,9 +42,6 @@ class BattleMgr : public Singleton<BattleMgr> {
   /// the progress bar; then the state is Game.
   void StartBattle();
   void Clear();
-  /// The offline tracker lives in the rewards layer above; the game session registers its Init
-  /// here at start-up (kept across world resets).
-  static void SetOfflineTrackerInit(void (*init)());
 
   /// A stroll point for the hired manager, never the one returned last unless seven draws in a row
   /// hit it; null without points.

@@ -1,10 +1,12 @@
 #include "views/common/BuildUI.hpp"
 
+#include "core/GamePorts.hpp"
+#include "platform/log/Log.hpp"
+
 #include "economy/IBuildData.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Graphic.hpp"
-#include "views/common/BuildBoost.hpp"
 #include "views/common/IBuild.hpp"
 #include "views/common/ViewNodes.hpp"
 
@@ -103,7 +105,12 @@ void BuildUI::RefreshBuildTime() {
 
 void BuildUI::OnBtnBoostClick() {
   if (!BuildData) return;
-  BuildBoost::Instance().Open(BuildData->GetTaskType() == WorkerTaskType::BuildCar ? "CompleteAirPart" : "CompleteBuild");
+  IOffers* offers = Ports().offers;
+  if (!offers) {
+    eng::log::Error("BuildUI boost: no ads window");
+    return;
+  }
+  offers->OpenOffer(BuildData->GetTaskType() == WorkerTaskType::BuildCar ? ADRewardType::CompleteAirPart : ADRewardType::CompleteBuild, {});
 }
 
 void BuildUI::RebuildRows() {

@@ -1,5 +1,7 @@
 #include "views/facility/FacilityView.hpp"
 
+#include "core/GamePorts.hpp"
+
 #include "core/ObjectPool.hpp"
 #include "economy/FacilityData.hpp"
 #include "platform/anim/Animator.hpp"
@@ -11,7 +13,6 @@
 namespace cw {
 namespace {
 
-void (*ratePromptOpener)() = nullptr;
 
 // Optional effects: a missing one stays null without a report.
 eng::ParticleSystem* OptionalEffect(eng::Node* under, const char* path) {
@@ -25,7 +26,6 @@ void StopEffect(eng::ParticleSystem* ps) {
 
 }  // namespace
 
-void FacilityView::SetRatePromptOpener(void (*open)()) { ratePromptOpener = open; }
 
 FacilityView::FacilityView(eng::Node* itemGO) : IBuild(itemGO) {
   if (Trans) {
@@ -116,7 +116,7 @@ Routine FacilityView::LevelGained() {
   for (eng::ParticleSystem* ps : upgradeEffectList) ps->Play(true);
   if (FacilityData && FacilityData->Level() == 1 && FacilityData->Type() == FacilityType::Glass3Device) {
     co_await WaitSeconds(waitTime);
-    if (ratePromptOpener) ratePromptOpener();
+    if (IRatePrompt* prompt = Ports().ratePrompt) prompt->OpenRatePrompt();
   }
   levelRoutine = {};
 }

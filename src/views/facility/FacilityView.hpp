@@ -71,8 +71,6 @@ class FacilityView : public IBuild {
   /// A worker's material landed on the facility.
   void PlayGetFX();
 
-  /// Opens the rating prompt; the interface layer registers it (null: nothing happens).
-  static void SetRatePromptOpener(void (*open)());
 
   cw::FacilityData* FacilityData = nullptr;
   std::unique_ptr<cw::BuildUI> BuildUI;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/LayerHooks.hpp"
+#include "game/Ports.hpp"
 #include "platform/camera/Camera.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Graphic.hpp"
@@ -21,7 +21,7 @@ class ShowcaseTest : public CarViewsTest {
   void SetUp() override {
     CarViewsTest::SetUp();
     eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
-    cw::RegisterLayerHooks();
+    cw::InstallGamePorts();
   }
   static cw::GameOverWindow* Showcase() { return cw::GameOverWindow::OpenInstance(); }
   static std::size_t CompleteEvents() {
@@ -78,7 +78,7 @@ TEST_F(ShowcaseTest, EndOfCarInTheOrderOfTheGameAcrossAKillAndRestart) {
 
   // Killed here: the next start shows the car again when play begins, without counting it again.
   Restart();
-  cw::RegisterLayerHooks();
+  cw::InstallGamePorts();
   EXPECT_EQ(Showcase(), nullptr) << "not during loading";
   cw::BattleMgr::Instance().StartBattle();
   ASSERT_NE(Showcase(), nullptr);
@@ -125,7 +125,7 @@ TEST_F(ShowcaseTest, ARepairedLastDeliveryShowsTheCarOnceWhenPlayBegins) {
   cw::LocalSave::SetInt("CAR_PART_STATE_1008", 1);
   cw::LocalSave::SetInt("CAR_COMPLETE_REPORTED", 0);
   Restart();
-  cw::RegisterLayerHooks();
+  cw::InstallGamePorts();
   EXPECT_EQ(Part(1008).State(), BuildingState::BuildOver);
   EXPECT_EQ(Showcase(), nullptr);
   cw::BattleMgr::Instance().StartBattle();

@@ -16,9 +16,9 @@
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Graphic.hpp"
-#include "views/common/BuildBoost.hpp"
 #include "views/common/BuildUI.hpp"
 #include "views/common/IBuild.hpp"
+#include "FakePorts.hpp"
 
 namespace cw {
 namespace {
@@ -55,10 +55,6 @@ class Site : public IBuild {
   glm::vec3 GetSchedulePos() override { return {1, 3, 2}; }
 };
 
-struct RecordingOpener : IBuildBoostOpener {
-  std::vector<std::string> opened;
-  void OpenBoost(std::string_view reward) override { opened.emplace_back(reward); }
-};
 
 class BuildUITest : public ::testing::Test {
  protected:
@@ -67,7 +63,7 @@ class BuildUITest : public ::testing::Test {
     eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
     eng::RegisterBuiltinComponents();
     ObjectPool::Instance().Init();
-    BuildBoost::Instance().SetOpener(&opener);
+    cw::fake::ReplacePort<IOffers>(&GamePorts::offers, &opener);
     siteNode = &eng::Scene::Current().CreateNode("Site");
     site = std::make_unique<Site>(siteNode);
     overlayNode = ObjectPool::Instance().Get(BuildUI::kPoolGroup, BuildUI::kTemplate, false);
@@ -97,7 +93,7 @@ class BuildUITest : public ::testing::Test {
   }
   bool BoostShown() const { return overlayNode->Find("content/Boost")->activeSelf(); }
 
-  RecordingOpener opener;
+  cw::fake::RecordingOffers opener;
   eng::Node* siteNode = nullptr;
   std::unique_ptr<Site> site;
   eng::Node* overlayNode = nullptr;
@@ -154,7 +150,7 @@ TEST_F(BuildUITest, BoostAppearsOneFrameLaterHidesWithTheOverlayAndAsksForTheRig
   Show(facility);
   host.RunFrames(1);
   overlayNode->Find(BuildUI::kBoostPath)->GetComponent<eng::Button>()->Click();
-  EXPECT_EQ(opener.opened, (std::vector<std::string>{"CompleteAirPart", "CompleteBuild"}));
+  EXPECT_EQ(opener.opened, (std::vector<ADRewardType>{ADRewardType::CompleteAirPart, ADRewardType::CompleteBuild}));
 }
 
 TEST_F(BuildUITest, OnlyABuildingBuildableShowsAndTheTimerModeKeepsActivity) {

@@ -1,0 +1,72 @@
+#include "game/Ports.hpp"
+
+#include <string_view>
+
+#include "core/GamePorts.hpp"
+#include "core/LaunchPlan.hpp"
+#include "game/LaunchOrder.hpp"
+#include "rewards/OfflineMgr.hpp"
+#include "rewards/StandInAdView.hpp"
+#include "ui/AdsWindow.hpp"
+#include "ui/GameOverWindow.hpp"
+#include "ui/LoadingWindow.hpp"
+#include "ui/MsgTipWindow.hpp"
+#include "ui/RateWindow.hpp"
+#include "ui/WindowMgr.hpp"
+#include "views/car/BattleMgr.hpp"
+
+namespace cw {
+namespace {
+
+class StateScreens final : public IStateScreens {
+ public:
+  void CloseWindowGroup(int group) override { WindowMgr::Instance().CloseGroupWindow(group); }
+  void OpenLoading() override { WindowMgr::Instance().OpenWindow<LoadingWindow>(); }
+  void OpenMain() override {
+    WindowMgr::Instance().OpenWindow(kMainWindowName);
+    WindowMgr::Instance().OpenWindow(kTopWindowName);
+    BattleMgr::Instance().StartBattle();
+  }
+};
+
+class Tip final : public IPlayerTip {
+ public:
+  void ShowTip(std::string_view text) override { MsgTipWindow::ShowTip(text); }
+};
+
+class Showcase final : public IShowcase {
+ public:
+  void OpenShowcase(int model) override { GameOverWindow::Show(model); }
+};
+
+class OfflineTracker final : public IOfflineTracker {
+ public:
+  void StartTracker() override { OfflineMgr::Instance().Init(); }
+};
+
+class RatePrompt final : public IRatePrompt {
+ public:
+  void OpenRatePrompt() override { WindowMgr::Instance().OpenWindow<RateWindow>(); }
+};
+
+}  // namespace
+
+void InstallGamePorts() {
+  SetLaunchPlan(StartUpPlan());
+  static StateScreens states;
+  static Tip tip;
+  static Showcase showcase;
+  static OfflineTracker offlineTracker;
+  static RatePrompt ratePrompt;
+  GamePorts ports;
+  ports.states = &states;
+  ports.tip = &tip;
+  ports.showcase = &showcase;
+  ports.offlineTracker = &offlineTracker;
+  ports.ratePrompt = &ratePrompt;
+  ports.offers = &AdsWindowOffers();
+  ports.adScreen = &StandInAdView::Screen();
+  SetGamePorts(ports);
+}
+
+}  // namespace cw

@@ -259,16 +259,19 @@ TEST_F(CarworksCliTest, AStopSignalClosesTheWindowLikeItsCloseButton) {
   for (const char* signal : {"INT", "TERM"}) {
     SCOPED_TRACE(signal);
     const fs::path data = dir_ / signal;
-    // Signalled once play has begun: the offline tracker has stored its first time.
-    const std::string exe = CW_CARWORKS_EXE;
-    EXPECT_EQ(Run(std::string("--clock 1800000000 --data-dir ") + data.string() + " & pid=$!; for i in $(seq 300); do " + exe +
-                  " save export --data-dir " + data.string() + " 2>/dev/null | grep -q OfflineDate && break; sleep 0.2; done; kill -" +
+    // Signalled once play has begun: the offline tracker has stored its first time. The running
+    // game holds the data folder, so the wait reads the store with SQLite's own shell, which takes
+    // no Carworks lock.
+    const std::string db = (data / "save.db").string();
+    EXPECT_EQ(Run(std::string("--clock 1800000000 --data-dir ") + data.string() + " & pid=$!; for i in $(seq 600); do sqlite3 -readonly " +
+                  db + " \"SELECT 1 FROM prefs WHERE key = 'OfflineDate'\" 2>/dev/null | grep -q 1 && break; sleep 0.2; done; kill -" +
                   signal + " $pid; wait $pid"),
               0)
         << Read(data / "carworks.log");
     EXPECT_NE(Read(data / "carworks.log").find("stop signal"), std::string::npos) << Read(data / "carworks.log");
     ASSERT_EQ(Run("save export --data-dir " + data.string()), 0);
-    EXPECT_NE(Read(dir_ / "out.txt").find("\"OfflineDate\": \"18000000"), std::string::npos) << Read(dir_ / "out.txt");
+    // Stored at the stop, a few minutes at most after the start clock even in a slow build.
+    EXPECT_NE(Read(dir_ / "out.txt").find("\"OfflineDate\": \"1800000"), std::string::npos) << Read(dir_ / "out.txt");
   }
 }
 

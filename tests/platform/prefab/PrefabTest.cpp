@@ -82,6 +82,14 @@ TEST(AssetRootTest, SymlinkOutOfTheRootIsNotFollowed) {
 
 // Hostile templates: each set of files is loaded from "T0" in a folder of its own and must load
 // without overflowing the stack, with one issue naming the file and node where it was refused.
+// Makes `base` an asset folder holding exactly these templates (name -> JSON text).
+void UseTemplates(const std::filesystem::path& base, const std::map<std::string, std::string>& files) {
+  std::filesystem::remove_all(base);
+  std::filesystem::create_directories(base);
+  for (const auto& [name, text] : files) std::ofstream(base / (name + ".json")) << text;
+  eng::AssetRoot::SetRoot(base);
+}
+
 TEST(PrefabHostileTest, CyclesAndDeepNestingAreRefusedWithFileAndPath) {
   namespace fs = std::filesystem;
   auto chain = [](int n) {  // T0 includes T1 ... includes T(n-1)
@@ -117,10 +125,7 @@ TEST(PrefabHostileTest, CyclesAndDeepNestingAreRefusedWithFileAndPath) {
   const fs::path base = dir / "assets";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(base);
-    fs::create_directories(base);
-    for (const auto& [name, text] : c.files) std::ofstream(base / (name + ".json")) << text;
-    eng::AssetRoot::SetRoot(base);
+    UseTemplates(base, c.files);
     eng::PrefabReport report;
     auto root = eng::PrefabLoader::FromAsset("T0", report);
     ASSERT_NE(root, nullptr);
@@ -131,10 +136,7 @@ TEST(PrefabHostileTest, CyclesAndDeepNestingAreRefusedWithFileAndPath) {
   }
   // The limits themselves still load: 16 templates deep and 64 levels of children.
   for (const auto& files : {chain(17), deepChildren(eng::PrefabLoader::kMaxNodeDepth)}) {
-    fs::remove_all(base);
-    fs::create_directories(base);
-    for (const auto& [name, text] : files) std::ofstream(base / (name + ".json")) << text;
-    eng::AssetRoot::SetRoot(base);
+    UseTemplates(base, files);
     eng::PrefabReport report;
     EXPECT_NE(eng::PrefabLoader::FromAsset("T0", report), nullptr);
     EXPECT_TRUE(report.clean()) << report.issues()[0].message;
@@ -172,10 +174,7 @@ TEST(PrefabHostileTest, SizeBombsAreRefusedWholeBeforeTheyAreBuilt) {
   const fs::path base = dir / "assets";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(base);
-    fs::create_directories(base);
-    for (const auto& [name, text] : c.files) std::ofstream(base / (name + ".json")) << text;
-    eng::AssetRoot::SetRoot(base);
+    UseTemplates(base, c.files);
     eng::PrefabReport report;
     auto root = eng::PrefabLoader::FromAsset("T0", report);
     EXPECT_EQ(root != nullptr, c.loads);

@@ -62,6 +62,8 @@ AssetPrints AssetFingerprint(const fs::path& assets) {
   std::sort(files.begin(), files.end());
   Fnv1a a, t;
   for (const std::string& rel : files) {
+    // The desktop window's icons are no part of play, and the page ships without them.
+    if (rel.rfind("icons/", 0) == 0) continue;
     const bool table = rel.rfind("refdata/", 0) == 0;
     if (!AddFile(table ? t : a, assets / rel, rel)) {
       out.error = "cannot read " + (assets / rel).string();

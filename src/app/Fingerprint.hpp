@@ -10,7 +10,7 @@
 namespace cw {
 
 struct AssetPrints {
-  std::string assets;  // every file under the folder but refdata/: templates, windows, sounds, ...
+  std::string assets;  // every file but refdata/ and icons/ (the window's): templates, windows, sounds, ...
   std::string tables;  // the design tables, refdata/
   std::string error;   // why the folder could not be read, else empty
 };

@@ -5,12 +5,12 @@ Layouts are in reference pixels of the 1080 x 1920 portrait screen (y up, positi
 anchor). The node names and paths are the windows' contract with their code: keep them as the
 classes in src/ui/ look them up. Type sizes keep every text at least the size of the top bar's
 figures (kMinText) and every button at least a thumb wide (kThumb). Run from anywhere:
-    python3 tools/make_ui_windows.py [output-folder]
+    python3 tools/make_ui_windows.py [--out FOLDER]   (default: assets/ui)
 The output is committed; re-run after changing a layout.
 """
+import argparse
 import json
 import os
-import sys
 
 INK = "#2B2D42"
 CREAM = "#FFF8EC"
@@ -455,7 +455,9 @@ def settings_window():
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui")
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui"))
+    out = ap.parse_args().out
     os.makedirs(out, exist_ok=True)
     for build in (loading_window, main_window, top_window, msg_tip_window, rate_window, facility_window, car_window,
                   settings_window):

@@ -24,6 +24,7 @@ set(CW_LAYERS
   sound           # the game's cues: which event sounds like what
   game            # the game session: the composition root every host drives
   sim             # fast-forward play with simulated players, checks and the balance report
+  debug           # the --debug panel over a session in a window: Dear ImGui, time controls
   app             # the carworks executable's commands
 )
 

@@ -88,6 +88,7 @@ bool ReadInt(const nlohmann::json& j, const char* key, int* out, std::string* wh
 }  // namespace
 
 bool IsDebugAction(Action action) {
+  if (action == Action::DebugCode) return true;
   for (const ActionInfo& info : kActions)
     if (info.action == action) return info.debug;
   return false;
@@ -129,6 +130,11 @@ LineKind ParseLine(std::string_view text, int lineNo, ScriptStep& step, std::str
     if (!step.finger) return LineKind::Bad;
     if (step.finger->action == FingerStep::Action::Screenshot)
       if (std::string problem = ScriptOutputNameProblem(step.finger->file); !problem.empty()) return fail(problem);
+    return LineKind::Step;
+  }
+  if (const auto code = debug::DebugCodeNamed(act->get<std::string>())) {
+    step.action = Action::DebugCode;
+    step.debugCode = *code;
     return LineKind::Step;
   }
   const ActionInfo* info = FindAction(act->get<std::string>());
@@ -292,7 +298,7 @@ void ScriptPlayer::Update(double now) {
 
 void ScriptPlayer::Apply(const ScriptStep& step) {
   const std::string where = script_.source + ":" + std::to_string(step.line) + ": ";
-  const std::string_view name = ScriptActionName(step.action);
+  const std::string_view name = step.action == Action::DebugCode ? SendTypeName(step.debugCode) : ScriptActionName(step.action);
 
   player::Result result;
   switch (step.action) {
@@ -316,6 +322,7 @@ void ScriptPlayer::Apply(const ScriptStep& step) {
     case Action::RewardCarPart: result = debug::RewardCarPart(); break;
     case Action::Refill: result = debug::Refill(step.target); break;
     case Action::AddStock: result = debug::AddStock(step.target, step.count); break;
+    case Action::DebugCode: result = debug::SendDebugCode(step.debugCode); break;
   }
   if (result.outcome == player::Outcome::NoTarget) eng::log::Warning(where + result.why);
   else if (result.outcome == player::Outcome::Refused) eng::log::Info(where + std::string(name) + " refused: " + result.why);

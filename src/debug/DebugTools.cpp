@@ -1,0 +1,17 @@
+#include "debug/DebugTools.hpp"
+
+#include "game/GameSession.hpp"
+#include "platform/log/Log.hpp"
+
+namespace cw::panel {
+
+DebugTools::DebugTools(GameSession& session, ActionLineSink sink)
+    : time_(session),
+      actions_(session, std::move(sink)),
+      panel_(session, time_, bus_, actions_),
+      overlay_([this] { panel_.Build(); }) {
+  bus_.Watch();
+  eng::log::Info("debug panel: on (F1 shows or hides it)");
+}
+
+}  // namespace cw::panel

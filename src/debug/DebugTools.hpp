@@ -1,0 +1,41 @@
+#pragma once
+// The debug tools of one game session in a window (`carworks --debug`): the time controls between
+// the host and the game, the bus log, the panel's actions and the panel drawn with Dear ImGui
+// over the game. Without --debug none of this exists: the host drives the session directly and
+// the bus has no observer.
+//
+//   session.Start();
+//   DebugTools tools(session, sink);       // after Start: it watches the new world's bus
+//   host.SetFrameSink(tools.frames());
+//   host.SetOverlay(&tools.overlay());     // unset it before the tools go away
+#include "debug/BusLog.hpp"
+#include "debug/DebugPanel.hpp"
+#include "debug/ImGuiOverlay.hpp"
+#include "debug/PanelActions.hpp"
+#include "debug/TimeControl.hpp"
+
+namespace cw::panel {
+
+class DebugTools {
+ public:
+  /// `session` must be started and outlive the tools; `sink` receives the script line of every
+  /// panel action (a recording's entry point), or is empty.
+  DebugTools(GameSession& session, ActionLineSink sink);
+  DebugTools(const DebugTools&) = delete;
+  DebugTools& operator=(const DebugTools&) = delete;
+
+  eng::FrameSink& frames() { return time_; }
+  ImGuiOverlay& overlay() { return overlay_; }
+  PanelActions& actions() { return actions_; }
+  TimeControl& time() { return time_; }
+  const BusLog& bus() const { return bus_; }
+
+ private:
+  TimeControl time_;
+  BusLog bus_;
+  PanelActions actions_;
+  DebugPanel panel_;
+  ImGuiOverlay overlay_;
+};
+
+}  // namespace cw::panel

@@ -36,6 +36,7 @@
 #include "core/SaveStore.hpp"
 #include "core/SaveTransfer.hpp"
 #include "debug/DebugTools.hpp"
+#include "debug/ImGuiOverlay.hpp"
 #include "game/GameSession.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/audio/OpenAlDevice.hpp"
@@ -237,10 +238,12 @@ int RunWindow(const RunOptions& o) {
   cw::notices::SetBoard(&notices);  // after Start: it shows what opening the store posted
   // The debug tools watch the bus of the world Start made; without --debug none of them exist.
   std::optional<cw::panel::DebugTools> debugTools;
+  std::optional<cw::panel::ImGuiOverlay> debugOverlay;
   if (o.debug) {
     debugTools.emplace(session, OnPanelAction);
+    debugOverlay.emplace([&debugTools] { debugTools->panel().Build(); });
     host.SetFrameSink(debugTools->frames());
-    host.SetOverlay(&debugTools->overlay());
+    host.SetOverlay(&*debugOverlay);
   } else {
     host.SetFrameSink(session);
   }

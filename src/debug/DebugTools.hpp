@@ -1,16 +1,16 @@
 #pragma once
-// The debug tools of one game session in a window (`carworks --debug`): the time controls between
-// the host and the game, the bus log, the panel's actions and the panel drawn with Dear ImGui
-// over the game. Without --debug none of this exists: the host drives the session directly and
-// the bus has no observer.
+// The debug tools of one game session (`carworks --debug`): the time controls between the host
+// and the game, the bus log, the panel's actions and the panel's ImGui window. The host's own
+// ImGui glue (ImGuiOverlay in the desktop window) draws the panel over the game. Without --debug
+// none of this exists: the host drives the session directly and the bus has no observer.
 //
 //   session.Start();
 //   DebugTools tools(session, sink);       // after Start: it watches the new world's bus
+//   ImGuiOverlay overlay([&] { tools.panel().Build(); });
 //   host.SetFrameSink(tools.frames());
-//   host.SetOverlay(&tools.overlay());     // unset it before the tools go away
+//   host.SetOverlay(&overlay);             // unset it before the overlay goes away
 #include "debug/BusLog.hpp"
 #include "debug/DebugPanel.hpp"
-#include "debug/ImGuiOverlay.hpp"
 #include "debug/PanelActions.hpp"
 #include "debug/TimeControl.hpp"
 
@@ -25,7 +25,7 @@ class DebugTools {
   DebugTools& operator=(const DebugTools&) = delete;
 
   eng::FrameSink& frames() { return time_; }
-  ImGuiOverlay& overlay() { return overlay_; }
+  DebugPanel& panel() { return panel_; }
   PanelActions& actions() { return actions_; }
   TimeControl& time() { return time_; }
   const BusLog& bus() const { return bus_; }
@@ -35,7 +35,6 @@ class DebugTools {
   BusLog bus_;
   PanelActions actions_;
   DebugPanel panel_;
-  ImGuiOverlay overlay_;
 };
 
 }  // namespace cw::panel

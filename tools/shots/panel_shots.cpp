@@ -16,6 +16,7 @@
 #include "cars/CarPartData.hpp"
 #include "core/LocalSave.hpp"
 #include "debug/DebugTools.hpp"
+#include "debug/ImGuiOverlay.hpp"
 #include "game/GameSession.hpp"
 #include "platform/window/WindowHost.hpp"
 #include "player/PlayerOps.hpp"
@@ -66,8 +67,9 @@ int main(int argc, char** argv) {
   game.Start();
   SaveBusySite();  // before the first frame, where the managers load the store
   cw::panel::DebugTools tools(game, {});
+  cw::panel::ImGuiOverlay overlay([&tools] { tools.panel().Build(); });
   host.SetFrameSink(tools.frames());
-  host.SetOverlay(&tools.overlay());
+  host.SetOverlay(&overlay);
 
   double t = 0.0;
   bool started = false, pressed = false;

@@ -186,9 +186,9 @@ int RunHeadless(const RunOptions& o) {
   return ScriptExitCode(player ? &*player : nullptr);
 }
 
-// Every action of the debug panel arrives here as the script line that repeats it. The log shows
-// it so it can be pasted into a script; a recording (--record) takes it from here too.
-void OnPanelAction(std::string_view line) { eng::log::Info("debug panel: script line " + std::string(line)); }
+// Every action of the debug panel arrives here as the script action that repeats it (a recording
+// has been told already). The log shows it so it can be pasted into a script.
+void OnPanelAction(std::string_view line) { eng::log::Info("debug panel: script action " + std::string(line)); }
 
 int RunWindow(const RunOptions& o) {
   std::optional<cw::Script> script;

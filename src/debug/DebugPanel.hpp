@@ -10,6 +10,10 @@
 #include "debug/PanelActions.hpp"
 #include "debug/PanelViews.hpp"
 
+namespace cw {
+class GameSession;
+}
+
 namespace cw::panel {
 
 class BusLog;

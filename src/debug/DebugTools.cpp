@@ -7,7 +7,7 @@ namespace cw::panel {
 
 DebugTools::DebugTools(GameSession& session, ActionLineSink sink)
     : time_(session),
-      actions_(session, std::move(sink)),
+      actions_(std::move(sink)),
       panel_(session, time_, bus_, actions_) {
   bus_.Watch();
   eng::log::Info("debug panel: on (F1 shows or hides it)");

@@ -18,8 +18,8 @@ namespace cw::panel {
 
 class DebugTools {
  public:
-  /// `session` must be started and outlive the tools; `sink` receives the script line of every
-  /// panel action (a recording's entry point), or is empty.
+  /// `session` must be started and outlive the tools; `sink` receives every panel action as the
+  /// script action that repeats it (the recording is told by PanelActions itself), or is empty.
   DebugTools(GameSession& session, ActionLineSink sink);
   DebugTools(const DebugTools&) = delete;
   DebugTools& operator=(const DebugTools&) = delete;

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/SendType.hpp"
-#include "game/GameSession.hpp"
+#include "platform/input/ActionRecorder.hpp"
 #include "platform/log/Log.hpp"
 #include "player/DebugOps.hpp"
 
@@ -43,12 +43,9 @@ const CommandInfo& InfoOf(Command command) {
 std::string_view CommandName(Command command) { return InfoOf(command).name; }
 std::string_view CommandHelp(Command command) { return InfoOf(command).help; }
 
-PanelActions::PanelActions(const GameSession& session, ActionLineSink sink) : session_(session), sink_(std::move(sink)) {}
-
-std::string PanelActions::ScriptLine(Command command, const CommandArgs& args, double at) {
+std::string PanelActions::ScriptAction(Command command, const CommandArgs& args) {
   const CommandInfo& info = InfoOf(command);
   nlohmann::ordered_json line;
-  line["at"] = at;
   line["do"] = info.name;
   if (info.facility) line["facility"] = args.facility;
   if (info.part) line["part"] = args.part;
@@ -77,8 +74,10 @@ player::Result PanelActions::Run(Command command, const CommandArgs& args) {
   if (result.outcome == player::Outcome::NoTarget) eng::log::Warning("debug panel: " + result.why);
   else if (result.outcome == player::Outcome::Refused) eng::log::Info("debug panel: " + name + " refused: " + result.why);
   lastOutcome_ = result.ok() ? name + ": done" : name + (result.outcome == player::Outcome::Refused ? " refused: " : ": ") + result.why;
-  // The one place the panel's actions leave for a recording.
-  if (sink_) sink_(ScriptLine(command, args, session_.gameSeconds()));
+  // The one place the panel's actions leave for a recording, noted in the frame they ran in.
+  const std::string line = ScriptAction(command, args);
+  eng::recording::NoteAction(line);
+  if (sink_) sink_(line);
   return result;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // What the debug panel's buttons do: every debug command of the managers and every debug action
 // of the scripts, run through the same operations the scripts call (player/DebugOps), so each
-// one logs "debug action: ..." exactly as a script's does. Every action that ran is also handed,
-// as the script line that repeats it, to the action sink: a recording made while the panel is
-// used (--record) contains the panel's actions and replays them.
+// one logs "debug action: ..." exactly as a script's does. Every action that ran is also noted,
+// as the script action that repeats it, to the recording (eng::recording::NoteAction), so a
+// recording made while the panel is used (--record) contains the panel's actions and replays
+// them; the action sink gets the same line.
 #include <array>
 #include <functional>
 #include <string>
@@ -11,10 +12,6 @@
 
 #include "player/PlayerOps.hpp"
 #include "refdata/EnumCurrencyType.hpp"
-
-namespace cw {
-class GameSession;
-}
 
 namespace cw::panel {
 
@@ -57,26 +54,25 @@ struct CommandArgs {
   int count = 1;
 };
 
-/// Receives the script line of every action the panel ran, without its line break.
+/// Receives every action the panel ran as a script action without its time ("at"), as the
+/// recording takes it: {"do":"AddStock","facility":1001,"count":10}.
 using ActionLineSink = std::function<void(std::string_view line)>;
 
 class PanelActions {
  public:
-  /// `session` gives the game time written in the lines ("at"); it must outlive this object.
-  explicit PanelActions(const GameSession& session, ActionLineSink sink = {});
+  explicit PanelActions(ActionLineSink sink = {}) : sink_(std::move(sink)) {}
 
   /// Runs `command` now. Refusals and missing targets are logged as a script's are, and the line
   /// is handed on all the same: replayed, it meets the same refusal.
   player::Result Run(Command command, const CommandArgs& args);
-  /// The script line that repeats `command` with `args` at game second `at`.
-  static std::string ScriptLine(Command command, const CommandArgs& args, double at);
+  /// The script action that repeats `command` with `args`, without its time.
+  static std::string ScriptAction(Command command, const CommandArgs& args);
 
   void SetSink(ActionLineSink sink) { sink_ = std::move(sink); }
   /// What the last Run did, for the panel ("Deliver: done", "Refill refused: ...").
   const std::string& lastOutcome() const { return lastOutcome_; }
 
  private:
-  const GameSession& session_;
   ActionLineSink sink_;
   std::string lastOutcome_;
 };

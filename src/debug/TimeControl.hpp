@@ -3,7 +3,7 @@
 // game still, let one frame through, or run two or eight game frames per frame shown. The game
 // always steps by the frame's own time, so a faster run is the same game, sooner: what ×8 shows
 // in one frame is what eight frames would have shown. Notifications (pause, focus, quit, back)
-// pass straight through. It also keeps the frame times the panel's graph draws.
+// and input pass straight through. It also keeps the frame times the panel's graph draws.
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -27,6 +27,7 @@ class TimeControl final : public eng::FrameSink {
   void Focus(bool focused) override { game_.Focus(focused); }
   void Quit() override { game_.Quit(); }
   void Back() override { game_.Back(); }
+  void Pointer(const eng::PointerEvent& e) override { game_.Pointer(e); }
 
   /// Holds the game still (frames are still drawn, and the panel still acts).
   void SetHeld(bool held) { held_ = held; }

@@ -1,7 +1,9 @@
 // The debug panel's commands on a running game: each one does its job, is logged as a script's
-// debug action is, and leaves the script line that repeats it; a session replayed from those
-// lines ends with the same save.
+// debug action is, and tells the recording the script action that repeats it; a session replayed
+// from those actions ends with the same save.
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "economy/FacilityMgr.hpp"
 #include "economy/FacilityPointData.hpp"
 #include "game/GameSession.hpp"
+#include "platform/input/ActionRecorder.hpp"
 #include "platform/log/Log.hpp"
 #include "player/PlayerOps.hpp"
 #include "rewards/ADRewardInfo.hpp"
@@ -76,6 +79,23 @@ struct CommandCase {
 
 bool Always(int, int) { return true; }
 
+// Hears what the panel notes, as the app's recording does, for as long as it lives.
+struct NotedActions final : eng::ActionRecorder {
+  NotedActions() { eng::recording::SetRecorder(this); }
+  ~NotedActions() override { eng::recording::SetRecorder(nullptr); }
+  void RecordAction(std::string_view line) override { lines.emplace_back(line); }
+  std::vector<std::string> lines;
+};
+
+// A noted action as a script line: the recording stamps the time it was noted at.
+std::string AtTime(std::string_view action, double at) {
+  nlohmann::ordered_json line;
+  line["at"] = at;
+  const nlohmann::ordered_json fields = nlohmann::ordered_json::parse(action);
+  for (const auto& [key, value] : fields.items()) line[key] = value;
+  return line.dump();
+}
+
 std::vector<CommandCase> Cases() {
   auto args = [](int facility, EnumCurrencyType c, int count) {
     CommandArgs a;
@@ -124,17 +144,18 @@ TEST(PanelCommands, EveryCommandHasACase) {
 
 class EachCommand : public ::testing::TestWithParam<CommandCase> {};
 
-TEST_P(EachCommand, DoesItsJobIsLoggedAndLeavesTheLineThatRepeatsIt) {
+TEST_P(EachCommand, DoesItsJobIsLoggedAndNotesTheActionThatRepeatsIt) {
   const CommandCase& c = GetParam();
   GameSession session(Config());
   StartBusySite(session);
-  std::vector<std::string> lines;
-  DebugTools tools(session, [&lines](std::string_view line) { lines.emplace_back(line); });
+  std::vector<std::string> sunk;
+  DebugTools tools(session, [&sunk](std::string_view line) { sunk.emplace_back(line); });
   session.RunFrames(kDt, 30);
   if (c.before) c.before();
   const int before = c.measure();
   const std::uint64_t busBefore = tools.bus().total();
 
+  NotedActions noted;
   eng::log::LogCapture log;
   const player::Result result = tools.actions().Run(c.command, c.args);
   EXPECT_EQ(result.outcome, player::Outcome::Done) << result.why;
@@ -146,17 +167,19 @@ TEST_P(EachCommand, DoesItsJobIsLoggedAndLeavesTheLineThatRepeatsIt) {
                           [&](const std::string& m) { return m.rfind("debug action: " + std::string(CommandName(c.command)), 0) == 0; }))
       << ::testing::PrintToString(messages);
 
-  // Exactly one line, which a script reads back as the same debug action at the same time.
-  ASSERT_EQ(lines.size(), 1u);
+  // Exactly one note, without a time (the recording stamps it), which a script reads back as the
+  // same debug action; the sink hears the same.
+  ASSERT_EQ(noted.lines.size(), 1u);
+  EXPECT_EQ(sunk, noted.lines);
+  EXPECT_FALSE(nlohmann::json::parse(noted.lines[0]).contains("at")) << noted.lines[0];
   std::string error;
-  const auto script = ParseScript(lines[0], "<panel>", &error);
-  ASSERT_TRUE(script) << error << ": " << lines[0];
+  const auto script = ParseScript(AtTime(noted.lines[0], session.gameSeconds()), "<panel>", &error);
+  ASSERT_TRUE(script) << error << ": " << noted.lines[0];
   ASSERT_EQ(script->steps.size(), 1u);
   const ScriptStep& step = script->steps[0];
-  EXPECT_TRUE(IsDebugAction(step.action)) << lines[0];
+  EXPECT_TRUE(IsDebugAction(step.action)) << noted.lines[0];
   const std::string_view name = step.action == ScriptStep::Action::DebugCode ? SendTypeName(step.debugCode) : ScriptActionName(step.action);
   EXPECT_EQ(name, CommandName(c.command));
-  EXPECT_DOUBLE_EQ(step.at, session.gameSeconds());
 
   if (c.command == Command::CheatCarComplete) {
     bool parked = false;
@@ -171,23 +194,24 @@ TEST_P(EachCommand, DoesItsJobIsLoggedAndLeavesTheLineThatRepeatsIt) {
 INSTANTIATE_TEST_SUITE_P(Panel, EachCommand, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<CommandCase>& i) { return std::string(CommandName(i.param.command)); });
 
-TEST(PanelCommands, ARefusedCommandSaysWhyAndStillLeavesItsLine) {
+TEST(PanelCommands, ARefusedCommandSaysWhyAndIsStillNoted) {
   GameSession session(Config());
   StartBusySite(session);
-  std::vector<std::string> lines;
-  DebugTools tools(session, [&lines](std::string_view line) { lines.emplace_back(line); });
+  DebugTools tools(session, {});
+  NotedActions noted;
   CommandArgs args;
   args.facility = 1005;  // not a resource point
   const player::Result r = tools.actions().Run(Command::Refill, args);
   EXPECT_EQ(r.outcome, player::Outcome::NoTarget);
   EXPECT_EQ(tools.actions().lastOutcome(), "Refill: facility 1005 is not a resource point");
-  // Replayed, the line meets the same refusal: a recording keeps what the developer pressed.
-  EXPECT_EQ(lines.size(), 1u);
+  // Replayed, the action meets the same refusal: a recording keeps what the developer pressed.
+  EXPECT_EQ(noted.lines.size(), 1u);
   session.Shutdown();
 }
 
-// What the panel did, replayed from its lines by the script player, ends with the same save.
-TEST(PanelCommands, ASessionReplayedFromThePanelsLinesEndsWithTheSameSave) {
+// What the panel did, replayed by the script player from the actions it noted (stamped with the
+// time they were noted at, as a recording does), ends with the same save.
+TEST(PanelCommands, ASessionReplayedFromThePanelsNotesEndsWithTheSameSave) {
   struct Press {
     int frame;
     Command command;
@@ -209,7 +233,7 @@ TEST(PanelCommands, ASessionReplayedFromThePanelsLinesEndsWithTheSameSave) {
   {
     GameSession session(Config());
     StartBusySite(session);
-    DebugTools tools(session, [&script](std::string_view line) { script.append(line).append("\n"); });
+    DebugTools tools(session, [&](std::string_view line) { script.append(AtTime(line, session.gameSeconds())).append("\n"); });
     int frame = 0;
     for (const Press& p : presses) {
       frame += static_cast<int>(session.RunFrames(kDt, p.frame - frame));

@@ -5,8 +5,8 @@
 
 namespace cw::panel {
 
-DebugTools::DebugTools(GameSession& session, ActionLineSink sink)
-    : time_(session),
+DebugTools::DebugTools(GameSession& session, eng::FrameSink& game, ActionLineSink sink)
+    : time_(game),
       actions_(std::move(sink)),
       panel_(session, time_, bus_, actions_) {
   bus_.Watch();

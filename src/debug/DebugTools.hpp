@@ -5,7 +5,7 @@
 // none of this exists: the host drives the session directly and the bus has no observer.
 //
 //   session.Start();
-//   DebugTools tools(session, sink);       // after Start: it watches the new world's bus
+//   DebugTools tools(session, session, sink);  // after Start: it watches the new world's bus
 //   ImGuiOverlay overlay([&] { tools.panel().Build(); });
 //   host.SetFrameSink(tools.frames());
 //   host.SetOverlay(&overlay);             // unset it before the overlay goes away
@@ -18,9 +18,11 @@ namespace cw::panel {
 
 class DebugTools {
  public:
-  /// `session` must be started and outlive the tools; `sink` receives every panel action as the
-  /// script action that repeats it (the recording is told by PanelActions itself), or is empty.
-  DebugTools(GameSession& session, ActionLineSink sink);
+  /// `session` must be started and outlive the tools; `game` is where the time controls send the
+  /// frames they let through (the session, or a recorder in front of it) and must outlive them
+  /// too; `sink` receives every panel action as the script action that repeats it (the recording
+  /// is told by PanelActions itself), or is empty.
+  DebugTools(GameSession& session, eng::FrameSink& game, ActionLineSink sink);
   DebugTools(const DebugTools&) = delete;
   DebugTools& operator=(const DebugTools&) = delete;
 

@@ -149,7 +149,7 @@ TEST_P(EachCommand, DoesItsJobIsLoggedAndNotesTheActionThatRepeatsIt) {
   GameSession session(Config());
   StartBusySite(session);
   std::vector<std::string> sunk;
-  DebugTools tools(session, [&sunk](std::string_view line) { sunk.emplace_back(line); });
+  DebugTools tools(session, session, [&sunk](std::string_view line) { sunk.emplace_back(line); });
   session.RunFrames(kDt, 30);
   if (c.before) c.before();
   const int before = c.measure();
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Panel, EachCommand, ::testing::ValuesIn(Cases()),
 TEST(PanelCommands, ARefusedCommandSaysWhyAndIsStillNoted) {
   GameSession session(Config());
   StartBusySite(session);
-  DebugTools tools(session, {});
+  DebugTools tools(session, session, {});
   NotedActions noted;
   CommandArgs args;
   args.facility = 1005;  // not a resource point
@@ -233,7 +233,7 @@ TEST(PanelCommands, ASessionReplayedFromThePanelsNotesEndsWithTheSameSave) {
   {
     GameSession session(Config());
     StartBusySite(session);
-    DebugTools tools(session, [&](std::string_view line) { script.append(AtTime(line, session.gameSeconds())).append("\n"); });
+    DebugTools tools(session, session, [&](std::string_view line) { script.append(AtTime(line, session.gameSeconds())).append("\n"); });
     int frame = 0;
     for (const Press& p : presses) {
       frame += static_cast<int>(session.RunFrames(kDt, p.frame - frame));

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   cw::GameSession game(config);
   game.Start();
   SaveBusySite();  // before the first frame, where the managers load the store
-  cw::panel::DebugTools tools(game, {});
+  cw::panel::DebugTools tools(game, game, {});
   cw::panel::ImGuiOverlay overlay([&tools] { tools.panel().Build(); });
   host.SetFrameSink(tools.frames());
   host.SetOverlay(&overlay);

@@ -11,6 +11,7 @@ find_package(SQLite3 REQUIRED)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
 find_library(RECAST_LIB Recast REQUIRED)
@@ -21,7 +22,7 @@ add_library(cw_deps INTERFACE)
 target_include_directories(cw_deps SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
 target_link_libraries(cw_deps INTERFACE
   nlohmann_json::nlohmann_json spdlog::spdlog fmt::fmt glm::glm CLI11::CLI11
-  glfw PkgConfig::GLES PkgConfig::OPENAL PkgConfig::STB SQLite::SQLite3
+  glfw PkgConfig::GLES PkgConfig::OPENAL PkgConfig::STB PkgConfig::FONTCONFIG SQLite::SQLite3
   ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB} Threads::Threads)
 target_compile_definitions(cw_deps INTERFACE SPDLOG_FMT_EXTERNAL GLM_FORCE_XYZW_ONLY GLFW_INCLUDE_NONE)
 

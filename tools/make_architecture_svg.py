@@ -5,9 +5,9 @@
     tools/make_architecture_svg.py --check   exit 1 when the layer list differs from
                                              cmake/Layers.cmake or the SVG is not up to date
 
-Plain Python, no packages: the picture is a column of layer boxes (lowest at the bottom, each
-using only those under it), the hosts beside the game session, and the hooks that carry calls
-upwards through interfaces registered at start-up.
+Plain Python, no packages: the picture is a column of layer boxes (lowest at the bottom), each
+naming the layers it uses as cmake/Layers.cmake declares them, the hosts beside the game session,
+and the game ports that carry calls upwards.
 """
 import html
 import pathlib
@@ -38,16 +38,19 @@ def parse(text):
 
 
 def cmake_layers():
-    text = LAYERS_CMAKE.read_text()
-    block = re.search(r"set\(CW_LAYERS\n(.*?)\n\)", text, re.S).group(1)
-    return [line.split("#")[0].strip() for line in block.splitlines() if line.split("#")[0].strip()]
+    """The declared layers, in order, each with the layers it uses."""
+    graph = {}
+    for m in re.finditer(r"^cw_layer\(([^)]*)\)", LAYERS_CMAKE.read_text(), re.M):
+        words = m.group(1).split()
+        graph[words[0]] = words[2:] if len(words) > 2 and words[1] == "USES" else []
+    return graph
 
 
 def esc(s):
     return html.escape(s, quote=True)
 
 
-def render(layers, hosts, hooks):
+def render(layers, graph, hosts, hooks):
     n = len(layers)
     height = TOP + n * (BOX_H + GAP) + 40 + 22 * (len(hooks) + 1)
     width = HOST_X + HOST_W + 40
@@ -60,7 +63,7 @@ def render(layers, hosts, hooks):
         '<path d="M8,0 L8,8 L0,4 z" fill="#2a6"/></marker></defs>',
         f'<rect width="{width}" height="{height}" fill="#fff"/>',
         f'<text x="{LEFT}" y="28" font-size="16" font-weight="bold">Carworks layers</text>',
-        f'<text x="{LEFT}" y="46" fill="#555">each folder is one library and may use only the folders below it</text>',
+        f'<text x="{LEFT}" y="46" fill="#555">each folder is one library and may use only the layers it names (and what they use)</text>',
     ]
     ys = {}
     for i, (name, note) in enumerate(reversed(layers)):
@@ -69,10 +72,11 @@ def render(layers, hosts, hooks):
         fill = "#dde8f7" if name in ("game", "app", "sim") else "#eef2f6" if name != "platform" else "#e4eadf"
         out.append(f'<rect x="{LEFT}" y="{y}" width="{BOX_W}" height="{BOX_H}" rx="5" fill="{fill}" stroke="#789"/>')
         out.append(f'<text x="{LEFT + 10}" y="{y + 14}" font-weight="bold">src/{esc(name)}</text>')
+        uses = graph.get(name, [])
+        if uses:
+            out.append(f'<text x="{LEFT + BOX_W - 10}" y="{y + 14}" fill="#555" font-size="10.5" '
+                       f'text-anchor="end">uses {esc(", ".join(uses))}</text>')
         out.append(f'<text x="{LEFT + 10}" y="{y + 28}" fill="#444" font-size="10.5">{esc(note)}</text>')
-        if i < n - 1:
-            x = LEFT + BOX_W // 2
-            out.append(f'<line x1="{x}" y1="{y + BOX_H}" x2="{x}" y2="{y + BOX_H + GAP - 1}" stroke="#555" marker-end="url(#down)"/>')
     game_y = ys.get("game", TOP) + BOX_H / 2
     out.append(f'<text x="{HOST_X}" y="{TOP - 8}" font-weight="bold">hosts: they drive a GameSession</text>')
     for i, (name, note) in enumerate(hosts):
@@ -83,7 +87,7 @@ def render(layers, hosts, hooks):
         out.append(f'<line x1="{HOST_X}" y1="{y + BOX_H / 2}" x2="{LEFT + BOX_W + 4}" y2="{game_y}" '
                    f'stroke="#2a6" stroke-width="1" marker-end="url(#left)"/>')
     y = TOP + n * (BOX_H + GAP) + 20
-    out.append(f'<text x="{LEFT}" y="{y}" font-weight="bold">calls that go up: interfaces the upper layer registers at start-up</text>')
+    out.append(f'<text x="{LEFT}" y="{y}" font-weight="bold">calls that go up: the game ports (src/core/GamePorts.hpp), filled by the game session</text>')
     for i, (name, note) in enumerate(hooks):
         out.append(f'<text x="{LEFT + 10}" y="{y + 22 * (i + 1)}">{esc(name)}: {esc(note)}</text>')
     out.append("</svg>")
@@ -92,11 +96,12 @@ def render(layers, hosts, hooks):
 
 def main():
     layers, hosts, hooks = parse(SOURCE.read_text())
-    svg = render(layers, hosts, hooks)
+    graph = cmake_layers()
+    svg = render(layers, graph, hosts, hooks)
     if "--check" in sys.argv:
         ok = True
-        if [name for name, _ in layers] != cmake_layers():
-            print("docs/architecture.txt: the layers differ from CW_LAYERS in cmake/Layers.cmake", file=sys.stderr)
+        if [name for name, _ in layers] != list(graph):
+            print("docs/architecture.txt: the layers differ from the cw_layer() list in cmake/Layers.cmake", file=sys.stderr)
             ok = False
         if not TARGET.exists() or TARGET.read_text() != svg:
             print("docs/architecture.svg is out of date: run tools/make_architecture_svg.py", file=sys.stderr)

@@ -254,7 +254,7 @@ def world_to_env_offset(wx, wz):
 _spawn_world = env_to_world_offset(CAR_SPAWN[0], CAR_SPAWN[2])
 ENV_ORIGIN = (round(LIFT_WORLD[0] - _spawn_world[0], 3), 0.0, round(LIFT_WORLD[2] - _spawn_world[1], 3))
 # Parking places (world): the site's eight painted slots, left to right, cars nose to the camera.
-PARK_PLACES = [(-16.25 + 2.75 * k, 0.0, 36.5) for k in range(8)]
+PARK_PLACES = [(-17.625 + 2.75 * k, 0.0, 36.5) for k in range(8)]
 # Stroll points of the hired manager (world), on the site's paths between the facility rows.
 STROLL_POINTS = [(-8.0, 0, 6.0), (-4.75, 0, 14.0), (-11.25, 0, 14.0), (-4.75, 0, 22.0), (-11.25, 0, 6.0)]
 

@@ -278,7 +278,7 @@ FACILITIES = {
 }
 # Kept free for the car presentation: the lift and the parking row (see docs/site-layout.md).
 LIFT_AREA = ((-10.0, 17.8), (1.0, 25.5))
-PARKING_AREA = ((-19.0, 28.0), (3.0, 35.0))
+PARKING_AREA = ((-19.0, 34.0), (3.0, 39.0))
 GROUND = ((-28.0, -36.0), (12.0, 40.0))
 
 
@@ -449,7 +449,7 @@ def lot(kind):
 
 
 TREES = [(-19.6, -9), (-19.8, 1), (-19.5, 11), (-19.7, 20), (-19.6, 29), (3.6, -8), (3.8, 4), (3.5, 13), (3.7, 22), (3.6, 31),
-         (-14, 38), (-6, 39), (1, 38), (-17, -13), (-10.5, -14), (-3, -12.5), (1.5, -15)]
+         (-14, 42.5), (-6, 43), (1, 42.5), (-17, -13), (-10.5, -14), (-3, -12.5), (1.5, -15)]
 
 
 def site():
@@ -457,7 +457,7 @@ def site():
     cx, cz, w, d = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
     # Camera: looks along +z, pitched 40°. On a 9:16 screen the workers' home row sits just above
     # the main screen's buttons (y ~ 0.65) and the lift just below the top bar (y ~ 0.11).
-    focus = (-8.0, 0.0, 13.4)
+    focus = (-8.0, 0.0, 15.5)
     pitch, dist = 40.0, 40.0
     import math
     cam_pos = [focus[0], focus[1] + dist * math.sin(math.radians(pitch)), focus[2] - dist * math.cos(math.radians(pitch))]
@@ -469,20 +469,21 @@ def site():
     homes = [part("cylinder", (-11 + 1.5 * i, 0.02, -6), (1.0, 0.03, 1.0), "#CFC8B8") for i in range(9)]
     lift = [part("plane", ((LIFT_AREA[0][0] + LIFT_AREA[1][0]) / 2, 0.012, (LIFT_AREA[0][1] + LIFT_AREA[1][1]) / 2),
                  (LIFT_AREA[1][0] - LIFT_AREA[0][0], 1, LIFT_AREA[1][1] - LIFT_AREA[0][1]), "#CDC6B6")]
-    parking = [part("plane", (-19 + 2.75 * i + 1.375, 0.013, 31.5), (0.15, 1, 6), "#FFFFFF") for i in range(9)]
+    # The bays sit under the parked cars (make_car_assets.PARK_PLACES), centred on the yard.
+    parking = [part("plane", (-19 + 2.75 * i, 0.013, 36.5), (0.15, 1, 5), "#FFFFFF") for i in range(9)]
     trees = [part("cone", (x, 1.6, z), (1.6, 2.6, 1.6), "#3E8E41") for x, z in
              TREES] + \
             [part("cylinder", (x, 0.3, z), (0.35, 0.6, 0.35), BRICK) for x, z in
              TREES]
     return node("Site", [{"type": "NavMeshSurface", "cellSize": 0.25, "agentRadius": 0.4, "maxAgents": 64}], [
-        node("Main Camera", [{"type": "Camera", "orthographicSize": 20.4, "near": 1, "far": 120, "background": "#8EC9EC", "main": True}],
+        node("Main Camera", [{"type": "Camera", "orthographicSize": 21.6, "near": 1, "far": 120, "background": "#8EC9EC", "main": True}],
              position=[round(v, 2) for v in cam_pos], rotation=[pitch, 0, 0]),
         node("Sun", [{"type": "Light", "intensity": 0.72, "ambient": "#7A7F8C"}], rotation=[55, 30, 0]),
         node("Grass", [{"type": "MeshRenderer", "mesh": "plane", "color": "#9BC96B"}], position=[cx, -0.02, cz], scale=[w + 60, 1, d + 60]),
         node("Ground", [{"type": "NavArea", "area": "Ground", "center": [0, -0.1, 0], "size": [w, 0.2, d]}],
              position=[cx, 0, cz]),
         # The paved yard is narrower than the walkable ground: grass frames it on screen.
-        node("Floor", [{"type": "MeshRenderer", "mesh": "plane", "color": CONCRETE}], position=[-8, 0, 13], scale=[21, 1, 46]),
+        node("Floor", [{"type": "MeshRenderer", "mesh": "plane", "color": CONCRETE}], position=[-8, 0, 14.75], scale=[21, 1, 49.5]),
         shapes("Paths", paths + homes),
         shapes("CarArea", lift + parking),
         shapes("Trees", trees),

@@ -224,10 +224,10 @@ def main_window():
 
 def stock(name, sprite, x):
     # Opaque, so the site never shows through the figures.
-    return node(name, [rect((440, 130)), image("ButtonWhite", INK, sliced=52, raycast=False)], [
+    return node(name, [rect((390, 130)), image("ButtonWhite", INK, sliced=52, raycast=False)], [
         node("Icon", [rect((110, 110), anchor=(0, 0.5), pivot=(0, 0.5)), image(sprite, raycast=False, preserve=True)],
              pos=(14, 0)),
-        node("Text", [rect((290, 120), anchor=(1, 0.5), pivot=(1, 0.5)),
+        node("Text", [rect((236, 120), anchor=(1, 0.5), pivot=(1, 0.5)),
                       text("0", MIN_TEXT, WHITE, bold=True, align="middleRight", wrap=False, fit=True)], pos=(-28, 0)),
     ], pos=(x, 0))
 
@@ -235,8 +235,9 @@ def stock(name, sprite, x):
 def top_window():
     return window("TopWindow", {"windowType": NORMAL}, [
         node("Root", [stretch()], [
+            # Left of the main screen's gear, which shares the row: below it the parked cars show.
             node("Resource", [rect((1000, 140), anchor=(0.5, 1), pivot=(0.5, 1))], [
-                stock("Glass", "Glass", -240), stock("Iron", "Metal", 240)], pos=(0, -40)),
+                stock("Glass", "Glass", -290), stock("Iron", "Metal", 130)], pos=(0, -40)),
         ])])
 
 
@@ -412,10 +413,10 @@ def car_window():
 # --- the settings window and the main screen's gear (sound) ----------------------------------
 
 def settings_gear():
-    """The main screen's gear, right under the top bar, clear of the reward panel on the left."""
+    """The main screen's gear, at the right end of the top bar's row: under the row the parked cars show."""
     return node("BtnSettings", [rect((THUMB, THUMB), anchor=(1, 1), pivot=(1, 1)), image("Circle", INK),
                                 button(pressedScale=0.92)], [
-        node("Text", [rect((THUMB, THUMB)), text("\u2699", 96, WHITE, wrap=False)])], pos=(-40, -200))
+        node("Text", [rect((THUMB, THUMB)), text("\u2699", 96, WHITE, wrap=False)])], pos=(-40, -35))
 
 
 def settings_window():

@@ -6,6 +6,16 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/setup.sh"
 jobs="$(nproc)"
+# The trees take about 11 GB together; CI (CW_PRUNE_OBJECTS=1) drops each tree's object files once
+# its suites have run, so the peak is about half that.
+free_kb="$(df -Pk "$root" | awk 'NR == 2 { print $4 }')"
+if [ "${free_kb:-0}" -lt $((12 * 1024 * 1024)) ]; then
+  echo "warning: $((free_kb / 1024 / 1024)) GB free under $root; the build trees need about 11 GB" >&2
+fi
+prune_objects() {
+  [ "${CW_PRUNE_OBJECTS:-0}" = 1 ] || return 0
+  find "$root/build/$1" -name '*.o' -delete
+}
 passed=0
 failed=0
 run_suite() {
@@ -42,6 +52,7 @@ rc=0
 ctest --test-dir "$root/build/web-tests" --output-on-failure -j "$jobs" 2>&1 | tee "$root/build/web-tests/ctest-output.txt" || rc=$?
 tally_ctest "$root/build/web-tests/ctest-output.txt"
 [ "$rc" -eq 0 ] || exit "$rc"
+prune_objects web-tests
 echo "== tests (web, in Chromium)"
 log="$root/build/web-test/browser-output.txt"
 mkdir -p "$root/build/web-test"
@@ -51,7 +62,9 @@ fail_count="$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$log" | tail -n 1)"
 passed=$((passed + ${pass_count:-0}))
 failed=$((failed + ${fail_count:-1}))
 [ "$rc" -eq 0 ] || exit "$rc"
+prune_objects ci
 run_suite asan
+prune_objects asan
 if [ -x "$root/tools/fuzz.sh" ]; then
   echo "== fuzz smoke"
   "$root/tools/fuzz.sh" --smoke

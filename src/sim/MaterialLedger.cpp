@@ -58,15 +58,18 @@ void MaterialLedger::OnCount(WorkerTaskType kind, Payload p) {
   // A level gained or a new car sets a count back to 0; only rises are deliveries.
   if (value > last) {
     const int material = static_cast<int>(p[1].AsEnum<EnumCurrencyType>());
-    // Input landing at a device that counts it into its own build.
+    // Input landing at a device that counts it into its own build. Only the landing worker's
+    // own hand-over may be credited: another worker's input to the same device may still be in
+    // the air, and crediting it here would leave this landing's entry to be dropped uncredited.
     if (kind == WorkerTaskType::BuildFacility)
-      for (OpenTask& h : handOvers_)
+      Crew([&](std::size_t i, const WorkerAgent& worker) {
+        if (i >= handOvers_.size() || !worker.IsLandingDelivery()) return;
+        OpenTask& h = handOvers_[i];
         if (h.held > 0 && h.target && h.target->BuildIndex() == id && h.material == material) {
-          const int credit = std::min(h.held, value - last);
-          deviceCredits_ += credit;
+          deviceCredits_ += std::min(h.held, value - last);
           h.held = 0;
-          break;
         }
+      });
     delivered_ += value - last;
     risesThisFrame_[Key(kind, id, EnumCurrencyType::None)] += value - last;
   }

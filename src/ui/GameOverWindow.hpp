@@ -25,9 +25,9 @@ class GameOverWindow : public BaseWindowWrapper<GameOverWindow> {
   /// zoom): near enough that its backdrop (6 units further) is in front of the site's ground even
   /// at the bottom of a tall screen, far enough that the turntable stays behind the near plane.
   static constexpr float kDisplayDistance = 7.0f;
-  /// How far above the screen's centre the display stands (scene units), between the title and
-  /// the button.
-  static constexpr float kDisplayRise = 1.5f;
+  /// How far above the screen's centre the display stands (scene units): the car turns in the
+  /// middle of the gap between the title card and the footer, clear of both at any angle.
+  static constexpr float kDisplayRise = 0.7f;
   /// The camera zoom (orthographic half height) the display's sizes are given for.
   static constexpr float kReferenceOrthoSize = 13.0f;
 

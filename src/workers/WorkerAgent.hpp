@@ -82,6 +82,9 @@ class WorkerAgent : public IProductionWorker, public IProductHolder {
   const glm::vec3& TargetPos() const { return targetPos; }
   WorkerAnimState AnimState() const { return animState; }
   bool IsWaitingForDelivery() const { return IsWaitAddComplete; }
+  /// True only while its landing units are being counted into their build (inside the landing's
+  /// count announcement), so a listener can tell whose hand-over a count rise is.
+  bool IsLandingDelivery() const { return IsWaitAddComplete && !pending_.build; }
   bool IsOnlyBuildCar() const { return isOnlyBuildCar_; }
   /// Most units one task may ask for.
   int Capacity() const { return kCapacity; }

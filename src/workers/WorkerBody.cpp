@@ -179,19 +179,35 @@ void WorkerBody::FlyPair(eng::Node* target, EnumCurrencyType material, int count
 void WorkerBody::FlyIntoFacility(const FacilityData& f, EnumCurrencyType material, int count, std::function<void()> landed) {
   FacilityView* view = ReceivingView(f);
   eng::Node* target = view ? view->Trans : nullptr;
-  FlyPair(target, material, count, false, [view] { if (view) view->PlayGetFX(); },
-          [view, landed = std::move(landed)] {
-            landed();
-            if (view) view->PlayGetFX();
-          });
+  HoldDelivery(std::move(landed));
+  FlyPair(target, material, count, false, [view] { if (view) view->PlayGetFX(); }, [this, view] {
+    LandHeldDelivery();
+    if (view) view->PlayGetFX();
+  });
 }
 
 void WorkerBody::FlyIntoCar(EnumCurrencyType material, int count, std::function<void()> landed) {
   const auto fx = [] { Send::SendMsg(SendType::PlayZadaziGetFX); };
-  FlyPair(CarSite::Instance().GetStepTF(), material, count, material == EnumCurrencyType::Paint, fx, [landed = std::move(landed)] {
-    landed();
+  HoldDelivery(std::move(landed));
+  FlyPair(CarSite::Instance().GetStepTF(), material, count, material == EnumCurrencyType::Paint, fx, [this] {
+    LandHeldDelivery();
     Send::SendMsg(SendType::PlayZadaziGetFX);
   });
+}
+
+void WorkerBody::HoldDelivery(std::function<void()> landed) {
+  if (deliveryLanded_) {
+    eng::log::Warning("worker: a delivery was still in flight; it lands now");
+    LandHeldDelivery();
+  }
+  deliveryLanded_ = std::move(landed);
+}
+
+void WorkerBody::LandHeldDelivery() {
+  // Moved out first: the landing may start the next delivery, which holds a new one.
+  std::function<void()> landed = std::move(deliveryLanded_);
+  deliveryLanded_ = nullptr;
+  if (landed) landed();
 }
 
 void WorkerBody::ReceiveProduct(int buildIndex, EnumCurrencyType material, std::function<void()> landed) {

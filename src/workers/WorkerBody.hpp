@@ -114,6 +114,10 @@ class WorkerBody {
   void FlyPair(eng::Node* target, EnumCurrencyType material, int count, bool straight, std::function<void()> second,
                std::function<void()> landed);
   void ReportFlightless(EnumCurrencyType material, bool noPackage);
+  /// Keeps `landed` as the delivery in flight (landing one still in flight first, so it is never lost).
+  void HoldDelivery(std::function<void()> landed);
+  /// Runs the delivery in flight once, if any.
+  void LandHeldDelivery();
 
   eng::Node* node_ = nullptr;
   eng::Node* productTR_ = nullptr;
@@ -131,6 +135,9 @@ class WorkerBody {
   bool standInActive_ = true;
   bool playMarkEffects_ = false;
   std::uint32_t flightlessReported_ = 0;  // one bit per material
+  // The delivery in flight: the flights capture only pointers, so they fit std::function's small
+  // buffer and a delivery allocates nothing. One worker flies one delivery at a time.
+  std::function<void()> deliveryLanded_;
 };
 
 }  // namespace cw

@@ -62,6 +62,23 @@ TEST_F(SimCommandTest, TwoCheckedHoursOfEachPlayerPass) {
   }
 }
 
+// Two workers' glass in the air to a press under construction, the later one landing first: the
+// ledger once credited the landing to the other worker's flight and then dropped its own, and the
+// checked idle run of seed 8 stopped at 7032.9 s on conservation.delivered. The tables and
+// advertisement settings of that run are kept with the test, so later tuning cannot hide the case.
+TEST_F(SimCommandTest, OverlappingHandOversToADeviceUnderConstructionBalance) {
+  const fs::path assets = dir_ / "assets";
+  fs::copy(CW_ASSETS_DIR, assets, fs::copy_options::recursive);
+  fs::copy(fs::path(CW_TEST_DATA_DIR) / "assets_overlapping_handovers", assets,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const int rc = cwtest::RunCommand(std::string(CW_CARWORKS_EXE) + " sim --hours 1.96 --check --player idle --seed 8 --assets " +
+                                        assets.string() + " --report " + (dir_ / "out").string(),
+                                    dir_);
+  EXPECT_EQ(rc, 0) << Err();
+  const auto summary = nlohmann::json::parse(Read(dir_ / "out" / "summary.json"));
+  EXPECT_TRUE(summary["milestones"].contains("car_1"));  // the game did play
+}
+
 TEST_F(SimCommandTest, TheSameSeedWritesTheSameFilesAndAnotherSeedDoesNot) {
   for (const char* run : {"a", "b"})
     ASSERT_EQ(Run(std::string("sim --hours 1 --player casual --seed 7 --report ") + (dir_ / run).string()), 0) << Err();

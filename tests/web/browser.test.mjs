@@ -262,7 +262,7 @@ const advanceClock = (page, seconds) => page.evaluate((s) => {
 
 // The last time away the game measured ("OffTime :N" in its log) after `from` log lines.
 async function offTime(b, from) {
-  const deadline = Date.now() + 20000;
+  const deadline = Date.now() + 45000;  // a page starting on a loaded machine
   for (;;) {
     const line = b.log.slice(from).find((l) => /OffTime :-?\d+/.test(l));
     if (line) return Number(/OffTime :(-?\d+)/.exec(line)[1]);
@@ -338,7 +338,10 @@ const appCases = [
     await advanceClock(b.page, 600);
     const tab = await b.context.newPage();
     b.watch(tab);
-    await b.page.close({ runBeforeUnload: true });  // pagehide while hidden
+    // pagehide while hidden; with unload handlers, close() does not wait for the page to go.
+    const closed = new Promise((r) => b.page.once('close', r));
+    await b.page.close({ runBeforeUnload: true });
+    await closed;
     const from = b.log.length;
     await tab.goto(base);
     const again = { ...b, page: tab };

@@ -9,6 +9,9 @@ import { showPanel, hidePanel } from './panel.mjs';
 const LOCK = 'carworks-game';
 const CHANNEL = 'carworks';
 const ANSWER_MS = 4000;
+// A tab just closed or reloaded lets its lock go a moment after the new page starts: wait that
+// long before telling the player another tab has the game.
+const CLOSING_MS = 1500;
 
 /// Resolves once this tab may play. `stop` is called (once) when another tab takes the game over:
 /// it must stop the game and every write, and resolve when nothing is in flight any more.
@@ -31,22 +34,10 @@ export async function claimGame(stop) {
     return held;
   };
   const onStolen = (e) => { if (e && e.name === 'AbortError') give(); };
-
-  const first = await new Promise((resolve) => {
-    navigator.locks.request(LOCK, { ifAvailable: true }, (lock) => {
-      resolve(!!lock);
-      return hold(lock);
-    }).catch(onStolen);
-  });
-  if (first) return { exclusive: true };
-
-  await new Promise((resolve) => showPanel('othertab', resolve));
-  hidePanel();
-  document.getElementById('loading')?.removeAttribute('hidden');
-  channel.postMessage('take-over');
-  const granted = await new Promise((resolve) => {
+  // Waits up to `ms` for the lock; true once this tab holds it.
+  const holdWithin = (ms) => new Promise((resolve) => {
     const timeout = new AbortController();
-    const timer = setTimeout(() => timeout.abort(), ANSWER_MS);
+    const timer = setTimeout(() => timeout.abort(), ms);
     let got = false;
     navigator.locks.request(LOCK, { signal: timeout.signal }, (lock) => {
       got = true;
@@ -55,6 +46,14 @@ export async function claimGame(stop) {
       return hold(lock);
     }).catch((e) => (got ? onStolen(e) : resolve(false)));
   });
+
+  if (await holdWithin(CLOSING_MS)) return { exclusive: true };
+
+  await new Promise((resolve) => showPanel('othertab', resolve));
+  hidePanel();
+  document.getElementById('loading')?.removeAttribute('hidden');
+  channel.postMessage('take-over');
+  const granted = await holdWithin(ANSWER_MS);
   if (!granted) {
     console.warn('carworks: the other tab did not answer; taking the game over');
     await new Promise((resolve) => {

@@ -4,6 +4,7 @@
 
 #include "platform/audio/Audio.hpp"
 #include "platform/host/FrameSink.hpp"
+#include "platform/input/Pointer.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
 
@@ -30,6 +31,8 @@ void FrameDriver::Focus(bool focused) {
   Scene::Current().DispatchFocus(focused);
 }
 void FrameDriver::Quit() { Scene::Current().DispatchQuit(); }
+
+void FrameSink::Pointer(const PointerEvent& e) { PointerRouter::Dispatch(e); }
 
 namespace {
 class EngineSink final : public FrameSink {

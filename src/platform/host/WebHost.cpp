@@ -200,17 +200,17 @@ void WebHost::OnTouch(Touch phase, long id, double cssX, double cssY) {
       fingerDown_ = true;
       finger_ = id;
       ++pointerPresses_;
-      PointerRouter::Dispatch({PointerPhase::Press, p});
+      sink_->Pointer({PointerPhase::Press, p});
       break;
     case Touch::Move:
-      if (fingerDown_ && id == finger_) PointerRouter::Dispatch({PointerPhase::Move, p});
+      if (fingerDown_ && id == finger_) sink_->Pointer({PointerPhase::Move, p});
       break;
     case Touch::End:
     case Touch::Cancel:
       if (!fingerDown_ || id != finger_) return;
       fingerDown_ = false;
       finger_ = -1;
-      PointerRouter::Dispatch({phase == Touch::End ? PointerPhase::Release : PointerPhase::Cancel, p});
+      sink_->Pointer({phase == Touch::End ? PointerPhase::Release : PointerPhase::Cancel, p});
       break;
   }
 }
@@ -222,16 +222,16 @@ void WebHost::OnMouse(Touch phase, double cssX, double cssY) {
       if (fingerDown_ || mouseDown_) return;
       mouseDown_ = true;
       ++pointerPresses_;
-      PointerRouter::Dispatch({PointerPhase::Press, p});
+      sink_->Pointer({PointerPhase::Press, p});
       break;
     case Touch::Move:
-      if (mouseDown_) PointerRouter::Dispatch({PointerPhase::Move, p});
+      if (mouseDown_) sink_->Pointer({PointerPhase::Move, p});
       break;
     case Touch::End:
     case Touch::Cancel:
       if (!mouseDown_) return;
       mouseDown_ = false;
-      PointerRouter::Dispatch({phase == Touch::End ? PointerPhase::Release : PointerPhase::Cancel, p});
+      sink_->Pointer({phase == Touch::End ? PointerPhase::Release : PointerPhase::Cancel, p});
       break;
   }
 }

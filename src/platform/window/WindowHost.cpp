@@ -164,15 +164,15 @@ bool WindowHost::Open(const WindowConfig& config) {
     if (button != GLFW_MOUSE_BUTTON_LEFT) return;
     double x = 0, y = 0;
     glfwGetCursorPos(w, &x, &y);
-    PointerRouter::Dispatch({action == GLFW_PRESS ? PointerPhase::Press : PointerPhase::Release, ToScreen(w, x, y)});
+    HostOf(w)->OnPointer({action == GLFW_PRESS ? PointerPhase::Press : PointerPhase::Release, ToScreen(w, x, y)});
   });
   glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
-    if (PointerRouter::IsDown()) PointerRouter::Dispatch({PointerPhase::Move, ToScreen(w, x, y)});
+    if (PointerRouter::IsDown()) HostOf(w)->OnPointer({PointerPhase::Move, ToScreen(w, x, y)});
   });
   glfwSetCursorEnterCallback(window_, [](GLFWwindow* w, int entered) {
     // A drag that leaves the window cannot be finished: cancel it rather than leave it stuck.
     if (!entered && PointerRouter::IsDown() && glfwGetMouseButton(w, GLFW_MOUSE_BUTTON_LEFT) != GLFW_PRESS)
-      PointerRouter::Dispatch({PointerPhase::Cancel, PointerRouter::Position()});
+      HostOf(w)->OnPointer({PointerPhase::Cancel, PointerRouter::Position()});
   });
   UpdateScreenSize();
   UiSystem::Attach();
@@ -233,6 +233,8 @@ void WindowHost::CloseOnStopSignals() {
   std::signal(SIGINT, OnWindowStopSignal);
   std::signal(SIGTERM, OnWindowStopSignal);
 }
+
+void WindowHost::OnPointer(const PointerEvent& e) { sink_->Pointer(e); }
 
 void WindowHost::OnKey(Key key, KeyMods mods) {
   if ((key == Key::Escape || key == Key::Backspace) && !mods.alt && !mods.control) sink_->Back();

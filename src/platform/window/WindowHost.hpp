@@ -17,6 +17,8 @@ struct GLFWwindow;
 
 namespace eng {
 
+struct PointerEvent;
+
 /// Whether the back buffer is multisampled.
 enum class Multisampling {
   /// On, unless the renderer is a software rasteriser (Mesa's llvmpipe or softpipe, SwiftShader):
@@ -98,6 +100,10 @@ class WindowHost {
   /// they arrive in, hooks go out as focus lost -> paused and resumed -> focus gained.
   void OnIconified(bool iconified);
   void OnFocused(bool focused);
+
+  /// The mouse's left button and its moves while held, in screen pixels (bottom-left origin), as
+  /// the window system reports them (also used by tests); they go to the sink (FrameSink::Pointer).
+  void OnPointer(const PointerEvent& e);
 
   /// The desktop's keys, fed as the window system reports a press (also used by tests):
   /// Esc or Backspace go back (FrameSink::Back), F11 or Alt+Enter toggle full screen, Ctrl+Q

@@ -179,7 +179,7 @@ glm::vec3 CarView::GetBuildUIPos() {
   // In the environment's frame, like the car's other places.
   const BattleMgr& env = BattleMgr::Instance();
   const glm::vec3 c = Trans ? env.WorldToEnv(Trans->position()) : pos_;
-  return env.EnvToWorld({c.x - 1.0f, 6.5f, c.z - 4.0f});
+  return env.EnvToWorld({c.x - 1.0f, 1.2f, c.z - 6.5f});
 }
 
 }  // namespace cw

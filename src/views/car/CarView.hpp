@@ -50,8 +50,9 @@ class CarView : public IBuild {
 
   /// Where workers stand to deliver, whatever side they come from (in front of the lift).
   glm::vec3 GetStandPos(const glm::vec3& from) override;
-  /// The materials overlay: 1 unit left of and 4 behind the car, 6.5 up (in the environment's
-  /// frame, which the shipped environment turns so that it floats behind the lift).
+  /// The materials overlay: 1 unit left of and 6.5 behind the car, 1.2 up (in the environment's
+  /// frame, which the shipped environment turns so that it stands beside the lift, clear of the
+  /// car and of the parked cars above it).
   glm::vec3 GetBuildUIPos() override;
   glm::vec3 GetSchedulePos() override { return GetBuildUIPos(); }
 

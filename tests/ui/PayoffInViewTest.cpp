@@ -1,0 +1,218 @@
+// What the player works for stays in view: at every screen shape the game supports, no interface
+// element (windows, top bar, build overlays, reward panel) is drawn over a parked car, the car in
+// the lift or the car on the showcase's turntable. Boxes are screen-space: each car's meshes
+// projected through the main camera, each drawn graphic's laid-out rectangle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/GameStateMgr.hpp"
+#include "core/Launch.hpp"
+#include "core/LocalSave.hpp"
+#include "game/World.hpp"
+#include "platform/assets/AssetRoot.hpp"
+#include "platform/camera/Camera.hpp"
+#include "platform/host/FrameDriver.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/scene/Node.hpp"
+#include "platform/scene/Scene.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/CanvasGroup.hpp"
+#include "platform/ui/Graphic.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/UiSystem.hpp"
+#include "player/PlayerOps.hpp"
+#include "ui/GameOverWindow.hpp"
+#include "views/car/CarView.hpp"
+#include "views/car/CarViewMgr.hpp"
+#include "views/car/ParkPosView.hpp"
+#include "views/car/ParkViewMgr.hpp"
+
+namespace cw {
+namespace {
+
+struct Box {
+  glm::vec2 lo{1e9f};
+  glm::vec2 hi{-1e9f};
+  /// Farthest distance along the camera's view (meshes).
+  float far = 0.0f;
+  bool Empty() const { return hi.x <= lo.x || hi.y <= lo.y; }
+  void Add(const glm::vec3& p) {
+    lo = glm::min(lo, glm::vec2(p));
+    hi = glm::max(hi, glm::vec2(p));
+    far = std::max(far, p.z);
+  }
+  /// Overlap area in square pixels.
+  float Overlap(const Box& o) const {
+    const glm::vec2 a = glm::max(lo, o.lo), b = glm::min(hi, o.hi);
+    return b.x > a.x && b.y > a.y ? (b.x - a.x) * (b.y - a.y) : 0.0f;
+  }
+};
+
+/// The screen box of every visible mesh under `root`.
+Box MeshBox(const eng::Node& root, const eng::Camera& camera) {
+  Box box;
+  auto addShape = [&](eng::MeshShape shape, const glm::mat4& m) {
+    const float ys[2] = {shape == eng::MeshShape::Plane ? 0.0f : -0.5f, shape == eng::MeshShape::Plane ? 0.0f : 0.5f};
+    for (float x : {-0.5f, 0.5f})
+      for (float y : ys)
+        for (float z : {-0.5f, 0.5f}) box.Add(camera.WorldToScreenPoint(glm::vec3(m * glm::vec4(x, y, z, 1.0f))));
+  };
+  std::vector<eng::MeshRenderer*> meshes;
+  root.GetComponentsInChildren(meshes, false);
+  for (const eng::MeshRenderer* mesh : meshes) {
+    if (!mesh->visible || !mesh->GetNode().activeInHierarchy()) continue;
+    const glm::mat4& world = mesh->GetNode().LocalToWorld();
+    if (mesh->shape) addShape(*mesh->shape, world);
+    for (const eng::MeshPart& part : mesh->parts) addShape(part.shape, world * part.local);
+  }
+  return box;
+}
+
+float GroupAlpha(const eng::Node& node) {
+  float alpha = 1.0f;
+  for (const eng::Node* n = &node; n; n = n->parent())
+    if (const auto* group = n->GetComponent<eng::CanvasGroup>()) alpha *= group->alpha();
+  return alpha;
+}
+
+struct Drawn {
+  std::string path;
+  Box box;
+  /// World canvases test depth: a mesh nearer than this hides them. Screen canvases draw over all.
+  float depth = -1e9f;
+};
+
+std::string PathOf(const eng::Node& node) {
+  std::string path = std::string(node.name());
+  for (const eng::Node* n = node.parent(); n; n = n->parent()) path = std::string(n->name()) + "/" + path;
+  return path;
+}
+
+/// Every graphic the interface draws now, with the part of its rectangle left by its masks.
+std::vector<Drawn> DrawnGraphics(const eng::Camera& camera) {
+  eng::UiSystem::Update(false);
+  std::vector<Drawn> out;
+  for (const eng::Canvas* canvas : eng::Canvas::All()) {
+    if (!canvas->GetNode().activeInHierarchy()) continue;
+    std::vector<eng::Graphic*> graphics;
+    canvas->GetNode().GetComponentsInChildren(graphics, false);
+    for (const eng::Graphic* g : graphics) {
+      const eng::Node& node = g->GetNode();
+      const auto* rect = node.GetComponent<eng::RectTransform>();
+      if (!rect || !rect->laidOut() || g->color.w * GroupAlpha(node) < 0.05f) continue;
+      if (const auto* text = dynamic_cast<const eng::Text*>(g); text && text->text().empty()) continue;
+      const auto visible = rect->VisibleBounds();
+      Box box{visible[0], visible[1]};
+      const float depth = canvas->worldSpace ? camera.WorldToScreenPoint(node.position()).z : -1e9f;
+      if (!box.Empty()) out.push_back({PathOf(node), box, depth});
+    }
+  }
+  return out;
+}
+
+struct ScreenShape {
+  const char* name;
+  int width, height;
+};
+
+// The portrait classes the camera knows (9:16 phones at two sizes, a tall 1125:2436 phone, a 3:4
+// tablet) and a landscape desktop window.
+constexpr std::array<ScreenShape, 5> kShapes{{{"phone 450x800", 450, 800},
+                                              {"phone 540x960", 540, 960},
+                                              {"tall phone 1125x2436", 1125, 2436},
+                                              {"tablet 1536x2048", 1536, 2048},
+                                              {"desktop 1280x720", 1280, 720}}};
+
+class PayoffInViewTest : public ::testing::TestWithParam<ScreenShape> {
+ protected:
+  void TearDown() override {
+    eng::Screen::width = 1080;
+    eng::Screen::height = 1920;
+  }
+  /// A game whose parking lot is full, with the ninth car's last part under way in the lift and
+  /// a facility collecting material; `showcase` starts it with the car complete instead.
+  static void StartGame(bool showcase) {
+    ResetWorld();
+    eng::Screen::width = GetParam().width;
+    eng::Screen::height = GetParam().height;
+    eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
+    for (int place = 0; place < 8; ++place) LocalSave::SetInt("PARK_POS_KEY_" + std::to_string(place), place + 1);
+    LocalSave::SetInt("CAR_LEVEL_KEY", 9);
+    for (int part = 1001; part <= 1008; ++part)
+      LocalSave::SetInt("CAR_PART_STATE_" + std::to_string(part), showcase || part < 1008 ? 3 : 1);
+    LocalSave::SetInt("FACILITY_LEVEL_1002", 1);
+    LocalSave::SetInt("FACILITY_STATE_1002", 3);
+    eng::Scene::Current().CreateNode("Launch").AddComponent<Launch>();
+    Frames(90);
+    ASSERT_EQ(GameStateMgr::Instance().curState, GameState::Main);
+    if (!showcase) {
+      ASSERT_TRUE(player::StartFacility(1003).ok());
+    }
+    Frames(10);
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) eng::FrameDriver::Step(1.0f / 30.0f);
+  }
+  /// Fails for every drawn graphic that covers one of the named boxes by more than a sliver.
+  static void ExpectUncovered(const std::vector<std::pair<std::string, Box>>& payoff) {
+    const std::vector<Drawn> drawn = DrawnGraphics(*eng::Camera::Main());
+    for (const auto& [what, box] : payoff) {
+      ASSERT_FALSE(box.Empty()) << what << " is not drawn";
+      EXPECT_GE(box.lo.y, 0.0f) << what << " is below the screen";
+      EXPECT_LE(box.hi.y, static_cast<float>(eng::Screen::height)) << what << " is above the screen";
+      EXPECT_GE(box.lo.x, 0.0f) << what << " is left of the screen";
+      EXPECT_LE(box.hi.x, static_cast<float>(eng::Screen::width)) << what << " is right of the screen";
+      for (const Drawn& g : drawn) {
+        const float area = g.depth < box.far ? box.Overlap(g.box) : 0.0f;
+        EXPECT_LE(area, 4.0f) << what << " [" << box.lo.x << "," << box.lo.y << " - " << box.hi.x << "," << box.hi.y
+                              << "] is covered by " << g.path << " [" << g.box.lo.x << "," << g.box.lo.y << " - " << g.box.hi.x
+                              << "," << g.box.hi.y << "], " << area << " px2";
+      }
+    }
+  }
+};
+
+TEST_P(PayoffInViewTest, NothingIsDrawnOverTheParkedCarsOrTheCarInTheLift) {
+  StartGame(false);
+  const eng::Camera* camera = eng::Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  std::vector<std::pair<std::string, Box>> payoff;
+  const auto& places = ParkViewMgr::Instance().viewList();
+  ASSERT_EQ(places.size(), 8u);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const eng::Node* car = places[i]->CarGO.Get();
+    ASSERT_NE(car, nullptr) << "place " << i;
+    payoff.emplace_back("parked car " + std::to_string(i), MeshBox(*car, *camera));
+  }
+  const CarView* lift = CarViewMgr::Instance().carView();
+  ASSERT_NE(lift, nullptr);
+  payoff.emplace_back("the car in the lift", MeshBox(*lift->Trans, *camera));
+  ExpectUncovered(payoff);
+}
+
+TEST_P(PayoffInViewTest, NothingIsDrawnOverTheShowcasesCar) {
+  StartGame(true);
+  const GameOverWindow* showcase = GameOverWindow::OpenInstance();
+  ASSERT_NE(showcase, nullptr);
+  const eng::Camera* camera = eng::Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  // A quarter turn shows the car at its widest.
+  for (int turn = 0; turn < 4; ++turn) {
+    ExpectUncovered({{"the showcase's car at " + std::to_string(turn * 90) + " degrees", MeshBox(*showcase->modelTR(), *camera)}});
+    Frames(270);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PayoffInViewTest, ::testing::ValuesIn(kShapes), [](const auto& shape) {
+  std::string name = shape.param.name;
+  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  return name;
+});
+
+}  // namespace
+}  // namespace cw

@@ -3,18 +3,19 @@
 parked copies (Prefab/ZadaziPark), the factory environment and the parking places (Prefab/Env)
 and the showcase window (ui/Win_GameOverWindow).
 
-Run from the repository root: python3 tools/make_car_assets.py
+Run from anywhere: python3 tools/make_car_assets.py [--out ASSETS] (default: the repository's assets/)
 The output is committed; edit this script, not the JSON.
 
 Both models are described once, piece by piece, in the part order of the car-part table; each
 template takes the pieces it needs. Car axes: length along x (front at +x), width along z, origin on
 the ground under the car's centre. Colours come from docs/palette.md.
 """
+import argparse
 import json
 import math
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")  # --out replaces it
 
 INK = "#2B2D42"
 GLASS = "#7FD3F7"
@@ -387,6 +388,10 @@ def write(rel, data, header):
 
 
 def main():
+    global ROOT
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=ROOT, help="the folder that stands for assets/")
+    ROOT = ap.parse_args().out
     for m in (1, 2):
         write("Prefab/Zadazi/Zadazi%d.json" % m, construction_car(m), "Car model %d under construction." % m)
         write("Prefab/ZadaziPark/ZadaziPark%d.json" % m, parked_car(m), "Car model %d, finished: flies to parking and stays." % m)

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the reward screens' templates: the ads window (assets/ui/Win_AdsWindow.json), the
 reward time panel and the flying reward of the main screen (assets/ui/Prefab/ADRewardTime.json,
-assets/ui/Prefab/FlyReward.json) and the stand-in advertisement (assets/ui/Prefab/StandInAd.json). Run from the repository root; the output is
+assets/ui/Prefab/FlyReward.json) and the stand-in advertisement (assets/ui/Prefab/StandInAd.json). Run from anywhere ([--out ASSETS], default the repository's assets/); the output is
 committed. Layout units are the 1080 x 1920 reference pixels of screen canvases."""
+import argparse
 import json
 import os
 import re
@@ -221,7 +222,16 @@ def write(path, data):
         f.write("\n")
 
 
-write("assets/ui/Win_AdsWindow.json", ads_window)
-write("assets/ui/Prefab/ADRewardTime.json", reward_panel)
-write("assets/ui/Prefab/StandInAd.json", stand_in_ad)
-write("assets/ui/Prefab/FlyReward.json", fly_reward)
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"),
+                    help="the folder that stands for assets/")
+    out = ap.parse_args().out
+    write(os.path.join(out, "ui/Win_AdsWindow.json"), ads_window)
+    write(os.path.join(out, "ui/Prefab/ADRewardTime.json"), reward_panel)
+    write(os.path.join(out, "ui/Prefab/StandInAd.json"), stand_in_ad)
+    write(os.path.join(out, "ui/Prefab/FlyReward.json"), fly_reward)
+
+
+if __name__ == "__main__":
+    main()

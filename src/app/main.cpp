@@ -24,6 +24,8 @@
 #include "app/CliNumbers.hpp"
 #include "app/InstallLayout.hpp"
 #include "app/NoticeOverlay.hpp"
+#include "app/Recorder.hpp"
+#include "app/Replay.hpp"
 #include "app/Script.hpp"
 #include "app/ScriptOutput.hpp"
 #include "app/SimCommand.hpp"
@@ -90,6 +92,7 @@ struct RunOptions {
   std::string multisampling = "auto";
   std::optional<std::string> screenshot;
   std::optional<std::string> script;
+  std::optional<std::string> record;  // --record: the session's input is written here
   std::string outputDir;  // the script's screenshots; empty: the data folder
   std::string language;   // --lang: this run's language, not saved
 };
@@ -136,13 +139,61 @@ int ScriptExitCode(const cw::ScriptPlayer* player) {
   return 1;
 }
 
+// Starts recording once the session has started; a recording that cannot be written stops the
+// run before its first frame, since the player asked for it.
+bool BeginRecording(std::optional<cw::SessionRecorder>& recorder) {
+  if (!recorder) return true;
+  std::string error;
+  if (recorder->Begin(&error)) return true;
+  std::cerr << "carworks: cannot record: " << error << "\n";
+  return false;
+}
+
+// A recording replays headless, frame by frame as it was played, into the data folder it began from.
+int RunReplay(const RunOptions& o, const cw::RecordingHeader& header) {
+  if (const std::string why = cw::ReplayRefusal(header, o.assets); !why.empty()) {
+    std::cerr << "carworks: " << *o.script << " cannot be replayed: " << why << "\n";
+    return kBadInput;
+  }
+  if (o.seed || o.clock || o.frames || o.seconds)
+    eng::log::Warning("carworks: a replay plays as recorded; --seed, --clock, --frames and --seconds are ignored");
+  cw::SessionConfig config = SessionFor(o, "replay");
+  cw::ApplyRecordingSettings(header, config);
+  cw::GameSession session(std::move(config));
+  session.Start();
+  if (!session.refusal().empty()) {
+    std::cerr << "carworks: " << session.refusal() << "\n";
+    return 1;
+  }
+  cw::Replay replay(*o.script, header, session);
+  std::string why;
+  if (!replay.CheckStart(&why)) {
+    session.Shutdown();
+    std::cerr << "carworks: " << *o.script << " cannot be replayed: " << why << "\n";
+    return kBadInput;
+  }
+  const bool ok = replay.Run();
+  session.Quit();  // a recording that stopped before the quit still ends as closing the game does
+  session.Shutdown();
+  if (!ok) {
+    std::cerr << "carworks: " << replay.failure() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 int RunHeadless(const RunOptions& o) {
   std::optional<cw::Script> script;
   if (!ReadScript(o, script)) return kBadInput;
+  if (script)
+    if (const auto header = cw::ReadRecordingHeader(*o.script)) return RunReplay(o, *header);
   cw::SessionConfig config = SessionFor(o, "headless");
   // The wall clock follows game time, so a headless run is repeatable from its --clock.
   if (!config.clockStart) config.clockStart = eng::WallClock::SystemNowSeconds();
   cw::GameSession session(std::move(config));
+  std::optional<cw::SessionRecorder> recorder;
+  if (o.record) recorder.emplace(session, *o.record);
+  eng::FrameSink& sink = recorder ? static_cast<eng::FrameSink&>(*recorder) : session;
   std::optional<cw::ScriptPlayer> player;
   if (script) {
     player.emplace(std::move(*script), session);
@@ -157,11 +208,15 @@ int RunHeadless(const RunOptions& o) {
     std::cerr << "carworks: " << session.refusal() << "\n";
     return 1;
   }
-  eng::HeadlessHost host(o.dt, session);
+  if (!BeginRecording(recorder)) {
+    session.Shutdown();
+    return 1;
+  }
+  eng::HeadlessHost host(o.dt, sink);
   std::optional<std::int64_t> limit = o.frames;
   if (!limit && o.seconds) limit = host.FramesFor(*o.seconds);
   if (limit) {
-    session.RunFrames(o.dt, *limit);
+    for (std::int64_t i = 0; i < *limit && !session.quitSent(); ++i) sink.Step(o.dt);
   } else if (player) {
     // A script without a bound runs until its last step or its Quit.
     while (!player->Done() && !session.quitSent()) host.RunFrames(1);
@@ -191,6 +246,10 @@ int RunHeadless(const RunOptions& o) {
 int RunWindow(const RunOptions& o) {
   std::optional<cw::Script> script;
   if (!ReadScript(o, script)) return kBadInput;
+  if (script && cw::ReadRecordingHeader(*o.script)) {
+    std::cerr << "carworks: " << *o.script << " is a recording: replay it with --headless (it plays frame by frame as recorded)\n";
+    return kBadInput;
+  }
   eng::WindowHost host;
   eng::WindowConfig window;
   for (int size : {16, 32, 48, 64, 128, 256}) window.icons.push_back(fs::path(o.assets) / "icons" / ("icon-" + std::to_string(size) + ".png"));
@@ -205,8 +264,13 @@ int RunWindow(const RunOptions& o) {
   // design tables) are drawn over everything.
   static cw::NoticeOverlay notices;
   eng::UseSystemAudio();
-  // In a window the wall clock is the real one unless a start is given; it then follows play.
-  cw::GameSession session(SessionFor(o, "window"));
+  // In a window the wall clock is the real one unless a start is given (or the run is recorded);
+  // it then follows play.
+  cw::SessionConfig config = SessionFor(o, "window");
+  if (o.record) cw::PrepareForRecording(config);
+  cw::GameSession session(std::move(config));
+  std::optional<cw::SessionRecorder> recorder;
+  if (o.record) recorder.emplace(session, *o.record);
   std::optional<cw::ScriptPlayer> player;
   if (script) {
     player.emplace(std::move(*script), session);
@@ -233,8 +297,12 @@ int RunWindow(const RunOptions& o) {
     std::cerr << "carworks: " << session.refusal() << "\n";
     return 1;
   }
+  if (!BeginRecording(recorder)) {
+    session.Shutdown();
+    return 1;
+  }
   cw::notices::SetBoard(&notices);  // after Start: it shows what opening the store posted
-  host.SetFrameSink(session);
+  host.SetFrameSink(recorder ? static_cast<eng::FrameSink&>(*recorder) : session);
   // Ctrl+C or a log-out ends the game as closing its window does, so the time played is saved
   // as played, not counted as time away at the next start.
   eng::WindowHost::CloseOnStopSignals();
@@ -376,10 +444,14 @@ int main(int argc, char** argv) {
   app.add_option("--ads", o.ads, "Advertisements of the stand-in bundle")->check(CLI::IsMember({"available", "unavailable"}));
   app.add_option("--script", o.script, "Play the scripted actions of FILE, headless or in the window (docs/script-input.md)")
       ->check(CLI::ExistingFile);
+  auto* record = app.add_option("--record", o.record,
+                                "Write everything the game receives to FILE, a script that replays this session (docs/script-input.md)");
   app.add_option("--output-dir", o.outputDir, "Folder the script's screenshots are written in (default: the data directory)");
   app.add_option("--msaa", o.multisampling, "Multisampling of the window: auto (off on software renderers), on or off")
       ->check(CLI::IsMember({"auto", "on", "off"}));
   app.add_option("--lang", o.language, "Language of this run's texts, e.g. en or zh-Hans (default: the one chosen in the settings, else the system's)");
+  // What a script plays is not the player's input: a recording holds only what the host handed over.
+  record->excludes("--script");
   auto* shot = app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (window only; needs --frames or --seconds)");
 
   auto* view = app.add_subcommand("view", "Show one node template alone in a window");

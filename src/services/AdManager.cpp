@@ -15,6 +15,8 @@ void AdManager::Awake() {
   RewardAdCount = LocalSave::GetInt(kRewardCountKey, 0);
   InterstitialAdCount = LocalSave::GetInt(kInterstitialCountKey, 0);
   curInterTime = SDKBundle::InterstitialInterval();  // the first request after start may show one
+  // ...unless the game is new: its first minutes are for learning to play, not for advertisements.
+  newGameInterWait = InterstitialAdCount == 0 ? SDKBundle::NewGameInterstitialDelay() : 0.0f;
   AdvanceInterPacing(0.0f);  // created by that very request: it must not wait for a frame
 }
 
@@ -22,6 +24,7 @@ void AdManager::Update() {
   const float dt = eng::Time::deltaTime;
   interLogEvent.Tick(dt);
   rewardLogEvent.Tick(dt);
+  if (newGameInterWait > 0.0f) newGameInterWait = std::max(0.0f, newGameInterWait - dt);
   AdvanceInterPacing(dt);
 }
 
@@ -88,7 +91,7 @@ void AdManager::OnRewardFailed() {
 }
 
 void AdManager::ShowInterstitialAD() {
-  if (!isReadyInterTime) return;
+  if (!isReadyInterTime || newGameInterWait > 0.0f) return;
   if (!SDKBundle::IsInterstitialReady()) {
     if (interLogEvent.Ready()) {
       interLogEvent.Fire();

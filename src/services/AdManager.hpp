@@ -39,17 +39,21 @@ class AdManager : public SingletonSceneBehavior<AdManager> {
   int RewardAdCount = 0;
   int InterstitialAdCount = 0;
   bool IsPlayingAD = false;
+  /// Game seconds left before a new game (no interstitial ever shown) may show its first one.
+  float newGameInterWait = 0.0f;
 
   /// `done` runs exactly once, on the main thread, only when the player earned the reward;
   /// when no advertisement is ready nothing is called and the tip "AD Is Not Ready" is shown.
   void ShowRewardAD(std::string_view adName, std::function<void()> done, std::function<void()> failed = {});
   /// A watched advertisement's reward is earned but not yet paid (the kDelayRewardTime wait).
   bool IsPayingReward() const { return payingRewards_ > 0; }
-  /// Shows an interstitial when the pacing allows and one is loaded; otherwise nothing.
+  /// Shows an interstitial when the pacing allows (the interval since the last interstitial or
+  /// rewarded advertisement, and a new game's first minutes) and one is loaded; otherwise nothing.
   void ShowInterstitialAD();
 
-  /// Creation: the saved counters, interstitial pacing ready for the first request, and a node
-  /// that survives scene changes.
+  /// Creation: the saved counters, interstitial pacing ready for the first request (held back
+  /// by the bundle's new-game delay while no interstitial was ever shown), and a node that
+  /// survives scene changes.
   void Awake() override;
   /// Throttles and interstitial pacing advance with the frame time.
   void Update() override;

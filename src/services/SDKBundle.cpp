@@ -101,6 +101,7 @@ void AdSettings::Reset() {
   rewardedSeconds = 2.0f;
   interstitialSeconds = 1.0f;
   interstitialInterval = kDefaultInterstitialInterval;
+  newGameInterstitialDelay = 0.0f;
   failNextShow = false;
   rewardedPacing.clear();
 }
@@ -117,6 +118,12 @@ bool AdSettings::Load(std::string_view json, std::string* error) {
     if (!it->is_number() || !(it->get<double>() > 0.0)) return fail("interstitial_interval_s must be a number above 0");
     interval = it->get<float>();
   }
+  float newGameDelay = newGameInterstitialDelay;
+  if (const auto it = doc.find("new_game_interstitial_delay_s"); it != doc.end()) {
+    if (!it->is_number() || !(it->get<double>() >= 0.0) || !std::isfinite(it->get<double>()))
+      return fail("new_game_interstitial_delay_s must be a number of seconds >= 0");
+    newGameDelay = it->get<float>();
+  }
   std::map<std::string, double, std::less<>> pacing = rewardedPacing;
   if (const auto it = doc.find("rewarded_pacing_s"); it != doc.end()) {
     if (!it->is_object()) return fail("rewarded_pacing_s must be an object of placement: seconds");
@@ -127,6 +134,7 @@ bool AdSettings::Load(std::string_view json, std::string* error) {
     }
   }
   interstitialInterval = interval;
+  newGameInterstitialDelay = newGameDelay;
   rewardedPacing = std::move(pacing);
   return true;
 }

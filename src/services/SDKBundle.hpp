@@ -21,10 +21,14 @@ struct AdSettings {
   static inline bool available = true;             // advertisements are loaded and can be shown
   static inline float rewardedSeconds = 2.0f;      // game seconds a rewarded advertisement plays
   static inline float interstitialSeconds = 1.0f;  // game seconds an interstitial plays
-  /// Least game seconds between two interstitials (> 0). A delivery asks for one every few
-  /// seconds; at 90 s a player sees about one a minute and a half, as phone games pace them.
+  /// Least game seconds between two interstitials, and from a rewarded advertisement's reward to
+  /// the next interstitial (> 0). A delivery asks for one every few seconds, so this is the rate
+  /// a player sees them at. The default is the bundle's own; the shipped settings say 300.
   static constexpr float kDefaultInterstitialInterval = 90.0f;
   static inline float interstitialInterval = kDefaultInterstitialInterval;
+  /// Game seconds (>= 0) of a new game's first session before any interstitial may show; a new
+  /// game is one that has never shown an interstitial. 0: none held back (the bundle's default).
+  static inline float newGameInterstitialDelay = 0.0f;
   static inline bool failNextShow = false;         // the next rewarded show fails (tests)
   /// Pacing of rewarded placements: least wall-clock seconds (>= 0) from one earned reward of a
   /// placement to the next show of it. Placements not listed are never paced. Publishers cap the
@@ -33,8 +37,9 @@ struct AdSettings {
   static inline std::map<std::string, double, std::less<>> rewardedPacing;
   /// The shipped settings of the stand-in bundle, an asset name (JSON): see docs/rewards.md.
   static constexpr std::string_view kSettingsAsset = "services/ads";
-  /// Reads settings from JSON text: "interstitial_interval_s" (number > 0) and
-  /// "rewarded_pacing_s" (placement name -> seconds >= 0). Keys left out keep their defaults. On
+  /// Reads settings from JSON text: "interstitial_interval_s" (number > 0),
+  /// "new_game_interstitial_delay_s" (number >= 0) and "rewarded_pacing_s" (placement name ->
+  /// seconds >= 0). Keys left out keep their defaults. On
   /// malformed text nothing changes, false is returned and `error` says why.
   static bool Load(std::string_view json, std::string* error);
   /// Load() of kSettingsAsset under the asset root; a missing or malformed file is logged and
@@ -87,6 +92,7 @@ class SDKBundle {
   static double RewardedPacingLeft(std::string_view placement);
   static bool IsInterstitialReady();
   static float InterstitialInterval() { return AdSettings::interstitialInterval; }
+  static float NewGameInterstitialDelay() { return AdSettings::newGameInterstitialDelay; }
   /// Plays a rewarded advertisement for `placement`; exactly one of earned / failed, then closed
   /// (after a failed show, closed follows at once). Notices arrive on the main thread from the
   /// routine runner. An earned reward starts the placement's pacing.

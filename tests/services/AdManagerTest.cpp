@@ -123,6 +123,54 @@ TEST_F(AdManagerTest, InterstitialsArePacedByTheInterval) {
   EXPECT_EQ(Events(), (std::vector<std::string>{"social ad_Interstitial_Count_1"}));
 }
 
+// The shipped pacing: no interstitial in a new game's first 600 s, none within 300 s of the last
+// interstitial or rewarded advertisement. Times are game seconds since the service started.
+TEST_F(AdManagerTest, InterstitialsWaitForANewGamesFirstMinutesAndAfterAnyAdvertisement) {
+  struct Request {
+    double at;
+    bool shows;
+  };
+  struct Case {
+    const char* name;
+    int interstitialsSeen;  // saved count: 0 is a new game
+    double rewardAt;        // a rewarded advertisement starts then (it plays 2 s); -1: none
+    std::vector<Request> requests;
+  };
+  const std::vector<Case> cases = {
+      {"new game", 0, -1, {{0.0, false}, {599.0, false}, {601.0, true}}},
+      {"returning player", 3, -1, {{0.0, true}, {299.0, false}, {302.0, true}}},
+      {"reward inside the first minutes", 0, 500.0, {{601.0, false}, {801.0, false}, {803.0, true}}},
+      {"reward after an interstitial", 3, 100.0, {{0.0, true}, {302.0, false}, {403.0, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetWorld();
+    cw::fake::ReplacePort<IPlayerTip>(&GamePorts::tip, &tip);
+    AdSettings::interstitialInterval = 300.0f;
+    AdSettings::newGameInterstitialDelay = 600.0f;
+    LocalSave::SetInt("PLAYER_INTERSTITIAL_AD_COUNT", c.interstitialsSeen);
+    ads();  // the service starts now
+    double now = 0.0;
+    bool rewarded = c.rewardAt < 0;
+    auto runTo = [&](double t) {
+      if (!rewarded && c.rewardAt <= t) {
+        Run(c.rewardAt - now);
+        now = c.rewardAt;
+        ads().ShowRewardAD("Manager", [] {});
+        rewarded = true;
+      }
+      Run(t - now);
+      now = t;
+    };
+    for (const Request& r : c.requests) {
+      runTo(r.at);
+      const int before = ads().InterstitialAdCount;
+      ads().ShowInterstitialAD();
+      EXPECT_EQ(ads().InterstitialAdCount - before, r.shows ? 1 : 0) << "request at " << r.at << " s";
+    }
+  }
+}
+
 TEST_F(AdManagerTest, AFullDiskDropsEventsWithOneWarning) {
   const cwtest::TempDir dir("analytics_full");
   std::filesystem::create_symlink("/dev/full", dir / "analytics.jsonl");
@@ -250,6 +298,8 @@ TEST_F(AdManagerTest, BundleSettingsAreTakenWholeOrNotAtAll) {
       {R"({"rewarded_pacing_s": {"CompleteBuild": "60"}})", false, AdSettings::kDefaultInterstitialInterval, -1.0},
       {R"({"rewarded_pacing_s": [60]})", false, AdSettings::kDefaultInterstitialInterval, -1.0},
       {R"({"interstitial_interval_s": 45,)", false, AdSettings::kDefaultInterstitialInterval, -1.0},
+      {R"({"interstitial_interval_s": 45, "new_game_interstitial_delay_s": -5})", false,
+       AdSettings::kDefaultInterstitialInterval, -1.0},
       {R"([1, 2])", false, AdSettings::kDefaultInterstitialInterval, -1.0},
   };
   for (const Case& c : cases) {
@@ -271,6 +321,9 @@ TEST_F(AdManagerTest, TheShippedSettingsLoadAndPaceBothInstantCompletions) {
   EXPECT_GT(AdSettings::rewardedPacing.at("CompleteBuild"), 0.0);
   EXPECT_GT(AdSettings::rewardedPacing.at("CompleteAirPart"), 0.0);
   EXPECT_FALSE(AdSettings::rewardedPacing.contains("Offline")) << "the offline window cannot be closed: never pace it";
+  // Interstitials at least five minutes apart, none in a new game's first ten.
+  EXPECT_GE(AdSettings::interstitialInterval, 300.0f);
+  EXPECT_GE(AdSettings::newGameInterstitialDelay, 600.0f);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ packages=(
   # the debug panel: Dear ImGui, its backends' sources among the package's examples
   libimgui-dev
   # the window tests: a display, and real key events typed into it
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-utils
   # the desktop package: its manual page and its check
   help2man lintian
   python3-matplotlib chromium

@@ -9,6 +9,7 @@
 #include "platform/camera/Camera.hpp"
 #include "platform/input/Pointer.hpp"
 #include "platform/log/Log.hpp"
+#include "platform/time/Time.hpp"
 #include "ui/FingerScript.hpp"
 #include "ui/SettingsWindow.hpp"
 
@@ -126,6 +127,7 @@ bool Replay::Apply(const ScriptStep& step) {
         session_->Pointer({PhaseOf(in.kind), ReferenceToPixels(in.point, eng::Screen::width, eng::Screen::height)});
         break;
       case RecordedStep::Kind::Back: session_->Back(); break;
+      case RecordedStep::Kind::TimeScale: eng::Time::timeScale = in.scale; break;
       case RecordedStep::Kind::Screen:
         if (!keepHostScreen_) {
           eng::Screen::width = in.width;

@@ -20,6 +20,7 @@
 #include "platform/input/ActionRecorder.hpp"
 #include "platform/input/Pointer.hpp"
 #include "platform/log/Log.hpp"
+#include "platform/time/Time.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiSystem.hpp"
@@ -91,6 +92,10 @@ void PlayFirstMinute(const HostInput& in) {
   in.focus(false);
   play(2.0);
   in.focus(true);
+  // A debug tool's fast-forward, for a moment.
+  eng::Time::timeScale = 4.0f;
+  play(1.0);
+  eng::Time::timeScale = 1.0f;
   debug::AddStock(1001, 3);
   eng::recording::NoteAction(R"({"do": "AddStock", "facility": 1001, "count": 3})");
   tap(facilityButton);
@@ -252,7 +257,7 @@ TEST_F(ReplayTest, ARecordedSessionReplaysHeadlessToTheSameSaveOrSaysWhyNot) {
     const Recorded recorded = RecordSession(caseDir, c.inWindow ? &*window : nullptr);
     const std::string text = cwtest::ReadFile(recorded.file);
     // The player's own input is in the recording, and so is the debug tool's action.
-    for (const char* step : {"\"do\": \"Press\"", "\"do\": \"Move\"", "\"do\": \"Back\"", "\"do\": \"Focus\", \"focused\": false",
+    for (const char* step : {"\"do\": \"Press\"", "\"do\": \"TimeScale\", \"scale\": 4", "\"do\": \"Move\"", "\"do\": \"Back\"", "\"do\": \"Focus\", \"focused\": false",
                              "\"do\": \"AddStock\"", "\"do\": \"Quit\"", "\"do\": \"Expect\""})
       EXPECT_NE(text.find(step), std::string::npos) << step;
     // The taps did what a save shows: the first build was started.

@@ -22,6 +22,9 @@ GREY = "#898989"
 PAINT = "#E63946"
 
 MIN_TEXT = 48  # reference pixels; the top bar's figures, the smallest text anywhere
+# The reward panel's row: its height and an offer's width (three offers and their gaps fit 1080).
+STRIP_H = 150
+OFFER_W = 340
 THUMB = 150  # reference pixels; the narrowest button
 
 # Window settings (WindowType, OpenAnimType as integers).
@@ -172,22 +175,31 @@ def main_button(name, label, sprite, color, pos, extra=None):
     ] + (extra or []), pos=pos)
 
 
-def offer(name, sprite):
-    """An advertisement offer on the reward panel: its picture and the time left to take it."""
-    return node(name, [rect((210, 230)), image("ButtonWhite", YELLOW, sliced=52), button()], [
-        node("icon", [rect((130, 130)), image(sprite, raycast=False, preserve=True)], pos=(0, 34)),
-        node("ad", [rect((64, 64), anchor=(1, 1)), image("Boost", raycast=False, preserve=True)], pos=(-14, -14)),
-        node("Text", [rect((200, 70)), text("05:00", MIN_TEXT, INK, bold=True, wrap=False, fit=True)], pos=(0, -72)),
+def offer(name, sprite, gives):
+    """An advertisement offer on the reward panel: its picture and what it gives, and under them
+    the time left before the offer ends (the "mm:ss" of "Text", after the word "ends", so the
+    figure cannot read as "available in")."""
+    return node(name, [rect((OFFER_W, STRIP_H)), image("ButtonWhite", YELLOW, sliced=52), button()], [
+        node("icon", [rect((64, 64), anchor=(0, 0.5), pivot=(0, 0.5)), image(sprite, raycast=False, preserve=True)],
+             pos=(12, 34)),
+        node("Caption", [rect((246, 64), anchor=(0, 0.5), pivot=(0, 0.5)),
+                         text(gives, MIN_TEXT, INK, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(84, 34)),
+        node("Ends", [rect((104, 64), anchor=(0, 0.5), pivot=(0, 0.5)),
+                      text("ends", MIN_TEXT, INK, align="middleLeft", wrap=False, fit=True)], pos=(16, -34)),
+        node("Text", [rect((150, 64), anchor=(0, 0.5), pivot=(0, 0.5)),
+                      text("05:00", MIN_TEXT, INK, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(120, -34)),
+        node("ad", [rect((56, 56), anchor=(1, 0), pivot=(1, 0)), image("Boost", raycast=False, preserve=True)],
+             pos=(-8, 10)),
     ], active=False)
 
 
 def boost(name, sprite):
     """A running boost: its picture and the time it still lasts."""
     # Wide enough for "02:00" at the smallest text size beside the picture.
-    return node(name, [rect((230, 120)), image("PanelDark", sliced=44, raycast=False)], [
-        node("icon", [rect((64, 64), anchor=(0, 0.5), pivot=(0, 0.5)), image(sprite, raycast=False, preserve=True)],
-             pos=(8, 0)),
-        node("Text", [rect((156, 80), anchor=(1, 0.5), pivot=(1, 0.5)),
+    return node(name, [rect((250, STRIP_H)), image("PanelDark", sliced=44, raycast=False)], [
+        node("icon", [rect((80, 80), anchor=(0, 0.5), pivot=(0, 0.5)), image(sprite, raycast=False, preserve=True)],
+             pos=(10, 0)),
+        node("Text", [rect((150, 80), anchor=(1, 0.5), pivot=(1, 0.5)),
                       text("02:00", MIN_TEXT, WHITE, bold=True, wrap=False, fit=True)], pos=(-6, 0)),
     ], active=False)
 
@@ -199,19 +211,23 @@ def main_window():
     return window("MainWindow", {"windowType": NORMAL}, [
         node("Root", [stretch()], [
             node("Button", [rect((1080, 460), amin=(0, 0), amax=(1, 0), pivot=(0.5, 0))], [fac, car]),
-            # The reward panel (the rewards module drives it): offers and running boosts in a
-            # column down the left edge; hidden entries leave no gap.
-            node("ADRewardTime", [rect((230, 1000), anchor=(0, 0.5), pivot=(0, 0.5)),
-                                  {"type": "LayoutGroup", "direction": "vertical", "spacing": 18, "crossAlign": 0}],
-                 [offer("Extra Worker", "Worker"), offer("Resource Package", "Resources"), offer("Manager", "Manager"),
-                  boost("Worker_Buff", "Worker"), boost("Manager_Buff", "Manager")], pos=(16, 160)),
+            # The reward panel (the rewards module drives it): offers and running boosts in a row
+            # just above the main buttons, over the workers' home row, where no build overlay,
+            # parked car or lift ever stands; hidden entries leave no gap. A reward is offered or
+            # running, never both, so at most three entries show and the row fits the width.
+            node("ADRewardTime", [rect((1080, STRIP_H), anchor=(0.5, 0), pivot=(0.5, 0)),
+                                  {"type": "LayoutGroup", "direction": "horizontal", "spacing": 12, "mainAlign": 0.5}],
+                 [offer("Extra Worker", "Worker", "+1 worker"), offer("Resource Package", "Resources", "2x stock"),
+                  offer("Manager", "Manager", "2x speed"),
+                  boost("Worker_Buff", "Worker"), boost("Manager_Buff", "Manager")], pos=(0, 330)),
             settings_gear(),
         ]),
-        # The flying reward button: nothing in the game shows it.
-        node("FlyReward", [rect((220, 220), anchor=(1, 0.5), pivot=(1, 0.5))], [
-            node("Button", [rect((200, 200)), image("Circle", YELLOW), button()], [
-                node("icon", [rect((150, 150)), image("Resources", raycast=False, preserve=True)])], active=False),
-        ], pos=(-20, 300)),
+        # The flying package lands left of the lift, under the parked cars: the one spot no build
+        # overlay reaches at any screen shape (tests/ui/PayoffInViewTest.cpp).
+        node("FlyReward", [rect((180, 180), anchor=(0, 0.5), pivot=(0, 0.5))], [
+            node("Button", [rect((170, 170)), image("Circle", YELLOW), button()], [
+                node("icon", [rect((128, 128)), image("Resources", raycast=False, preserve=True)])], active=False),
+        ], pos=(40, 228)),
     ])
 
 

@@ -1,6 +1,6 @@
 // carworks: the game, its asset viewer and its save tools.
 //   carworks [--headless] [--data-dir DIR] [--assets DIR] [--frames N | --seconds S] [--dt S]
-//            [--seed N] [--clock UNIX_SECONDS] [--ads available|unavailable] [--screenshot FILE]
+//            [--seed N] [--clock UNIX_SECONDS] [--ads available|unavailable] [--screenshot FILE] [--debug]
 //   carworks view PREFAB [--frames N | --seconds S] [--screenshot FILE] [--assets DIR]
 //   carworks tables check [--assets DIR]
 //   carworks save export [FILE] | save import FILE | save reset   (each takes --data-dir)
@@ -37,6 +37,8 @@
 #include "core/Notices.hpp"
 #include "core/SaveStore.hpp"
 #include "core/SaveTransfer.hpp"
+#include "debug/DebugTools.hpp"
+#include "debug/ImGuiOverlay.hpp"
 #include "game/GameSession.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/audio/OpenAlDevice.hpp"
@@ -92,6 +94,7 @@ struct RunOptions {
   std::optional<std::string> script;
   std::optional<std::string> record;  // --record: the session's input is written here
   std::string outputDir;  // the script's screenshots; empty: the data folder
+  bool debug = false;     // the debug panel over the window
 };
 
 fs::path DataDirOf(const RunOptions& o) { return o.dataDir.empty() ? DefaultDataDir() : fs::path(o.dataDir); }
@@ -238,6 +241,10 @@ int RunHeadless(const RunOptions& o) {
   return ScriptExitCode(player ? &*player : nullptr);
 }
 
+// Every action of the debug panel arrives here as the script action that repeats it (a recording
+// has been told already). The log shows it so it can be pasted into a script.
+void OnPanelAction(std::string_view line) { eng::log::Info("debug panel: script action " + std::string(line)); }
+
 int RunWindow(const RunOptions& o) {
   std::optional<cw::Script> script;
   if (!ReadScript(o, script)) return kBadInput;
@@ -320,7 +327,20 @@ int RunWindow(const RunOptions& o) {
     viewer.emplace(session);
   }
   cw::notices::SetBoard(&notices);  // after Start: it shows what opening the store posted
-  host.SetFrameSink(recorder ? static_cast<eng::FrameSink&>(*recorder) : viewer ? static_cast<eng::FrameSink&>(*viewer) : session);
+  // The debug tools watch the bus of the world Start made; without --debug none of them exist.
+  // Their time controls stand in front of the recorder, which keeps the frames the game was given.
+  // A replay shown in the window takes none of the viewer's input.
+  eng::FrameSink& game = recorder ? static_cast<eng::FrameSink&>(*recorder) : viewer ? static_cast<eng::FrameSink&>(*viewer) : session;
+  std::optional<cw::panel::DebugTools> debugTools;
+  std::optional<cw::panel::ImGuiOverlay> debugOverlay;
+  if (o.debug) {
+    debugTools.emplace(session, game, OnPanelAction);
+    debugOverlay.emplace([&debugTools] { debugTools->panel().Build(); });
+    host.SetFrameSink(debugTools->frames());
+    host.SetOverlay(&*debugOverlay);
+  } else {
+    host.SetFrameSink(game);
+  }
   // Ctrl+C or a log-out ends the game as closing its window does, so the time played is saved
   // as played, not counted as time away at the next start.
   eng::WindowHost::CloseOnStopSignals();
@@ -336,6 +356,7 @@ int RunWindow(const RunOptions& o) {
     limits.frameSource = [&replay] { return replay->NextFrame(); };
   }
   const int rc = host.Run(limits);
+  host.SetOverlay(nullptr);  // the panel's context goes before the window's
   session.Shutdown();
   if (replay && rc == 0) {
     if (!replay->failure().empty()) {
@@ -482,6 +503,9 @@ int main(int argc, char** argv) {
   app.add_option("--output-dir", o.outputDir, "Folder the script's screenshots are written in (default: the data directory)");
   app.add_option("--msaa", o.multisampling, "Multisampling of the window: auto (off on software renderers), on or off")
       ->check(CLI::IsMember({"auto", "on", "off"}));
+  auto* debug = app.add_flag("--debug", o.debug,
+                             "Show the debug panel over the game: debug commands, time controls, save keys, bus messages, "
+                             "workers, frame times (window only; F1 shows or hides it)");
   // What a script plays is not the player's input: a recording holds only what the host handed over.
   record->excludes("--script");
   auto* shot = app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (window only; needs --frames or --seconds)");
@@ -574,6 +598,10 @@ int main(int argc, char** argv) {
   if (o.headless) {
     if (*shot) {
       std::cerr << "carworks: --screenshot needs the window (a headless run draws nothing)\n";
+      return kBadInput;
+    }
+    if (*debug) {
+      std::cerr << "carworks: --debug needs the window (the panel is drawn over it)\n";
       return kBadInput;
     }
     return RunHeadless(o);

@@ -34,6 +34,7 @@
 #include "core/InputFile.hpp"
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
+#include "core/LanguageSetting.hpp"
 #include "core/Notices.hpp"
 #include "core/SaveStore.hpp"
 #include "core/SaveTransfer.hpp"
@@ -45,6 +46,7 @@
 #include "platform/host/HeadlessHost.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/time/Time.hpp"
+#include "platform/ui/Strings.hpp"
 #include "platform/window/WindowHost.hpp"
 #include "refdata/TableChecker.hpp"
 
@@ -94,6 +96,7 @@ struct RunOptions {
   std::optional<std::string> script;
   std::optional<std::string> record;  // --record: the session's input is written here
   std::string outputDir;  // the script's screenshots; empty: the data folder
+  std::string language;   // --lang: this run's language, not saved
   bool debug = false;     // the debug panel over the window
 };
 
@@ -117,6 +120,8 @@ cw::SessionConfig SessionFor(const RunOptions& o, const char* host) {
   if (o.seed) c.seed = *o.seed;
   c.adsAvailable = o.ads == "available";
   c.clockStart = o.clock;
+  c.language = o.language;
+  c.systemLocale = cw::LanguageSetting::DesktopLocale();
   c.hostName = host;
   return c;
 }
@@ -503,6 +508,7 @@ int main(int argc, char** argv) {
   app.add_option("--output-dir", o.outputDir, "Folder the script's screenshots are written in (default: the data directory)");
   app.add_option("--msaa", o.multisampling, "Multisampling of the window: auto (off on software renderers), on or off")
       ->check(CLI::IsMember({"auto", "on", "off"}));
+  app.add_option("--lang", o.language, "Language of this run's texts, e.g. en or zh-Hans (default: the one chosen in the settings, else the system's)");
   auto* debug = app.add_flag("--debug", o.debug,
                              "Show the debug panel over the game: debug commands, time controls, save keys, bus messages, "
                              "workers, frame times (window only; F1 shows or hides it)");
@@ -578,6 +584,17 @@ int main(int argc, char** argv) {
     o.assets = search.found->string();
   }
   if (simOptions.run.assets.empty()) simOptions.run.assets = o.assets;
+  if (!o.language.empty()) {
+    // A language the game does not ship is bad input, said before anything starts.
+    eng::AssetRoot::SetRoot(o.assets);
+    eng::Strings::Load();
+    if (!eng::Strings::IsAvailable(o.language) && eng::Strings::FromLocale(o.language).empty()) {
+      std::string shipped;
+      for (const std::string& l : eng::Strings::Available()) shipped += (shipped.empty() ? "" : ", ") + l;
+      std::cerr << "carworks: --lang " << o.language << ": no texts in that language (shipped: " << shipped << ")\n";
+      return kBadInput;
+    }
+  }
 
   if (*save) {
     if (saveDir.empty()) saveDir = o.dataDir;

@@ -55,6 +55,9 @@ struct RunLimits {
   std::optional<std::filesystem::path> screenshot;
   /// Fixed game step in seconds (> 0) instead of measured frame time: repeatable captures.
   float fixedStep = 0.0f;
+  /// Each frame's time from here instead (a replay's recorded frames), asked once before each
+  /// frame; nothing ends the run as closing the window does.
+  std::function<std::optional<float>()> frameSource;
 };
 
 class WindowHost {

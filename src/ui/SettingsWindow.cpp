@@ -1,6 +1,7 @@
 #include "ui/SettingsWindow.hpp"
 
 #include "core/SoundSettings.hpp"
+#include "core/TextSettings.hpp"
 #include "core/Util.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Graphic.hpp"
@@ -23,7 +24,8 @@ void SettingsWindow::Toggle::Show(bool on) const {
 void SettingsWindow::InitCtrl() {
   eng::Node* root = &GetNode();
   btnClose_ = Util::GetChildControl<eng::Button>(root, kClosePath);
-  for (auto [toggle, path] : {std::pair{&effects_, kEffectsPath}, std::pair{&music_, kMusicPath}}) {
+  for (auto [toggle, path] :
+       {std::pair{&effects_, kEffectsPath}, std::pair{&music_, kMusicPath}, std::pair{&largeText_, kLargeTextPath}}) {
     toggle->button = Util::GetChildControl<eng::Button>(root, path);
     toggle->image = Util::GetChildControl<eng::Image>(root, path);
     if (eng::Node* n = root->Find(path)) toggle->caption = Util::GetChildControl<eng::Text>(n, kToggleTextPath);
@@ -38,12 +40,14 @@ void SettingsWindow::InitMsg() {
   if (btnClose_) closeListener_ = btnClose_->AddListener([this] { CloseWindow(); });
   if (effects_.button) effects_.listener = effects_.button->AddListener([this] { OnEffectsClick(); });
   if (music_.button) music_.listener = music_.button->AddListener([this] { OnMusicClick(); });
+  if (largeText_.button) largeText_.listener = largeText_.button->AddListener([this] { OnLargeTextClick(); });
 }
 
 void SettingsWindow::ClearMsg() {
   if (btnClose_) btnClose_->RemoveListener(closeListener_);
   if (effects_.button) effects_.button->RemoveListener(effects_.listener);
   if (music_.button) music_.button->RemoveListener(music_.listener);
+  if (largeText_.button) largeText_.button->RemoveListener(largeText_.listener);
 }
 
 void SettingsWindow::OnEffectsClick() {
@@ -56,9 +60,15 @@ void SettingsWindow::OnMusicClick() {
   Refresh();
 }
 
+void SettingsWindow::OnLargeTextClick() {
+  TextSettings::SetLargeText(!TextSettings::LargeText());
+  Refresh();
+}
+
 void SettingsWindow::Refresh() {
   effects_.Show(SoundSettings::EffectsOn());
   music_.Show(SoundSettings::MusicOn());
+  largeText_.Show(TextSettings::LargeText());
 }
 
 }  // namespace cw

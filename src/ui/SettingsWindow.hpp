@@ -1,6 +1,7 @@
 #pragma once
 // The settings window, opened from the gear on the main screen: sound effects and music on or
-// off (saved and applied at once, core/SoundSettings.hpp) and the game's version. Its rows sit
+// off (saved and applied at once, core/SoundSettings.hpp), large text (core/TextSettings.hpp) and
+// the game's version. Its rows sit
 // in one vertical list ("Root/Rows"), so a new setting is one more row.
 #include <string_view>
 
@@ -20,6 +21,7 @@ class SettingsWindow : public BaseWindowWrapper<SettingsWindow> {
   static constexpr const char* kClosePath = "Root/Top/btnClose";
   static constexpr const char* kEffectsPath = "Root/Rows/Effects/btnToggle";
   static constexpr const char* kMusicPath = "Root/Rows/Music/btnToggle";
+  static constexpr const char* kLargeTextPath = "Root/Rows/LargeText/btnToggle";
   /// Below each toggle button: its caption ("On" / "Off").
   static constexpr const char* kToggleTextPath = "Text";
   static constexpr const char* kVersionPath = "Root/Version";
@@ -33,7 +35,8 @@ class SettingsWindow : public BaseWindowWrapper<SettingsWindow> {
 
   void OnEffectsClick();
   void OnMusicClick();
-  /// Shows both switches as stored.
+  void OnLargeTextClick();
+  /// Shows every switch as stored.
   void Refresh();
 
  private:
@@ -46,6 +49,7 @@ class SettingsWindow : public BaseWindowWrapper<SettingsWindow> {
   };
   Toggle effects_;
   Toggle music_;
+  Toggle largeText_;
   eng::Button* btnClose_ = nullptr;
   int closeListener_ = 0;
 };

@@ -88,6 +88,7 @@ bool ReadInt(const nlohmann::json& j, const char* key, int* out, std::string* wh
 }  // namespace
 
 bool IsDebugAction(Action action) {
+  if (action == Action::DebugCode) return true;
   for (const ActionInfo& info : kActions)
     if (info.action == action) return info.debug;
   return false;
@@ -140,6 +141,11 @@ LineKind ParseLine(std::string_view text, int lineNo, ScriptStep& step, std::str
     if (!step.finger) return LineKind::Bad;
     if (step.finger->action == FingerStep::Action::Screenshot)
       if (std::string problem = ScriptOutputNameProblem(step.finger->file); !problem.empty()) return fail(problem);
+    return LineKind::Step;
+  }
+  if (const auto code = debug::DebugCodeNamed(act->get<std::string>())) {
+    step.action = Action::DebugCode;
+    step.debugCode = *code;
     return LineKind::Step;
   }
   if (IsRecordedAction(act->get<std::string>())) {
@@ -327,7 +333,7 @@ void ScriptPlayer::Update(double now) {
 
 void PlayAction(const ScriptStep& step, eng::FrameSink& app, std::string_view where) {
   const std::string prefix = std::string(where) + ": ";
-  const std::string_view name = ScriptActionName(step.action);
+  const std::string_view name = step.action == Action::DebugCode ? SendTypeName(step.debugCode) : ScriptActionName(step.action);
 
   player::Result result;
   switch (step.action) {
@@ -348,6 +354,7 @@ void PlayAction(const ScriptStep& step, eng::FrameSink& app, std::string_view wh
     case Action::RewardCarPart: result = debug::RewardCarPart(); break;
     case Action::Refill: result = debug::Refill(step.target); break;
     case Action::AddStock: result = debug::AddStock(step.target, step.count); break;
+    case Action::DebugCode: result = debug::SendDebugCode(step.debugCode); break;
   }
   if (result.outcome == player::Outcome::NoTarget) eng::log::Warning(prefix + result.why);
   else if (result.outcome == player::Outcome::Refused) eng::log::Info(prefix + std::string(name) + " refused: " + result.why);

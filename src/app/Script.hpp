@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/RecordedInput.hpp"
+#include "core/SendType.hpp"
 #include "platform/host/FrameSink.hpp"
 #include "ui/FingerScript.hpp"
 #include "refdata/EnumCurrencyType.hpp"
@@ -39,6 +40,7 @@ struct ScriptStep {
     RewardCarPart,   // finish the car part under way (the CompleteAirPart reward)
     Refill,          // facility: the resource point's truck has unloaded
     AddStock,        // facility, count: extra stock granted by a reward
+    DebugCode,       // one of the managers' debug codes, named as the action (debug::kDebugCodes)
   };
   /// Game seconds since the run began (>= 0).
   double at = 0.0;
@@ -48,6 +50,7 @@ struct ScriptStep {
   int count = 0;
   bool flag = false;  // Pause: paused; Focus: focused; CollectOffline: double
   std::string reward;  // WatchAd: an ADRewardType name
+  SendType debugCode = SendType::TimeUpdate;  // DebugCode: which one
   /// 1-based line in the source, for reports.
   int line = 0;
   /// The finger's actions (Tap, Drag, Wait, WaitUntil, Expect, Screenshot) instead of `action`.

@@ -1,6 +1,6 @@
 // carworks: the game, its asset viewer and its save tools.
 //   carworks [--headless] [--data-dir DIR] [--assets DIR] [--frames N | --seconds S] [--dt S]
-//            [--seed N] [--clock UNIX_SECONDS] [--ads available|unavailable] [--screenshot FILE]
+//            [--seed N] [--clock UNIX_SECONDS] [--ads available|unavailable] [--screenshot FILE] [--debug]
 //   carworks view PREFAB [--frames N | --seconds S] [--screenshot FILE] [--assets DIR]
 //   carworks tables check [--assets DIR]
 //   carworks save export [FILE] | save import FILE | save reset   (each takes --data-dir)
@@ -34,15 +34,19 @@
 #include "core/InputFile.hpp"
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
+#include "core/LanguageSetting.hpp"
 #include "core/Notices.hpp"
 #include "core/SaveStore.hpp"
 #include "core/SaveTransfer.hpp"
+#include "debug/DebugTools.hpp"
+#include "debug/ImGuiOverlay.hpp"
 #include "game/GameSession.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/audio/OpenAlDevice.hpp"
 #include "platform/host/HeadlessHost.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/time/Time.hpp"
+#include "platform/ui/Strings.hpp"
 #include "platform/window/WindowHost.hpp"
 #include "refdata/TableChecker.hpp"
 
@@ -92,6 +96,8 @@ struct RunOptions {
   std::optional<std::string> script;
   std::optional<std::string> record;  // --record: the session's input is written here
   std::string outputDir;  // the script's screenshots; empty: the data folder
+  std::string language;   // --lang: this run's language, not saved
+  bool debug = false;     // the debug panel over the window
 };
 
 fs::path DataDirOf(const RunOptions& o) { return o.dataDir.empty() ? DefaultDataDir() : fs::path(o.dataDir); }
@@ -114,6 +120,8 @@ cw::SessionConfig SessionFor(const RunOptions& o, const char* host) {
   if (o.seed) c.seed = *o.seed;
   c.adsAvailable = o.ads == "available";
   c.clockStart = o.clock;
+  c.language = o.language;
+  c.systemLocale = cw::LanguageSetting::DesktopLocale();
   c.hostName = host;
   return c;
 }
@@ -238,6 +246,10 @@ int RunHeadless(const RunOptions& o) {
   return ScriptExitCode(player ? &*player : nullptr);
 }
 
+// Every action of the debug panel arrives here as the script action that repeats it (a recording
+// has been told already). The log shows it so it can be pasted into a script.
+void OnPanelAction(std::string_view line) { eng::log::Info("debug panel: script action " + std::string(line)); }
+
 int RunWindow(const RunOptions& o) {
   std::optional<cw::Script> script;
   if (!ReadScript(o, script)) return kBadInput;
@@ -297,7 +309,19 @@ int RunWindow(const RunOptions& o) {
     return 1;
   }
   cw::notices::SetBoard(&notices);  // after Start: it shows what opening the store posted
-  host.SetFrameSink(recorder ? static_cast<eng::FrameSink&>(*recorder) : session);
+  // The debug tools watch the bus of the world Start made; without --debug none of them exist.
+  // Their time controls stand in front of the recorder, which keeps the frames the game was given.
+  eng::FrameSink& game = recorder ? static_cast<eng::FrameSink&>(*recorder) : session;
+  std::optional<cw::panel::DebugTools> debugTools;
+  std::optional<cw::panel::ImGuiOverlay> debugOverlay;
+  if (o.debug) {
+    debugTools.emplace(session, game, OnPanelAction);
+    debugOverlay.emplace([&debugTools] { debugTools->panel().Build(); });
+    host.SetFrameSink(debugTools->frames());
+    host.SetOverlay(&*debugOverlay);
+  } else {
+    host.SetFrameSink(game);
+  }
   // Ctrl+C or a log-out ends the game as closing its window does, so the time played is saved
   // as played, not counted as time away at the next start.
   eng::WindowHost::CloseOnStopSignals();
@@ -308,6 +332,7 @@ int RunWindow(const RunOptions& o) {
   if (script) limits.fixedStep = o.dt;
   if (o.screenshot) limits.screenshot = fs::path(*o.screenshot);
   const int rc = host.Run(limits);
+  host.SetOverlay(nullptr);  // the panel's context goes before the window's
   session.Shutdown();
   return rc != 0 ? rc : ScriptExitCode(player ? &*player : nullptr);
 }
@@ -444,6 +469,10 @@ int main(int argc, char** argv) {
   app.add_option("--output-dir", o.outputDir, "Folder the script's screenshots are written in (default: the data directory)");
   app.add_option("--msaa", o.multisampling, "Multisampling of the window: auto (off on software renderers), on or off")
       ->check(CLI::IsMember({"auto", "on", "off"}));
+  app.add_option("--lang", o.language, "Language of this run's texts, e.g. en or zh-Hans (default: the one chosen in the settings, else the system's)");
+  auto* debug = app.add_flag("--debug", o.debug,
+                             "Show the debug panel over the game: debug commands, time controls, save keys, bus messages, "
+                             "workers, frame times (window only; F1 shows or hides it)");
   // What a script plays is not the player's input: a recording holds only what the host handed over.
   record->excludes("--script");
   auto* shot = app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (window only; needs --frames or --seconds)");
@@ -516,6 +545,17 @@ int main(int argc, char** argv) {
     o.assets = search.found->string();
   }
   if (simOptions.run.assets.empty()) simOptions.run.assets = o.assets;
+  if (!o.language.empty()) {
+    // A language the game does not ship is bad input, said before anything starts.
+    eng::AssetRoot::SetRoot(o.assets);
+    eng::Strings::Load();
+    if (!eng::Strings::IsAvailable(o.language) && eng::Strings::FromLocale(o.language).empty()) {
+      std::string shipped;
+      for (const std::string& l : eng::Strings::Available()) shipped += (shipped.empty() ? "" : ", ") + l;
+      std::cerr << "carworks: --lang " << o.language << ": no texts in that language (shipped: " << shipped << ")\n";
+      return kBadInput;
+    }
+  }
 
   if (*save) {
     if (saveDir.empty()) saveDir = o.dataDir;
@@ -536,6 +576,10 @@ int main(int argc, char** argv) {
   if (o.headless) {
     if (*shot) {
       std::cerr << "carworks: --screenshot needs the window (a headless run draws nothing)\n";
+      return kBadInput;
+    }
+    if (*debug) {
+      std::cerr << "carworks: --debug needs the window (the panel is drawn over it)\n";
       return kBadInput;
     }
     return RunHeadless(o);

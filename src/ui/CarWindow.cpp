@@ -11,6 +11,7 @@
 #include "platform/ui/Button.hpp"
 #include "refdata/RefCarPart.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "platform/ui/Strings.hpp"
 #include "player/PlayerOps.hpp"
 #include "services/AdManager.hpp"
 #include "ui/MsgTipWindow.hpp"
@@ -53,9 +54,9 @@ void CarPartItemView::SetData(CarPartData* part) {
     ClearData();
     return;
   }
-  Util::SetText(txtTittle, "{0}", part->RefData().PartName);
+  Util::SetTr(txtTittle, part->RefData().PartName);
   if (part->RefData().CarPartId > CarPartData::FIRST_PART_ID)
-    if (CarPartData* pre = part->GetPrePartData()) Util::SetText(txtNeedPre, "Need:{0}", pre->RefData().PartName);
+    if (CarPartData* pre = part->GetPrePartData()) Util::SetTr(txtNeedPre, "car.need_part", {{"part", eng::tr(pre->RefData().PartName)}});
   Util::SetSprite(imgIcon, part->GetIconName(), "UI", false);
   Refresh();
   RefreshFacilityIcons();
@@ -84,9 +85,9 @@ void CarPartItemView::Refresh() {
   Util::SetExpandActive(build, !done && !building && !queued);
   // Behind the part under way, the button buys a queue place with an advertisement.
   Util::SetExpandActive(goAdMark, CarMgr::Instance().IsBuildingCar());
-  const char* status = done ? "Construction completed!" : "Under Construction";
-  if (queued && !building) status = "Queuing";
-  Util::SetText(txtComplete, status);
+  const char* status = done ? "status.completed" : "status.under_construction";
+  if (queued && !building) status = "status.queuing";
+  Util::SetTr(txtComplete, status);
   const std::string color = queued && building ? kColorBuilding : kColorWaiting;
   if (color != curBtnColorStr) {
     curBtnColorStr = color;

@@ -112,6 +112,8 @@ class Text final : public Graphic {
   float minFontSize = 0.0f;
   /// Em size of the last layout: fontSize, or less after shrinking to fit.
   float shownFontSize() const { return shownFontSize_; }
+  /// Whether the last layout had to cut a word across lines (no break opportunity on a line).
+  bool cutWord() const { return brokeWord_; }
 
   /// The glyph quads for a rectangle of `size` with the pivot at `pivot`; recomputed only when
   /// the text, its settings or the rectangle changed. Valid until the next call.

@@ -10,6 +10,7 @@
 //   ?readback=1    keep the drawing buffer after each frame, for tools that read the canvas
 //   ?record=1      record the session (as carworks --record); the page offers the recording as a
 //                  download (page/recording.mjs), and it replays with carworks --headless --script
+//   ?debug=1       the debug panel over the game (F1 shows or hides it), as --debug does
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -24,6 +25,8 @@
 #include "app/ViewCommand.hpp"
 #include "core/LocalSave.hpp"
 #include "core/SaveTransfer.hpp"
+#include "debug/DebugTools.hpp"
+#include "debug/ImGuiPageOverlay.hpp"
 #include "game/GameSession.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/audio/OpenAlDevice.hpp"
@@ -107,6 +110,8 @@ int RecordingState() {
   if (g_recordingFailed) return 3;
   return g_recorder->recording() ? 1 : 2;
 }
+std::optional<cw::panel::DebugTools> g_debugTools;
+std::optional<cw::panel::ImGuiPageOverlay> g_debugOverlay;
 std::int64_t g_syncedCommits = 0;
 
 // After each frame, and after the pause and quit notifications: one sync when the store committed
@@ -264,7 +269,16 @@ int main() {
   limits.frames = std::max(0LL, std::strtoll(QueryParam("frames").c_str(), nullptr, 10));
   const float dt = std::strtof(QueryParam("dt").c_str(), nullptr);
   if (std::isfinite(dt) && dt >= 1e-4f && dt <= 0.25f) limits.fixedStep = dt;
-  eng::FrameSink& sink = g_recorder ? static_cast<eng::FrameSink&>(*g_recorder) : *g_session;
-  g_host.Run(sink, SyncPoint, limits);
+  eng::FrameSink& game = g_recorder ? static_cast<eng::FrameSink&>(*g_recorder) : *g_session;
+  eng::FrameSink* frames = &game;
+  if (QueryParam("debug") == "1") {
+    // After Start: the tools watch the bus of the world it made. Their time controls stand in
+    // front of the recorder, which keeps the frames the game was given.
+    g_debugTools.emplace(*g_session, game, [](std::string_view line) { eng::log::Info("debug panel: script action " + std::string(line)); });
+    g_debugOverlay.emplace([] { g_debugTools->panel().Build(); });
+    g_host.SetOverlay(&*g_debugOverlay);
+    frames = &g_debugTools->frames();
+  }
+  g_host.Run(*frames, SyncPoint, limits);
   return 0;
 }

@@ -39,12 +39,16 @@ void DebugPanel::Run(Command command, const CommandArgs& args) { actions_.Run(co
 void DebugPanel::Build() {
   const ImGuiViewport* view = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(ImVec2(view->WorkPos.x + kMargin, view->WorkPos.y + kMargin), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(std::min(kWidth, view->WorkSize.x - 2 * kMargin), view->WorkSize.y * 0.62f), ImGuiCond_FirstUseEver);
+  // As wide as the text it holds, at the scale the host draws it (a phone's page draws larger).
+  const float width = std::min(kWidth * ImGui::GetIO().FontGlobalScale, view->WorkSize.x - 2 * kMargin);
+  ImGui::SetNextWindowSize(ImVec2(width, view->WorkSize.y * 0.62f), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowBgAlpha(0.88f);
   if (!ImGui::Begin("Carworks debug  (F1 hides)")) {
     ImGui::End();
     return;
   }
+  // Fields leave room for their labels however narrow the panel is.
+  ImGui::PushItemWidth(-ImGui::GetFontSize() * 5.5f);
   ImGui::Text("game %.1f s   frame %lld   %.0f fps", session_.gameSeconds(), static_cast<long long>(session_.frames()),
               static_cast<double>(ImGui::GetIO().Framerate));
   TimeSection();
@@ -55,6 +59,7 @@ void DebugPanel::Build() {
   WorkerSection();
   BusSection();
   SaveKeySection();
+  ImGui::PopItemWidth();
   ImGui::End();
 }
 
@@ -65,8 +70,11 @@ void DebugPanel::TimeSection() {
   ImGui::BeginDisabled(!time_.held());
   if (ImGui::Button("Step one frame")) time_.StepOnce();
   ImGui::EndDisabled();
+  bool first = true;
   for (int speed : TimeControl::kSpeeds) {
-    ImGui::SameLine();
+    // The speeds on a line of their own: the panel may be as narrow as a phone.
+    if (!first) ImGui::SameLine();
+    first = false;
     const std::string label = "x" + std::to_string(speed);
     if (ImGui::RadioButton(label.c_str(), time_.speed() == speed)) time_.SetSpeed(speed);
   }

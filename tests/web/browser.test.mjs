@@ -157,6 +157,47 @@ test('the scripted first build gives the desktop\'s saves, and a reload continue
   }
 });
 
+test('a session recorded in the page and downloaded replays on the desktop to the same save, byte for byte', async (t) => {
+  if (!existsSync(desktopExe)) { t.skip(`no desktop build at ${desktopExe}`); return; }
+  const downloads = newProfile();
+  const b = await launch(newProfile());
+  try {
+    const cdp = await b.browser.newBrowserCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+    await open(b, `?record=1&frames=${runFrames}&dt=${runDt}`, { ...phone, deviceScaleFactor: 1 });
+    assert.equal((await status(b)).recording, 'recording');
+    // A player's touches: the facility window, its first build, and a drag across the site.
+    await tapControl(b, facilityButton);
+    await tapControl(b, firstRowBuild);
+    await touch(b, 'touchStart', [[200, 500]]);
+    await touch(b, 'touchMove', [[150, 450]]);
+    await touch(b, 'touchEnd', []);
+    await screenshot(b, 'phone-recording.png');
+    // The bounded run quits as closing the game does, which ends the recording.
+    await b.page.waitForFunction(() => Module.cwStatus.quit && Module.cwStatus.recording === 'written', null, { timeout: 120000, polling: 250 });
+    const played = await b.page.evaluate(() => UTF8ToString(Module._cw_save_export()));
+    assert.ok(JSON.parse(played).FACILITY_STATE_1002 >= 1, 'the touches started the first build');
+
+    await b.page.click('#recording');
+    const file = path.join(downloads, 'carworks-recording.jsonl');
+    const deadline = Date.now() + 20000;
+    while (!existsSync(file) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 100));
+    const recording = readFileSync(file, 'utf8');
+    assert.match(recording, /"do": "Press"/);
+    assert.match(recording, /"do": "Expect"/);
+
+    const data = mkdtempSync(path.join(tmpdir(), 'cw-desktop-'));
+    profiles.push(data);
+    execFileSync(desktopExe, ['--headless', '--script', file, '--data-dir', data], { stdio: 'ignore' });
+    const desktop = execFileSync(desktopExe, ['save', 'export', '--data-dir', data]).toString();
+    assert.equal(desktop, played, 'the replay ends with the page\'s save');
+    assert.deepEqual(b.errors, []);
+  } finally {
+    await b.browser.close().catch(() => {});
+    b.proc.kill('SIGKILL');
+  }
+});
+
 test('a finger starts the first build, and a killed browser keeps it', async () => {
   const profile = newProfile();
   const b = await launch(profile);
@@ -494,5 +535,40 @@ test('a touch is heard, the settings window switches the effects off, and a hidd
   } finally {
     await b.browser.close().catch(() => {});
     b.proc.kill('SIGKILL');
+  }
+});
+
+test('?debug=1 draws the debug panel: a finger on it is the panel\'s, beside it the game\'s, and F1 hides it', async () => {
+  const b = await launch(newProfile());
+  try {
+    await open(b, '?debug=1&seed=1', { ...phone, deviceScaleFactor: 1 });
+    assert.ok(b.log.some((l) => l.includes('debug panel: on')), 'the panel is on');
+    await b.page.waitForTimeout(1500);  // past the loading window
+    await screenshot(b, 'debug-panel-390x844.png');
+    const presses = async () => (await status(b)).presses;
+    const tap = async (x, y) => {
+      await touch(b, 'touchStart', [[x, y]]);
+      await touch(b, 'touchEnd', []);
+      await b.page.waitForTimeout(300);
+    };
+    const start = await presses();
+    await tap(60, 12);  // the panel's title bar
+    assert.equal(await presses(), start, 'a touch on the panel does not reach the game');
+    await tap(370, 820);  // beside the panel
+    assert.equal(await presses(), start + 1, 'a touch beside the panel does');
+    // Its Deliver button runs the scripts' debug action, logged as theirs is.
+    await tap(62, 503);
+    assert.ok(b.log.some((l) => l.includes('debug action: Deliver 1 Glass to facility 1000')), 'the panel\'s button ran Deliver');
+    assert.equal(await presses(), start + 1, 'the button\'s touch stayed the panel\'s');
+    await b.page.keyboard.press('F1');
+    await tap(60, 12);
+    assert.equal(await presses(), start + 2, 'hidden, the panel leaves that spot to the game');
+  } finally {
+    await b.browser.close().catch(() => {});
+    // Gone before the profile is removed: the last test's browser must not still be writing it.
+    const gone = new Promise((resolve) => b.proc.once('exit', resolve));
+    b.proc.kill('SIGKILL');
+    await gone;
+    await new Promise((resolve) => setTimeout(resolve, 500));
   }
 });

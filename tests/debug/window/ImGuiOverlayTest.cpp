@@ -1,7 +1,8 @@
 // The panel's input capture in a real window: a press over an ImGui window is ImGui's alone, a
 // press on the game stays the game's even when the drag ends over the panel, and F1 hides the
 // panel so the same spot reaches the game again. Events go in through the window host's own
-// GLFW callbacks, as the window system delivers them.
+// GLFW callbacks, as the window system delivers them. The page's glue keeps the same rules for a
+// finger, which has no hover and may lift before the next frame.
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 
 #include "debug/ImGuiOverlay.hpp"
+#include "debug/ImGuiPageOverlay.hpp"
 #include "platform/input/Pointer.hpp"
 #include "platform/window/WindowHost.hpp"
 
@@ -144,6 +146,30 @@ TEST_F(OverlayInput, F1HidesThePanelAndTheGameGetsThatSpotBack) {
   EXPECT_EQ(clicks, 0);
   key(spy.window, GLFW_KEY_F1, 0, GLFW_PRESS, 0);
   EXPECT_TRUE(overlay.visible());
+}
+
+TEST_F(OverlayInput, OnThePageATapOnThePanelIsThePanelsEvenWhenItLiftsWithinAFrame) {
+  host.SetOverlay(nullptr);  // the page's glue alone, in this window's context
+  int taps = 0;
+  ImGuiPageOverlay page([&taps] {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(240, 200));
+    ImGui::Begin("panel");
+    if (ImGui::Button("press", ImVec2(200, 60))) ++taps;
+    ImGui::End();
+  });
+  using Phase = eng::PageOverlay::Phase;
+  page.Attach();
+  page.Draw(1.0f / 60.0f, 540, 960, 1.0);
+  EXPECT_FALSE(page.OnPointer(Phase::Press, kOnGameX, kOnGameY));  // beside the panel: the game's
+  EXPECT_TRUE(page.OnPointer(Phase::Press, kOnButtonX, kOnButtonY));
+  EXPECT_TRUE(page.OnPointer(Phase::Release, kOnButtonX, kOnButtonY));
+  page.Draw(1.0f / 60.0f, 540, 960, 1.0);
+  page.Draw(1.0f / 60.0f, 540, 960, 1.0);
+  EXPECT_EQ(taps, 1);
+  EXPECT_TRUE(page.OnKey("F1", true));
+  EXPECT_FALSE(page.OnPointer(Phase::Press, kOnButtonX, kOnButtonY));  // hidden: the game's again
+  page.Detach();
 }
 
 }  // namespace

@@ -224,7 +224,10 @@ void Text::LayoutAt(float em, const glm::vec2& size, const glm::vec2& pivot) {
     const Glyph& g = font.GetGlyph(cp);
     float kern = prevGlyph ? font.Kerning(*prevGlyph, prev, g, cp) * s : 0.0f;
     const float adv = g.advance * s;
-    if (wrap_ && width > 0.0f && !blank && penX > 0.0f && penX + kern + g.offset.x * s + g.size.x * s > width) {
+    // A glyph overflows when its ink or its advance passes the edge: the line's width counts
+    // advances, and an ideographic full stop's ink ends well before its advance does.
+    const float right = penX + kern + std::max(g.offset.x * s + g.size.x * s, adv);
+    if (wrap_ && width > 0.0f && !blank && penX > 0.0f && right > width) {
       if (canBreak) {
         // Move what follows the last break opportunity to a new line.
         lines.push_back(LineInfo{lineFirst, breakInk});

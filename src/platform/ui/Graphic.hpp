@@ -112,6 +112,8 @@ class Text final : public Graphic {
   float minFontSize = 0.0f;
   /// Em size of the last layout: fontSize (times the global scale), or less after shrinking to fit.
   float shownFontSize() const { return shownFontSize_; }
+  /// Whether the last layout had to cut a word across lines (no break opportunity on a line).
+  bool cutWord() const { return brokeWord_; }
 
   /// Multiplier of every text's em size, for players who read better with larger text (1 = as
   /// designed; clamped to 1..2). A text grows only as far as its rectangle allows: it shrinks back

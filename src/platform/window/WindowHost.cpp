@@ -296,6 +296,8 @@ void WindowHost::RequestClose() {
   if (window_) glfwSetWindowShouldClose(window_, GLFW_TRUE);
 }
 
+bool WindowHost::closeRequested() const { return window_ && glfwWindowShouldClose(window_); }
+
 void WindowHost::Frame(float dt, const std::filesystem::path* screenshot) {
   glfwPollEvents();
   UpdateScreenSize();

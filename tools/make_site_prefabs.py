@@ -120,6 +120,12 @@ def build_ui():
             node("ad", [rect((100, 50), anchor=(0.5, 0), pivot=(0.5, 1)),
                         image("ButtonWhite", INK, imageType="sliced", border=20, raycastTarget=False)], [
                 node("Text", [rect((96, 48)), text("AD", 40, "#FFFFFF")])], position=[0, 4, 0])], active=False),
+        # Why the build waits ("Workers busy with Glass Press"), on a dark strip over the panel (under
+        # it the strip would sink into the ground the overlay floats above).
+        node("waiting", [rect((560, 64), anchor=(0.5, 1), pivot=(0.5, 0)), image("ButtonWhite", INK, imageType="sliced", border=20,
+                                                                               raycastTarget=False)], [
+            node("Text", [rect((540, 60)), dict(text("", 36, "#FFFFFF"), wrap=False, minFontSize=24)])],
+             position=[0, 6, 0], active=False),
     ])
     schedule = node("schedule", [rect((170, 170))], [
         node("bg", [rect((170, 170)), image("Circle", INK)]),

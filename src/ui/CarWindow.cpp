@@ -16,6 +16,7 @@
 #include "ui/MsgTipWindow.hpp"
 #include "ui/RowCopies.hpp"
 #include "views/car/CarGoal.hpp"
+#include "views/common/BuildUI.hpp"
 
 namespace cw {
 
@@ -64,6 +65,7 @@ void CarPartItemView::SetData(CarPartData* part) {
 
 void CarPartItemView::Refresh() {
   CarPartData* part = CarData;
+  waitingFor_ = nullptr;
   if (!part) return;
   if (part->State() == BuildingState::BuildOver) {
     Util::SetExpandActive(ItemGO(), false);
@@ -86,13 +88,17 @@ void CarPartItemView::Refresh() {
   Util::SetExpandActive(goAdMark, CarMgr::Instance().IsBuildingCar());
   const char* status = done ? "Construction completed!" : "Under Construction";
   if (queued && !building) status = "Queuing";
-  Util::SetText(txtComplete, status);
+  waitingFor_ = CarMgr::FacilityAheadOf(*part);
+  if (waitingFor_) Util::SetText(txtComplete, "{0}", BuildUI::WaitingText(*waitingFor_));
+  else Util::SetText(txtComplete, status);
   const std::string color = queued && building ? kColorBuilding : kColorWaiting;
   if (color != curBtnColorStr) {
     curBtnColorStr = color;
     if (imgLockBtnBg) imgLockBtnBg->SetColor(ToolMgr::Instance().HexToColor(color));
   }
 }
+
+bool CarPartItemView::IsWaitingStale() const { return CarData && CarMgr::FacilityAheadOf(*CarData) != waitingFor_; }
 
 void CarPartItemView::RefreshFacilityIcons() {
   if (!CarData || !needIconGO) return;
@@ -173,6 +179,13 @@ void CarWindow::Rebuild() {
     for (std::size_t i = parts.size(); i < itemProxyList.size(); ++i) itemProxyList[i]->ClearData();
   }
   if (schedule) schedule->RefreshList();
+}
+
+void CarWindow::Update() {
+  // The crew's errands change without a message (a facility's last units promised): the row of
+  // the part under way follows them.
+  for (auto& row : itemProxyList)
+    if (row->IsWaitingStale()) row->Refresh();
 }
 
 void CarWindow::OnCloseClick() {

@@ -3,7 +3,9 @@
 #include "core/GamePorts.hpp"
 #include "platform/log/Log.hpp"
 
+#include "economy/FacilityData.hpp"
 #include "economy/IBuildData.hpp"
+#include "refdata/RefFacilityData.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Graphic.hpp"
@@ -29,6 +31,9 @@ BuildUI::BuildUI(eng::Node* itemGO) : ItemGO(itemGO), Trans(itemGO) {
   btnBoost = FindViewComponent<eng::Button>(ItemGO, kBoostPath);
   scheduleGO = FindViewNode(ItemGO, kSchedulePath);
   imgBuildFill = FindViewComponent<eng::Image>(ItemGO, kScheduleFillPath);
+  waitingGO = FindViewNode(ItemGO, kWaitingPath);
+  txtWaiting = FindViewComponent<eng::Text>(ItemGO, kWaitingTextPath);
+  SetNodeActive(waitingGO, false);
   boostRef = btnBoost;
   if (btnBoost) btnBoost->AddListener([this] { OnBtnBoostClick(); });
   SetNodeActive(itemPrefab, false);
@@ -49,6 +54,7 @@ void BuildUI::SetData(IBuild* site) {
 void BuildUI::ClearData() {
   BuildView = nullptr;
   BuildData = nullptr;
+  ShowWaitingFor(nullptr);
   StopBoostRoutine();
   SetNodeActive(ItemGO, false);
 }
@@ -111,6 +117,15 @@ void BuildUI::OnBtnBoostClick() {
     return;
   }
   offers->OpenOffer(BuildData->GetTaskType() == WorkerTaskType::BuildCar ? ADRewardType::CompleteAirPart : ADRewardType::CompleteBuild, {});
+}
+
+std::string BuildUI::WaitingText(const FacilityData& aheadOf) { return kWorkersBusyText + aheadOf.RefData().Tittle; }
+
+void BuildUI::ShowWaitingFor(const FacilityData* aheadOf) {
+  if (aheadOf == waitingFor_) return;
+  waitingFor_ = aheadOf;
+  if (aheadOf && txtWaiting) txtWaiting->SetText(WaitingText(*aheadOf));
+  SetNodeActive(waitingGO, aheadOf != nullptr);
 }
 
 void BuildUI::RebuildRows() {

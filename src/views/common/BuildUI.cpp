@@ -32,11 +32,13 @@ BuildUI::BuildUI(eng::Node* itemGO) : ItemGO(itemGO), Trans(itemGO) {
   scheduleGO = FindViewNode(ItemGO, kSchedulePath);
   imgBuildFill = FindViewComponent<eng::Image>(ItemGO, kScheduleFillPath);
   waitingGO = FindViewNode(ItemGO, kWaitingPath);
+  barGO = imgFill ? imgFill->GetNode().parent() : nullptr;
   txtWaiting = FindViewComponent<eng::Text>(ItemGO, kWaitingTextPath);
   SetNodeActive(waitingGO, false);
   boostRef = btnBoost;
   if (btnBoost) btnBoost->AddListener([this] { OnBtnBoostClick(); });
   SetNodeActive(itemPrefab, false);
+  waitingText_.reserve(96);
 }
 
 BuildUI::~BuildUI() {
@@ -124,8 +126,13 @@ std::string BuildUI::WaitingText(const FacilityData& aheadOf) { return kWorkersB
 void BuildUI::ShowWaitingFor(const FacilityData* aheadOf) {
   if (aheadOf == waitingFor_) return;
   waitingFor_ = aheadOf;
-  if (aheadOf && txtWaiting) txtWaiting->SetText(WaitingText(*aheadOf));
+  if (aheadOf && txtWaiting) {
+    waitingText_.assign(kWorkersBusyText);
+    waitingText_.append(aheadOf->RefData().Tittle);
+    txtWaiting->SetText(waitingText_);
+  }
   SetNodeActive(waitingGO, aheadOf != nullptr);
+  if (waitingGO) SetNodeActive(barGO, aheadOf == nullptr);
 }
 
 void BuildUI::RebuildRows() {

@@ -35,9 +35,9 @@ class BuildUI {
   static constexpr const char* kBoostPath = "content/Boost";
   static constexpr const char* kSchedulePath = "schedule";
   static constexpr const char* kScheduleFillPath = "schedule/fill";
-  /// The line under the materials saying why the build waits (hidden while it does not).
-  static constexpr const char* kWaitingPath = "content/waiting";
-  static constexpr const char* kWaitingTextPath = "content/waiting/Text";
+  /// The line saying why the build waits, in the fill bar's place (hidden while it does not).
+  static constexpr const char* kWaitingPath = "content/layout/waiting";
+  static constexpr const char* kWaitingTextPath = "content/layout/waiting/Text";
   /// What that line and the car window say while a car part waits for the crew, followed by
   /// the title of the facility the workers carry material for.
   static constexpr const char* kWorkersBusyText = "Workers busy with ";
@@ -70,8 +70,8 @@ class BuildUI {
   void RefreshBuildTime();
   /// What the boost button does: the ads window for the matching completion reward.
   void OnBtnBoostClick();
-  /// Shows "Workers busy with <title>" while the build waits for the crew to finish carrying
-  /// for `aheadOf`, hides the line when it is null. Writes the text only when it changes.
+  /// Shows "Workers busy with <title>" in the fill bar's place while the build waits for the crew
+  /// to finish carrying for `aheadOf`; null brings the bar back. Writes only when it changes.
   void ShowWaitingFor(const FacilityData* aheadOf);
   /// The line for `aheadOf`: kWorkersBusyText + its title.
   static std::string WaitingText(const FacilityData& aheadOf);
@@ -97,8 +97,10 @@ class BuildUI {
   eng::Image* imgBuildFill = nullptr;
   eng::Button* btnBoost = nullptr;
   eng::Node* waitingGO = nullptr;
+  eng::Node* barGO = nullptr;
   eng::Text* txtWaiting = nullptr;
   const FacilityData* waitingFor_ = nullptr;
+  std::string waitingText_;  // kept, so a new line allocates nothing once it held the longest
   eng::Weak<eng::Button> boostRef;  // the button may outlive or predecease the overlay
   eng::Tween fillTW;
   eng::Tween buildFillTW;

@@ -45,7 +45,8 @@ cw_layer(ui              USES player)                   # windows
 cw_layer(sound           USES ui)                       # the game's cues: which event sounds like what
 cw_layer(game            USES sound)                    # the game session: the composition root every host drives
 cw_layer(sim             USES game)                     # fast-forward play with simulated players, checks and the balance report
-cw_layer(app             USES sim)                      # the carworks executable's commands
+cw_layer(debug           USES game)                     # the --debug panel over a session: Dear ImGui, time controls, message log
+cw_layer(app             USES sim debug)                # the carworks executable's commands
 
 # Include roots live in the build tree: build/layers/<id>/<folder> is a link to src/<folder>.
 function(_cw_layer_include_root dir out)

@@ -23,6 +23,19 @@ target_compile_definitions(cw_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOA
   SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED)
 target_compile_options(cw_sqlite PRIVATE -w -fwasm-exceptions)
 
+# Dear ImGui for the debug panel: Debian's imgui source package, unpacked by tools/web-imgui.sh;
+# its OpenGL 3 backend draws with WebGL 2 as OpenGL ES 3. ImGui's own copies of stb stay inside
+# its translation units.
+set(CW_IMGUI_DIR "${CMAKE_BINARY_DIR}/third_party/imgui/tree" CACHE PATH "Folder holding Dear ImGui's sources")
+if(NOT EXISTS "${CW_IMGUI_DIR}/imgui.cpp")
+  message(FATAL_ERROR "${CW_IMGUI_DIR}/imgui.cpp is missing: tools/build.sh web makes it (tools/web-imgui.sh)")
+endif()
+add_library(cw_imgui STATIC "${CW_IMGUI_DIR}/imgui.cpp" "${CW_IMGUI_DIR}/imgui_draw.cpp" "${CW_IMGUI_DIR}/imgui_tables.cpp"
+  "${CW_IMGUI_DIR}/imgui_widgets.cpp" "${CW_IMGUI_DIR}/backends/imgui_impl_opengl3.cpp")
+target_include_directories(cw_imgui SYSTEM PUBLIC "${CW_IMGUI_DIR}" "${CW_IMGUI_DIR}/backends")
+target_compile_definitions(cw_imgui PUBLIC IMGUI_IMPL_OPENGL_ES3)
+target_compile_options(cw_imgui PRIVATE -w -fwasm-exceptions)
+
 # stb is header-only: its implementations live in one translation unit of our own.
 add_library(cw_stb STATIC "${CMAKE_SOURCE_DIR}/src/platform/compat/StbImplementation.c")
 target_include_directories(cw_stb SYSTEM PUBLIC "${CW_WEB_INCLUDE}")

@@ -22,6 +22,8 @@ case "$preset" in
     "$root/tools/setup.sh"
     # Both web trees share the page's SQLite, built from Debian's source package.
     "$root/tools/web-sqlite.sh" "$root/build/web/third_party/sqlite"
+    # and its Dear ImGui (the debug panel), from Debian's source package too.
+    "$root/tools/web-imgui.sh" "$root/build/web/third_party/imgui"
     ;;
   *) echo "unknown preset: $preset (release, play, debug, ci, asan, fuzz, web, web-tests)" >&2; exit 2 ;;
 esac

@@ -3,18 +3,19 @@
 parked copies (Prefab/ZadaziPark), the factory environment and the parking places (Prefab/Env)
 and the showcase window (ui/Win_GameOverWindow).
 
-Run from the repository root: python3 tools/make_car_assets.py
+Run from anywhere: python3 tools/make_car_assets.py [--out ASSETS] (default: the repository's assets/)
 The output is committed; edit this script, not the JSON.
 
 Both models are described once, piece by piece, in the part order of the car-part table; each
 template takes the pieces it needs. Car axes: length along x (front at +x), width along z, origin on
 the ground under the car's centre. Colours come from docs/palette.md.
 """
+import argparse
 import json
 import math
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")  # --out replaces it
 
 INK = "#2B2D42"
 GLASS = "#7FD3F7"
@@ -346,17 +347,17 @@ def showcase_window():
         "children": [
             {"name": "txtTitle", "position": [0, 35, 0], "components": [
                 {"type": "RectTransform", "size": [820, 110]},
-                {"type": "Text", "text": "New car finished!", "fontSize": 80, "fontStyle": "bold", "color": INK}]},
+                {"type": "Text", "textKey": "showcase.title", "fontSize": 80, "fontStyle": "bold", "color": INK}]},
             {"name": "txtSub", "position": [0, -62, 0], "components": [
                 {"type": "RectTransform", "size": [840, 70]},
-                {"type": "Text", "text": "Park it and start the next car", "fontSize": 44, "color": METAL_DARK}]}]}
+                {"type": "Text", "textKey": "showcase.line", "fontSize": 44, "color": METAL_DARK}]}]}
     button = {"name": "btnNext", "position": [0, 0, 0], "components": [
         {"type": "RectTransform", "size": [640, 200]},
         {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": "#14C819"},
         {"type": "Button"}],
         "children": [{"name": "txt", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
-            {"type": "Text", "text": "Park it", "fontSize": 84, "fontStyle": "bold", "color": "#FFFFFF"}]}]}
+            {"type": "Text", "textKey": "showcase.park", "fontSize": 84, "fontStyle": "bold", "color": "#FFFFFF"}]}]}
     footer = {"name": "Footer", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "size": [0, 640]},
         {"type": "Image", "sprite": "UI/White", "color": "#1F2740"}]}
@@ -387,6 +388,10 @@ def write(rel, data, header):
 
 
 def main():
+    global ROOT
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=ROOT, help="the folder that stands for assets/")
+    ROOT = ap.parse_args().out
     for m in (1, 2):
         write("Prefab/Zadazi/Zadazi%d.json" % m, construction_car(m), "Car model %d under construction." % m)
         write("Prefab/ZadaziPark/ZadaziPark%d.json" % m, parked_car(m), "Car model %d, finished: flies to parking and stays." % m)

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes the reward screens' templates: the ads window (assets/ui/Win_AdsWindow.json), the
 reward time panel and the flying reward of the main screen (assets/ui/Prefab/ADRewardTime.json,
-assets/ui/Prefab/FlyReward.json) and the stand-in advertisement (assets/ui/Prefab/StandInAd.json). Run from the repository root; the output is
+assets/ui/Prefab/FlyReward.json) and the stand-in advertisement (assets/ui/Prefab/StandInAd.json). Run from anywhere ([--out ASSETS], default the repository's assets/); the output is
 committed. Layout units are the 1080 x 1920 reference pixels of screen canvases."""
+import argparse
 import json
 import os
+import re
 
 INK, CREAM, GREEN, BLUE, YELLOW, RED, GREY = "#2B2D42", "#FFF8EC", "#14C819", "#457BFF", "#FFBF4C", "#E63946", "#898989"
 
@@ -34,8 +36,13 @@ def node(name, components, children=None, position=None, active=None):
     return n
 
 
+KEY = re.compile(r"^[a-z_]+(\.[a-z_]+)+$")
+
+
 def text(name, value, size, font, color=INK, position=None, bold=False, stretch=False, wrap=False, align=None):
-    t = {"type": "Text", "text": value, "fontSize": font, "color": color}
+    # A string-table key (assets/strings/) binds the text to it; figures stay as written.
+    t = {"type": "Text", "textKey": value} if KEY.match(value) else {"type": "Text", "text": value}
+    t.update({"fontSize": font, "color": color})
     if bold:
         t["fontStyle"] = "bold"
     if wrap:
@@ -99,10 +106,10 @@ def panel(name, title, icon, lines, amounts=False, offline=False):
         children.append(amount("glass", "Glass", [180, -130]))
     if offline:
         children.append(text("Time", "Away 0 s · paid for 00:00 (at most 30:00)", [860, 110], 42, GREY, position=[0, -10], wrap=True))
-        children.append(button("button", "\u25B6  Watch ad: x2", [620, 160], [0, -330], GREEN))
-        children.append(button("btnCollect", "Collect", [620, 140], [0, -490], BLUE, font=56))
+        children.append(button("button", "ads.watch_double", [620, 160], [0, -330], GREEN))
+        children.append(button("btnCollect", "offline.collect", [620, 140], [0, -490], BLUE, font=56))
     else:
-        children.append(button("button", "\u25B6  Watch ad", [620, 170], [0, -380 if amounts else -400], GREEN))
+        children.append(button("button", "ads.watch", [620, 170], [0, -380 if amounts else -400], GREEN))
     return node(name, [rect([PANEL_W, PANEL_H])], children, active=False)
 
 
@@ -120,17 +127,17 @@ ads_window = {
                 image("btnClose", "Close", [120, 120], position=[PANEL_W / 2 - 40, -5], extra=[{"type": "Button", "pressedScale": 0.9}]),
             ]),
         ]),
-        panel("Resource", "Resource Package", "Resources", "Both resource points get twice their stock."),
-        panel("Workers", "Extra Worker", "Worker", "An extra worker joins the crew for 2 minutes."),
-        panel("Manager", "Manager", "Manager", "Every worker walks twice as fast for 2 minutes."),
-        panel("Boost", "Finish Now", "Boost", "The facility being built is finished at once."),
-        panel("BoostAirpart", "Finish Now", "Boost", "The car part being built is finished at once."),
-        panel("Waiting  List", "Waiting List", "Clock", "Put this build in the queue, next after the one running."),
-        panel("Offline", "Welcome Back", "Offline", "Your factory kept working while you were away.", amounts=True, offline=True),
+        panel("Resource", "ads.resources.title", "Resources", "ads.resources.line"),
+        panel("Workers", "ads.worker.title", "Worker", "ads.worker.line"),
+        panel("Manager", "ads.manager.title", "Manager", "ads.manager.line"),
+        panel("Boost", "ads.boost.title", "Boost", "ads.boost.line"),
+        panel("BoostAirpart", "ads.boost.title", "Boost", "ads.boost_part.line"),
+        panel("Waiting  List", "ads.queue.title", "Clock", "ads.queue.line"),
+        panel("Offline", "offline.title", "Offline", "offline.line", amounts=True, offline=True),
     ],
 }
 # The resource panel shows its amounts too.
-ads_window["children"][1] = panel("Resource", "Resource Package", "Resources", "Both resource points get twice their stock.", amounts=True)
+ads_window["children"][1] = panel("Resource", "ads.resources.title", "Resources", "ads.resources.line", amounts=True)
 
 # --- reward time panel ----------------------------------------------------------------------
 
@@ -141,7 +148,7 @@ def offer(name, icon, y):
         node("bg", [rect([180, 180], anchor=[0.5, 1], pivot=[0.5, 1]), {"type": "Image", "sprite": "UI/Circle", "color": YELLOW}], [
             image("icon", icon, [140, 140]),
             node("ad", [rect([70, 70], anchor=[1, 1], pivot=[1, 1]), {"type": "Image", "sprite": "UI/Circle", "color": GREEN}], [
-                text("Text", "AD", [70, 70], 30, "#FFFFFF", bold=True)], position=[10, 10]),
+                text("Text", "ad.mark", [70, 70], 30, "#FFFFFF", bold=True)], position=[10, 10]),
         ]),
         node("TextBack", [rect([170, 54], anchor=[0.5, 0], pivot=[0.5, 0]), {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": INK}], []),
         text("Text", "05:00", [170, 54], 38, "#FFFFFF", bold=True, position=[0, -88]),
@@ -192,11 +199,11 @@ stand_in_ad = {
         # Full screen and a raycast target: no tap reaches the game while it plays.
         node("Back", [rect(None, stretch=True), {"type": "Image", "sprite": "UI/White", "color": "#1B1C2B"}]),
         node("Tag", [rect([600, 90], anchor=[0, 1], pivot=[0, 1]), {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": "#FFFFFF33"}], [
-            text("Text", "Advertisement", [560, 90], 40, "#FFFFFF")], position=[40, -60]),
+            text("Text", "standin.tag", [560, 90], 40, "#FFFFFF")], position=[40, -60]),
         node("Card", [rect([900, 1000]), {"type": "Image", "sprite": "UI/Panel", "imageType": "sliced", "border": 44}], [
             image("Car", "Zadazi1004", [560, 560], position=[0, 150]),
-            text("Title", "Carworks Turbo Wash", [840, 110], 70, INK, position=[0, -220], bold=True),
-            text("Line", "Your reward is on its way.", [840, 80], 46, GREY, position=[0, -320]),
+            text("Title", "standin.title_rewarded", [840, 110], 70, INK, position=[0, -220], bold=True),
+            text("Line", "standin.line_rewarded", [840, 80], 46, GREY, position=[0, -320]),
         ], position=[0, 120]),
         node("Countdown", [rect([600, 120], anchor=[0.5, 0], pivot=[0.5, 0])], [
             text("Text", "Reward in 2", [600, 120], 60, "#FFFFFF", bold=True)], position=[0, 260]),
@@ -215,7 +222,16 @@ def write(path, data):
         f.write("\n")
 
 
-write("assets/ui/Win_AdsWindow.json", ads_window)
-write("assets/ui/Prefab/ADRewardTime.json", reward_panel)
-write("assets/ui/Prefab/StandInAd.json", stand_in_ad)
-write("assets/ui/Prefab/FlyReward.json", fly_reward)
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"),
+                    help="the folder that stands for assets/")
+    out = ap.parse_args().out
+    write(os.path.join(out, "ui/Win_AdsWindow.json"), ads_window)
+    write(os.path.join(out, "ui/Prefab/ADRewardTime.json"), reward_panel)
+    write(os.path.join(out, "ui/Prefab/StandInAd.json"), stand_in_ad)
+    write(os.path.join(out, "ui/Prefab/FlyReward.json"), fly_reward)
+
+
+if __name__ == "__main__":
+    main()

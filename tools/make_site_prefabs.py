@@ -6,10 +6,11 @@ carries, and the "BuildUI" overlay. Node names, animator states and triggers are
 with the game's views; tests/views/AssetContractTest.cpp walks them. Colours follow
 docs/palette.md. Output is committed; rerun after editing this file.
 """
+import argparse
 import json
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Prefab")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Prefab")  # --out replaces it
 
 INK = "#2B2D42"
 CREAM = "#FFF8EC"
@@ -501,6 +502,10 @@ def facilities():
     points()
 
 def main():
+    global ROOT
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=ROOT, help="the folder that stands for assets/Prefab/")
+    ROOT = ap.parse_args().out
     write("UI/BuildUI", build_ui())
     products()
     workers()

@@ -3,13 +3,13 @@
 
 Pure standard library: shapes are signed-distance functions, so edges are anti-aliased with one
 sample per pixel. Every colour comes from docs/palette.md. Run from anywhere:
-    python3 tools/make_sprites.py [output-folder]
+    python3 tools/make_sprites.py [--out FOLDER]   (default: assets/Atlas/UI)
 The output is committed; re-run after changing a drawing.
 """
+import argparse
 import math
 import os
 import struct
-import sys
 import zlib
 
 # --- palette (docs/palette.md) --------------------------------------------------------------
@@ -336,7 +336,9 @@ def icon(name, painter, out, w=128, h=128):
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Atlas", "UI")
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Atlas", "UI"))
+    out = ap.parse_args().out
     os.makedirs(out, exist_ok=True)
 
     # Materials, named by their enumerator.

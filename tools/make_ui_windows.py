@@ -5,12 +5,13 @@ Layouts are in reference pixels of the 1080 x 1920 portrait screen (y up, positi
 anchor). The node names and paths are the windows' contract with their code: keep them as the
 classes in src/ui/ look them up. Type sizes keep every text at least the size of the top bar's
 figures (kMinText) and every button at least a thumb wide (kThumb). Run from anywhere:
-    python3 tools/make_ui_windows.py [output-folder]
+    python3 tools/make_ui_windows.py [--out FOLDER]   (default: assets/ui)
 The output is committed; re-run after changing a layout.
 """
+import argparse
 import json
 import os
-import sys
+import re
 
 INK = "#2B2D42"
 CREAM = "#FFF8EC"
@@ -22,6 +23,9 @@ GREY = "#898989"
 PAINT = "#E63946"
 
 MIN_TEXT = 48  # reference pixels; the top bar's figures, the smallest text anywhere
+# The reward panel's row: its height and an offer's width (three offers and their gaps fit 1080).
+STRIP_H = 150
+OFFER_W = 340
 THUMB = 150  # reference pixels; the narrowest button
 
 # Window settings (WindowType, OpenAnimType as integers).
@@ -89,10 +93,16 @@ def image(sprite=None, color=None, sliced=None, raycast=True, preserve=False):
     return i
 
 
+# A text written as a string-table key ("settings.title", assets/strings/) is bound to it and
+# follows the player's language; anything else (figures the code overwrites) is shown as written.
+KEY = re.compile(r"^[a-z_]+(\.[a-z_]+)+$")
+
+
 def text(value, size=MIN_TEXT, color=INK, bold=False, align=None, wrap=True, fit=False):
     """fit: shrink to the rectangle, never below MIN_TEXT (names and captions that vary)."""
     assert size >= MIN_TEXT, value
-    t = {"type": "Text", "text": value, "fontSize": size, "color": color}
+    t = {"type": "Text", "textKey": value} if KEY.match(value) else {"type": "Text", "text": value}
+    t.update({"fontSize": size, "color": color})
     if fit:
         t["minFontSize"] = MIN_TEXT
     if bold:
@@ -143,7 +153,7 @@ def finger(name, pos, size=150, anchor=(0.5, 0.5)):
 def ad_mark(pos=(10, -10)):
     """Marks a button whose press opens an advertisement: a dark "AD" tag on its top-left corner."""
     return node("ad", [rect((110, 64), anchor=(0, 1), pivot=(0, 1)), image("ButtonWhite", INK, sliced=30, raycast=False)], [
-        node("Text", [rect((100, 60)), text("AD", MIN_TEXT, WHITE, bold=True, wrap=False)])], pos=pos, active=False)
+        node("Text", [rect((100, 60)), text("ad.mark", MIN_TEXT, WHITE, bold=True, wrap=False)])], pos=pos, active=False)
 
 
 def close_button(pos):
@@ -159,8 +169,8 @@ def loading_window():
     return window("LoadingWindow", {"windowType": SYSTEM, "closeAnimType": ANIM_NONE}, [
         node("Root", [stretch(), image(color="#8EC9EC")], [
             node("Logo", [rect((600, 600)), image("BtnFacility", raycast=False, preserve=True)], pos=(0, 260)),
-            node("Title", [rect((1000, 160)), text("Carworks", 110, INK, bold=True)], pos=(0, -120)),
-            node("Hint", [rect((1000, 100)), text("Loading...", 56, INK)], pos=(0, -260)),
+            node("Title", [rect((1000, 160)), text("game.title", 110, INK, bold=True)], pos=(0, -120)),
+            node("Hint", [rect((1000, 100)), text("loading.hint", 56, INK)], pos=(0, -260)),
         ])])
 
 
@@ -172,46 +182,59 @@ def main_button(name, label, sprite, color, pos, extra=None):
     ] + (extra or []), pos=pos)
 
 
-def offer(name, sprite):
-    """An advertisement offer on the reward panel: its picture and the time left to take it."""
-    return node(name, [rect((210, 230)), image("ButtonWhite", YELLOW, sliced=52), button()], [
-        node("icon", [rect((130, 130)), image(sprite, raycast=False, preserve=True)], pos=(0, 34)),
-        node("ad", [rect((64, 64), anchor=(1, 1)), image("Boost", raycast=False, preserve=True)], pos=(-14, -14)),
-        node("Text", [rect((200, 70)), text("05:00", MIN_TEXT, INK, bold=True, wrap=False, fit=True)], pos=(0, -72)),
+def offer(name, sprite, gives):
+    """An advertisement offer on the reward panel: its picture and what it gives, and under them
+    the time left before the offer ends (the "mm:ss" of "Text", after the word "ends", so the
+    figure cannot read as "available in")."""
+    return node(name, [rect((OFFER_W, STRIP_H)), image("ButtonWhite", YELLOW, sliced=52), button()], [
+        node("icon", [rect((64, 64), anchor=(0, 0.5), pivot=(0, 0.5)), image(sprite, raycast=False, preserve=True)],
+             pos=(12, 34)),
+        node("Caption", [rect((246, 64), anchor=(0, 0.5), pivot=(0, 0.5)),
+                         text(gives, MIN_TEXT, INK, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(84, 34)),
+        node("Ends", [rect((104, 64), anchor=(0, 0.5), pivot=(0, 0.5)),
+                      text("offer.ends", MIN_TEXT, INK, align="middleLeft", wrap=False, fit=True)], pos=(16, -34)),
+        node("Text", [rect((150, 64), anchor=(0, 0.5), pivot=(0, 0.5)),
+                      text("05:00", MIN_TEXT, INK, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(120, -34)),
+        node("ad", [rect((56, 56), anchor=(1, 0), pivot=(1, 0)), image("Boost", raycast=False, preserve=True)],
+             pos=(-8, 10)),
     ], active=False)
 
 
 def boost(name, sprite):
     """A running boost: its picture and the time it still lasts."""
     # Wide enough for "02:00" at the smallest text size beside the picture.
-    return node(name, [rect((230, 120)), image("PanelDark", sliced=44, raycast=False)], [
-        node("icon", [rect((64, 64), anchor=(0, 0.5), pivot=(0, 0.5)), image(sprite, raycast=False, preserve=True)],
-             pos=(8, 0)),
-        node("Text", [rect((156, 80), anchor=(1, 0.5), pivot=(1, 0.5)),
+    return node(name, [rect((250, STRIP_H)), image("PanelDark", sliced=44, raycast=False)], [
+        node("icon", [rect((80, 80), anchor=(0, 0.5), pivot=(0, 0.5)), image(sprite, raycast=False, preserve=True)],
+             pos=(10, 0)),
+        node("Text", [rect((150, 80), anchor=(1, 0.5), pivot=(1, 0.5)),
                       text("02:00", MIN_TEXT, WHITE, bold=True, wrap=False, fit=True)], pos=(-6, 0)),
     ], active=False)
 
 
 def main_window():
-    fac = main_button("BtnFac", "Facilities", "BtnFacility", GREEN, (-220, -40),
+    fac = main_button("BtnFac", "main.facilities", "BtnFacility", GREEN, (-220, -40),
                       [finger("imgFinger", (50, 220), 160)])
-    car = main_button("BtnCar", "Car", "BtnCar", BLUE, (220, -40))
+    car = main_button("BtnCar", "main.car", "BtnCar", BLUE, (220, -40))
     return window("MainWindow", {"windowType": NORMAL}, [
         node("Root", [stretch()], [
             node("Button", [rect((1080, 460), amin=(0, 0), amax=(1, 0), pivot=(0.5, 0))], [fac, car]),
-            # The reward panel (the rewards module drives it): offers and running boosts in a
-            # column down the left edge; hidden entries leave no gap.
-            node("ADRewardTime", [rect((230, 1000), anchor=(0, 0.5), pivot=(0, 0.5)),
-                                  {"type": "LayoutGroup", "direction": "vertical", "spacing": 18, "crossAlign": 0}],
-                 [offer("Extra Worker", "Worker"), offer("Resource Package", "Resources"), offer("Manager", "Manager"),
-                  boost("Worker_Buff", "Worker"), boost("Manager_Buff", "Manager")], pos=(16, 160)),
+            # The reward panel (the rewards module drives it): offers and running boosts in a row
+            # just above the main buttons, over the workers' home row, where no build overlay,
+            # parked car or lift ever stands; hidden entries leave no gap. A reward is offered or
+            # running, never both, so at most three entries show and the row fits the width.
+            node("ADRewardTime", [rect((1080, STRIP_H), anchor=(0.5, 0), pivot=(0.5, 0)),
+                                  {"type": "LayoutGroup", "direction": "horizontal", "spacing": 12, "mainAlign": 0.5}],
+                 [offer("Extra Worker", "Worker", "offer.worker"), offer("Resource Package", "Resources", "offer.resources"),
+                  offer("Manager", "Manager", "offer.manager"),
+                  boost("Worker_Buff", "Worker"), boost("Manager_Buff", "Manager")], pos=(0, 330)),
             settings_gear(),
         ]),
-        # The flying reward button: nothing in the game shows it.
-        node("FlyReward", [rect((220, 220), anchor=(1, 0.5), pivot=(1, 0.5))], [
-            node("Button", [rect((200, 200)), image("Circle", YELLOW), button()], [
-                node("icon", [rect((150, 150)), image("Resources", raycast=False, preserve=True)])], active=False),
-        ], pos=(-20, 300)),
+        # The flying package lands left of the lift, under the parked cars: the one spot no build
+        # overlay reaches at any screen shape (tests/ui/PayoffInViewTest.cpp).
+        node("FlyReward", [rect((180, 180), anchor=(0, 0.5), pivot=(0, 0.5))], [
+            node("Button", [rect((170, 170)), image("Circle", YELLOW), button()], [
+                node("icon", [rect((128, 128)), image("Resources", raycast=False, preserve=True)])], active=False),
+        ], pos=(40, 228)),
     ])
 
 
@@ -262,12 +285,12 @@ def rate_window():
     return window("RateWindow", {"windowType": MODAL, "mask": True, "openAnimType": ANIM_SCALE_ALPHA,
                                  "closeAnimType": ANIM_ALPHA, "animTime": 0.2}, [
         node("Root", [rect((940, 760)), image("Panel", sliced=44)], [
-            node("Title", [rect((860, 110), anchor=(0.5, 1), pivot=(0.5, 1)), text("Enjoying Carworks?", 72, INK, bold=True)],
+            node("Title", [rect((860, 110), anchor=(0.5, 1), pivot=(0.5, 1)), text("rate.title", 72, INK, bold=True)],
                  pos=(0, -50)),
-            node("Body", [rect((820, 240)), text("Your rating helps the factory grow. Rate us now?", 56, INK)],
+            node("Body", [rect((820, 240)), text("rate.body", 56, INK)],
                  pos=(0, 70)),
             node("Manager", [rect((900, 200))], [
-                choice("btnNo", "Later", GREY, -200), choice("btnYes", "Rate", GREEN, 200)], pos=(0, 0)),
+                choice("btnNo", "rate.later", GREY, -200), choice("btnYes", "rate.rate", GREEN, 200)], pos=(0, 0)),
         ])])
 
 
@@ -313,7 +336,7 @@ def facility_row():
     """Title across the top; below it the description and, on the right, the build button."""
     build = node("build button", [rect((400, 200), anchor=(1, 0), pivot=(1, 0)), image("ButtonWhite", GREEN, sliced=52),
                                   button()], [
-        node("state", [rect((370, 116)), text("Build", 52, WHITE, bold=True, fit=True)], pos=(0, 36)),
+        node("state", [rect((370, 116)), text("facility.build", 52, WHITE, bold=True, fit=True)], pos=(0, 36)),
         # Each cost figure sits right of its material's icon.
         node("glassIcon", [rect((60, 60)), image("Glass", raycast=False, preserve=True)], pos=(-140, -56)),
         node("glassCount", [rect((110, 70)), text("0", MIN_TEXT, WHITE, bold=True, align="middleLeft", wrap=False, fit=True)],
@@ -339,7 +362,7 @@ def facility_row():
                          text("", MIN_TEXT, "#5A5C70", align="upperLeft", fit=True)], pos=(214, 20)),
         # In place of the description while the facility is locked: what it waits for.
         node("Need", [rect((300, 200), anchor=(0, 0), pivot=(0, 0)),
-                      text("Need:", MIN_TEXT, PAINT, bold=True, align="upperLeft", fit=True)], pos=(214, 20), active=False),
+                      text("facility.need", MIN_TEXT, PAINT, bold=True, align="upperLeft", fit=True)], pos=(214, 20), active=False),
         build,
         node("NEW", [rect((120, 120), anchor=(0, 1)), image("New", raycast=False, preserve=True)], pos=(68, -34),
              active=False),
@@ -350,7 +373,7 @@ def facility_row():
 
 
 def facility_window():
-    return list_window("FacilityWindow", "Facility", "Facilities", "Queue", facility_row())
+    return list_window("FacilityWindow", "Facility", "facility.title", "queue.caption", facility_row())
 
 
 def car_row():
@@ -359,12 +382,12 @@ def car_row():
     status = node("condition button", [rect(area["size"], anchor=area["anchor"], pivot=area["pivot"]),
                                        image("ButtonWhite", GREY, sliced=52, raycast=False)], [
         node("Complete", [stretch()], [
-            node("txtNeed", [rect((660, 150)), text("Under Construction", 56, WHITE, bold=True, fit=True)])]),
+            node("txtNeed", [rect((660, 150)), text("status.under_construction", 56, WHITE, bold=True, fit=True)])]),
         node("NeddPre", [stretch(), image("ButtonWhite", GREY, sliced=52, raycast=False)], [
-            node("txtNeed", [rect((660, 150)), text("Need:", 56, WHITE, bold=True, fit=True)])], active=False),
+            node("txtNeed", [rect((660, 150)), text("facility.need", 56, WHITE, bold=True, fit=True)])], active=False),
         node("NeedFac", [stretch(), image("ButtonWhite", GREY, sliced=52, raycast=False)], [
             node("Caption", [rect((230, 150), anchor=(0, 0.5), pivot=(0, 0.5)),
-                             text("Needs", 56, WHITE, bold=True, align="middleLeft")], pos=(30, 0)),
+                             text("car.needs_facilities", 56, WHITE, bold=True, align="middleLeft")], pos=(30, 0)),
             node("fac", [rect((420, 130), anchor=(1, 0.5), pivot=(1, 0.5)),
                          {"type": "LayoutGroup", "direction": "horizontal", "spacing": 12, "mainAlign": 0}], [
                 node("img", [rect((110, 110)), image(raycast=False, preserve=True)], active=False)], pos=(-20, 0)),
@@ -372,7 +395,7 @@ def car_row():
     ], pos=(214, 22))
     build = node("build button", [rect(area["size"], anchor=area["anchor"], pivot=area["pivot"]),
                                   image("ButtonWhite", GREEN, sliced=52), button()], [
-        node("Text", [rect((660, 150)), text("Build", 60, WHITE, bold=True)]), ad_mark()], pos=(214, 22))
+        node("Text", [rect((660, 150)), text("car.build", 60, WHITE, bold=True)]), ad_mark()], pos=(214, 22))
     return node("CarItem", [rect((960, 290)), image("White", WHITE, raycast=False)], [
         node("Icons", [rect((180, 180), anchor=(0, 0.5), pivot=(0, 0.5))], [
             node("imgPart", [rect((170, 170)), image(raycast=False, preserve=True)])], pos=(20, 0)),
@@ -400,7 +423,7 @@ def car_progress():
 
 
 def car_window():
-    return list_window("CarWindow", "Airplane", "Car Parts", "Queue", car_row(), car_progress(), CAR_LIST_INSET)
+    return list_window("CarWindow", "Airplane", "car.title", "queue.caption", car_row(), car_progress(), CAR_LIST_INSET)
 
 
 # --- the settings window and the main screen's gear (sound) ----------------------------------
@@ -413,33 +436,38 @@ def settings_gear():
 
 
 def settings_window():
-    def toggle_row(name, label):
+    def toggle_row(name, label, caption="settings.on", color=GREEN, width=240):
         return node(name, [rect((860, 170)), image("PanelDark", sliced=44, raycast=False)], [
-            node("Label", [rect((520, 140), anchor=(0, 0.5), pivot=(0, 0.5)),
+            node("Label", [rect((800 - width - 36, 140), anchor=(0, 0.5), pivot=(0, 0.5)),
                            text(label, 60, WHITE, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(36, 0)),
-            node("btnToggle", [rect((240, 130), anchor=(1, 0.5), pivot=(1, 0.5)), image("ButtonWhite", GREEN, sliced=52),
+            node("btnToggle", [rect((width, 130), anchor=(1, 0.5), pivot=(1, 0.5)), image("ButtonWhite", color, sliced=52),
                                button()], [
-                node("Text", [rect((220, 110)), text("On", 60, WHITE, bold=True, wrap=False)])], pos=(-24, 0)),
+                node("Text", [rect((width - 20, 110)), text(caption, 60, WHITE, bold=True, wrap=False, fit=True)])],
+                 pos=(-24, 0)),
         ])
     return window("SettingsWindow", {"windowType": MODAL, "mask": True, "group": 1, "closeOnEmpty": True,
                                      "openAnimType": ANIM_SCALE_ALPHA, "closeAnimType": ANIM_SCALE_ALPHA,
                                      "animTime": 0.2}, [
-        node("Root", [rect((940, 820)), image("Panel", sliced=44)], [
+        node("Root", [rect((940, 1020)), image("Panel", sliced=44)], [
             node("Top", [rect((0, 160), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1))], [
-                node("Title", [rect((640, 140)), text("Settings", 76, INK, bold=True, wrap=False)]),
+                node("Title", [rect((640, 140)), text("settings.title", 76, INK, bold=True, wrap=False)]),
                 close_button((-12, -10)),
             ]),
             # One row per setting; later settings add rows here.
-            node("Rows", [rect((860, 380), anchor=(0.5, 1), pivot=(0.5, 1)),
+            node("Rows", [rect((860, 570), anchor=(0.5, 1), pivot=(0.5, 1)),
                           {"type": "LayoutGroup", "direction": "vertical", "spacing": 30}],
-                 [toggle_row("Effects", "Sound effects"), toggle_row("Music", "Music")], pos=(0, -190)),
-            node("Version", [rect((860, 90), anchor=(0.5, 0), pivot=(0.5, 0)), text("Version", MIN_TEXT, GREY, wrap=False)],
+                 [toggle_row("Effects", "settings.effects"), toggle_row("Music", "settings.music"),
+                  # The language's own name: the code writes it.
+                  toggle_row("Language", "settings.language", "English", BLUE, 320)], pos=(0, -190)),
+            node("Version", [rect((860, 90), anchor=(0.5, 0), pivot=(0.5, 0)), text("settings.version", MIN_TEXT, GREY, wrap=False)],
                  pos=(0, 50)),
         ])])
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui")
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui"))
+    out = ap.parse_args().out
     os.makedirs(out, exist_ok=True)
     for build in (loading_window, main_window, top_window, msg_tip_window, rate_window, facility_window, car_window,
                   settings_window):

@@ -9,7 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglfw3-dev libgles-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   librecast-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libspdlog-dev libfmt-dev
-  libstb-dev libopenal-dev libglm-dev libcli11-dev fonts-dejavu-core fonts-wqy-microhei
+  libstb-dev libopenal-dev libglm-dev libcli11-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
+  # the debug panel: Dear ImGui, its backends' sources among the package's examples
+  libimgui-dev
   xvfb xauth
   # the desktop package: its manual page and its check
   help2man lintian

@@ -43,7 +43,7 @@ void NoticeOverlay::Show(std::string_view text) {
     hrt.sizeDelta = {600.0f, 60.0f};
     hint.SetLocalPosition({-kMargin, kMargin * 0.5f, 0.0f});
     auto& hintText = hint.AddComponent<eng::Text>();
-    hintText.SetText("点击关闭 · tap to close");
+    hintText.SetKey("notice.tap_to_close");
     hintText.SetFontSize(kFontSize * 0.75f);
     hintText.SetAlignment(eng::TextAnchor::LowerRight);
     hintText.color = {0.75f, 0.75f, 0.8f, 1.0f};

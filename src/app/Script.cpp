@@ -88,6 +88,7 @@ bool ReadInt(const nlohmann::json& j, const char* key, int* out, std::string* wh
 }  // namespace
 
 bool IsDebugAction(Action action) {
+  if (action == Action::DebugCode) return true;
   for (const ActionInfo& info : kActions)
     if (info.action == action) return info.debug;
   return false;
@@ -102,6 +103,17 @@ std::string_view ScriptActionName(Action action) {
 namespace {
 
 enum class LineKind { Blank, Step, Bad };
+
+// A recording is played as it was recorded: its header comes first, and besides its input it
+// holds only actions and Expect steps. Its input belongs in no other script.
+std::string OrderProblem(const ScriptStep& step, std::size_t index, bool recording) {
+  const bool header = step.recorded && step.recorded->kind == RecordedStep::Kind::Recording;
+  if (header && index != 0) return "a Recording step must be the first one";
+  if (step.recorded && !recording) return "recorded input belongs in a recording (its first step is Recording)";
+  if (recording && step.finger && step.finger->action != FingerStep::Action::Expect)
+    return "a recording holds its input as it came; finger steps other than Expect belong in a script";
+  return {};
+}
 
 // One line of a script: a step, a blank or comment line, or what is wrong with it (`what`).
 LineKind ParseLine(std::string_view text, int lineNo, ScriptStep& step, std::string& what) {
@@ -130,6 +142,15 @@ LineKind ParseLine(std::string_view text, int lineNo, ScriptStep& step, std::str
     if (step.finger->action == FingerStep::Action::Screenshot)
       if (std::string problem = ScriptOutputNameProblem(step.finger->file); !problem.empty()) return fail(problem);
     return LineKind::Step;
+  }
+  if (const auto code = debug::DebugCodeNamed(act->get<std::string>())) {
+    step.action = Action::DebugCode;
+    step.debugCode = *code;
+    return LineKind::Step;
+  }
+  if (IsRecordedAction(act->get<std::string>())) {
+    step.recorded = ParseRecordedStep(j, &what);
+    return step.recorded ? LineKind::Step : LineKind::Bad;
   }
   const ActionInfo* info = FindAction(act->get<std::string>());
   if (!info) return fail("unknown action \"" + act->get<std::string>() + "\"");
@@ -186,7 +207,14 @@ std::optional<Script> ParseScript(std::string_view text, std::string_view source
       if (error) *error = script.source + ":" + std::to_string(lineNo) + ": " + what;
       return std::nullopt;
     }
-    if (kind == LineKind::Step) script.steps.push_back(std::move(step));
+    if (kind == LineKind::Step) {
+      const bool recording = !script.steps.empty() ? script.steps.front().recorded.has_value() : step.recorded.has_value();
+      if (std::string problem = OrderProblem(step, script.steps.size(), recording); !problem.empty()) {
+        if (error) *error = script.source + ":" + std::to_string(lineNo) + ": " + problem;
+        return std::nullopt;
+      }
+      script.steps.push_back(std::move(step));
+    }
   }
   return script;
 }
@@ -224,7 +252,14 @@ std::optional<Script> LoadScript(const std::string& path, std::string* error) {
   if (!reader.Open(path, error)) return std::nullopt;
   ScriptStep step;
   ScriptReader::Read r;
+  std::size_t index = 0;
+  bool recording = false;
   while ((r = reader.Next(step, error)) == ScriptReader::Read::Step) {
+    if (index == 0) recording = step.recorded && step.recorded->kind == RecordedStep::Kind::Recording;
+    if (std::string problem = OrderProblem(step, index++, recording); !problem.empty()) {
+      if (error) *error = path + ":" + std::to_string(step.line) + ": " + problem;
+      return std::nullopt;
+    }
   }
   if (r == ScriptReader::Read::Bad) return std::nullopt;
   Script script;
@@ -274,6 +309,12 @@ void ScriptPlayer::Update(double now) {
     const ScriptStep* next = Peek();
     if (!next || next->at > now) return;
     const ScriptStep& step = *next;
+    if (step.recorded) {
+      // A recording's input only means something replayed frame by frame (app/Replay).
+      eng::log::Warning(script_.source + ":" + std::to_string(step.line) + ": recorded input skipped; replay the recording instead");
+      Advance();
+      continue;
+    }
     if (!step.finger) {
       Apply(step);
       Advance();
@@ -290,9 +331,9 @@ void ScriptPlayer::Update(double now) {
   }
 }
 
-void ScriptPlayer::Apply(const ScriptStep& step) {
-  const std::string where = script_.source + ":" + std::to_string(step.line) + ": ";
-  const std::string_view name = ScriptActionName(step.action);
+void PlayAction(const ScriptStep& step, eng::FrameSink& app, std::string_view where) {
+  const std::string prefix = std::string(where) + ": ";
+  const std::string_view name = step.action == Action::DebugCode ? SendTypeName(step.debugCode) : ScriptActionName(step.action);
 
   player::Result result;
   switch (step.action) {
@@ -304,21 +345,24 @@ void ScriptPlayer::Apply(const ScriptStep& step) {
     case Action::LeaveShowcase: result = player::LeaveShowcase(); break;
     case Action::WatchAd: result = player::WatchAd(step.reward); break;
     case Action::CollectOffline: result = player::CollectOffline(step.flag); break;
-    case Action::Pause: app_->Pause(step.flag); break;
-    case Action::Focus: app_->Focus(step.flag); break;
-    case Action::Quit:
-      app_->Quit();
-      quit_ = true;
-      break;
+    case Action::Pause: app.Pause(step.flag); break;
+    case Action::Focus: app.Focus(step.flag); break;
+    case Action::Quit: app.Quit(); break;
     case Action::Deliver: result = debug::Deliver(step.target, step.currency, step.count); break;
     case Action::RewardFacility: result = debug::RewardFacility(); break;
     case Action::DeliverCar: result = debug::DeliverCar(step.target, step.currency, step.count); break;
     case Action::RewardCarPart: result = debug::RewardCarPart(); break;
     case Action::Refill: result = debug::Refill(step.target); break;
     case Action::AddStock: result = debug::AddStock(step.target, step.count); break;
+    case Action::DebugCode: result = debug::SendDebugCode(step.debugCode); break;
   }
-  if (result.outcome == player::Outcome::NoTarget) eng::log::Warning(where + result.why);
-  else if (result.outcome == player::Outcome::Refused) eng::log::Info(where + std::string(name) + " refused: " + result.why);
+  if (result.outcome == player::Outcome::NoTarget) eng::log::Warning(prefix + result.why);
+  else if (result.outcome == player::Outcome::Refused) eng::log::Info(prefix + std::string(name) + " refused: " + result.why);
+}
+
+void ScriptPlayer::Apply(const ScriptStep& step) {
+  PlayAction(step, *app_, script_.source + ":" + std::to_string(step.line));
+  if (step.action == Action::Quit) quit_ = true;
 }
 
 }  // namespace cw

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/RecordedInput.hpp"
+#include "core/SendType.hpp"
 #include "platform/host/FrameSink.hpp"
 #include "ui/FingerScript.hpp"
 #include "refdata/EnumCurrencyType.hpp"
@@ -38,6 +40,7 @@ struct ScriptStep {
     RewardCarPart,   // finish the car part under way (the CompleteAirPart reward)
     Refill,          // facility: the resource point's truck has unloaded
     AddStock,        // facility, count: extra stock granted by a reward
+    DebugCode,       // one of the managers' debug codes, named as the action (debug::kDebugCodes)
   };
   /// Game seconds since the run began (>= 0).
   double at = 0.0;
@@ -47,10 +50,14 @@ struct ScriptStep {
   int count = 0;
   bool flag = false;  // Pause: paused; Focus: focused; CollectOffline: double
   std::string reward;  // WatchAd: an ADRewardType name
+  SendType debugCode = SendType::TimeUpdate;  // DebugCode: which one
   /// 1-based line in the source, for reports.
   int line = 0;
   /// The finger's actions (Tap, Drag, Wait, WaitUntil, Expect, Screenshot) instead of `action`.
   std::optional<FingerStep> finger;
+  /// A recording's own steps (Recording, Frames, Press, Move, Release, Cancel, Back, Screen),
+  /// played only by a replay (app/Replay).
+  std::optional<RecordedStep> recorded;
 };
 
 struct Script {
@@ -83,6 +90,11 @@ std::optional<Script> ParseScript(std::string_view text, std::string_view source
 /// Checks every line of a file (bounded as every outside input) and returns a streamed script;
 /// a file that cannot be read is reported as "<path>: cannot read", a bad line as ParseScript does.
 std::optional<Script> LoadScript(const std::string& path, std::string* error);
+
+/// Plays one action step (not a finger or recorded one) on the game: the player's operations,
+/// the debug actions, and Pause, Focus and Quit through `app`. A refused action is logged at
+/// information level, a missing target as a warning, both prefixed with `where` ("run.jsonl:4").
+void PlayAction(const ScriptStep& step, eng::FrameSink& app, std::string_view where);
 
 /// Applies due steps each frame. Steps whose target does not exist are skipped with a warning
 /// ("<source>:<line>: ..."); a refused action (a build that may not start) is logged at

@@ -8,6 +8,9 @@
 //                  carworks --headless --frames N --dt S)
 //   ?ratio=R       largest drawing-buffer pixels per CSS pixel (1..4, default 2)
 //   ?readback=1    keep the drawing buffer after each frame, for tools that read the canvas
+//   ?record=1      record the session (as carworks --record); the page offers the recording as a
+//                  download (page/recording.mjs), and it replays with carworks --headless --script
+//   ?debug=1       the debug panel over the game (F1 shows or hides it), as --debug does
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -17,10 +20,13 @@
 #include <optional>
 #include <string>
 
+#include "app/Recorder.hpp"
 #include "app/Script.hpp"
 #include "app/ViewCommand.hpp"
 #include "core/LocalSave.hpp"
 #include "core/SaveTransfer.hpp"
+#include "debug/DebugTools.hpp"
+#include "debug/ImGuiPageOverlay.hpp"
 #include "game/GameSession.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/audio/OpenAlDevice.hpp"
@@ -71,6 +77,12 @@ EM_JS(void, cw_web_report, (double firstFrameMs, int frames, int presses, int sc
   s.commits = commits;
 });
 
+// Whether the page records the session: 0 no, 1 recording, 2 written (ready to download).
+EM_JS(void, cw_web_recording_state, (int state), {
+  var s = Module['cwStatus'] || (Module['cwStatus'] = {});
+  s.recording = state == 1 ? 'recording' : state == 2 ? 'written' : state == 3 ? 'failed' : 'off';
+});
+
 std::string QueryParam(const char* name) {
   char* raw = cw_web_query_param(name);
   std::string value(raw);
@@ -89,6 +101,17 @@ bool IsScriptName(const std::string& name) {
 eng::WebHost g_host;
 std::optional<cw::GameSession> g_session;
 std::optional<cw::ScriptPlayer> g_player;
+// Outside the synced save folder: a recording is the page's download, not part of the saves.
+constexpr const char* kRecordingFile = "/tmp/carworks-recording.jsonl";
+std::optional<cw::SessionRecorder> g_recorder;
+bool g_recordingFailed = false;
+int RecordingState() {
+  if (!g_recorder) return 0;
+  if (g_recordingFailed) return 3;
+  return g_recorder->recording() ? 1 : 2;
+}
+std::optional<cw::panel::DebugTools> g_debugTools;
+std::optional<cw::panel::ImGuiPageOverlay> g_debugOverlay;
 std::int64_t g_syncedCommits = 0;
 
 // After each frame, and after the pause and quit notifications: one sync when the store committed
@@ -104,6 +127,7 @@ void SyncPoint() {
                 g_player ? (g_player->Done() ? 1 : 0) : 1, eng::WebStorage::Available() ? 1 : 0,
                 g_session && g_session->quitSent() ? 1 : 0, static_cast<double>(cw::LocalSave::CommittedTransactions()),
                 static_cast<int>(g_host.contextRestores()));
+  cw_web_recording_state(RecordingState());
 }
 
 // The time away starts when the player left. The store's "OfflineDate" can be older than that: a
@@ -139,6 +163,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* cw_save_export() {
     text = std::string("{\"error\":\"") + e.what() + "\"}";
   }
   return text.c_str();
+}
+
+// Ends the recording (if it still runs: the Expect steps for the save as it is now) and returns the
+// file the page offers as a download, or "" when the page records nothing or the file is broken.
+// The game plays on unrecorded.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* cw_recording_finish() {
+  if (!g_recorder) return "";
+  if (g_recorder->recording() && !g_recorder->Finish()) g_recordingFailed = true;
+  cw_web_recording_state(RecordingState());
+  return g_recordingFailed ? "" : kRecordingFile;
 }
 
 // Where the interface control at `path` (as in scripts: "Win_MainWindow/Root/Button/BtnFac") sits
@@ -212,18 +246,39 @@ int main() {
     g_host.Run(eng::EngineFrames(), SyncPoint);
     return 0;
   }
+  const bool record = QueryParam("record") == "1" && !script;
+  if (record) cw::PrepareForRecording(config);
   g_session.emplace(std::move(config));
+  if (record) g_recorder.emplace(*g_session, kRecordingFile);
   if (script) {
     g_player.emplace(std::move(*script), *g_session);
     g_player->Attach(*g_session);
   }
   g_session->Start();
   ApplyLeaveRecord();
+  if (g_recorder) {
+    // After the leave record: the recording begins from the save the first frame sees.
+    std::string error;
+    if (!g_recorder->Begin(&error)) {
+      eng::log::Error("carworks: cannot record: " + error);
+      g_recorder.reset();
+    }
+  }
   g_syncedCommits = cw::LocalSave::CommittedTransactions();
   eng::WebRunLimits limits;
   limits.frames = std::max(0LL, std::strtoll(QueryParam("frames").c_str(), nullptr, 10));
   const float dt = std::strtof(QueryParam("dt").c_str(), nullptr);
   if (std::isfinite(dt) && dt >= 1e-4f && dt <= 0.25f) limits.fixedStep = dt;
-  g_host.Run(*g_session, SyncPoint, limits);
+  eng::FrameSink& game = g_recorder ? static_cast<eng::FrameSink&>(*g_recorder) : *g_session;
+  eng::FrameSink* frames = &game;
+  if (QueryParam("debug") == "1") {
+    // After Start: the tools watch the bus of the world it made. Their time controls stand in
+    // front of the recorder, which keeps the frames the game was given.
+    g_debugTools.emplace(*g_session, game, [](std::string_view line) { eng::log::Info("debug panel: script action " + std::string(line)); });
+    g_debugOverlay.emplace([] { g_debugTools->panel().Build(); });
+    g_host.SetOverlay(&*g_debugOverlay);
+    frames = &g_debugTools->frames();
+  }
+  g_host.Run(*frames, SyncPoint, limits);
   return 0;
 }

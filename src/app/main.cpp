@@ -1,6 +1,6 @@
 // carworks: the game, its asset viewer and its save tools.
 //   carworks [--headless] [--data-dir DIR] [--assets DIR] [--frames N | --seconds S] [--dt S]
-//            [--seed N] [--clock UNIX_SECONDS] [--ads available|unavailable] [--screenshot FILE]
+//            [--seed N] [--clock UNIX_SECONDS] [--ads available|unavailable] [--screenshot FILE] [--debug]
 //   carworks view PREFAB [--frames N | --seconds S] [--screenshot FILE] [--assets DIR]
 //   carworks tables check [--assets DIR]
 //   carworks save export [FILE] | save import FILE | save reset   (each takes --data-dir)
@@ -24,6 +24,8 @@
 #include "app/CliNumbers.hpp"
 #include "app/InstallLayout.hpp"
 #include "app/NoticeOverlay.hpp"
+#include "app/Recorder.hpp"
+#include "app/Replay.hpp"
 #include "app/Script.hpp"
 #include "app/ScriptOutput.hpp"
 #include "app/SimCommand.hpp"
@@ -32,15 +34,19 @@
 #include "core/InputFile.hpp"
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
+#include "core/LanguageSetting.hpp"
 #include "core/Notices.hpp"
 #include "core/SaveStore.hpp"
 #include "core/SaveTransfer.hpp"
+#include "debug/DebugTools.hpp"
+#include "debug/ImGuiOverlay.hpp"
 #include "game/GameSession.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/audio/OpenAlDevice.hpp"
 #include "platform/host/HeadlessHost.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/time/Time.hpp"
+#include "platform/ui/Strings.hpp"
 #include "platform/window/WindowHost.hpp"
 #include "refdata/TableChecker.hpp"
 
@@ -88,7 +94,10 @@ struct RunOptions {
   std::string multisampling = "auto";
   std::optional<std::string> screenshot;
   std::optional<std::string> script;
+  std::optional<std::string> record;  // --record: the session's input is written here
   std::string outputDir;  // the script's screenshots; empty: the data folder
+  std::string language;   // --lang: this run's language, not saved
+  bool debug = false;     // the debug panel over the window
 };
 
 fs::path DataDirOf(const RunOptions& o) { return o.dataDir.empty() ? DefaultDataDir() : fs::path(o.dataDir); }
@@ -111,6 +120,8 @@ cw::SessionConfig SessionFor(const RunOptions& o, const char* host) {
   if (o.seed) c.seed = *o.seed;
   c.adsAvailable = o.ads == "available";
   c.clockStart = o.clock;
+  c.language = o.language;
+  c.systemLocale = cw::LanguageSetting::DesktopLocale();
   c.hostName = host;
   return c;
 }
@@ -131,13 +142,61 @@ int ScriptExitCode(const cw::ScriptPlayer* player) {
   return 1;
 }
 
+// Starts recording once the session has started; a recording that cannot be written stops the
+// run before its first frame, since the player asked for it.
+bool BeginRecording(std::optional<cw::SessionRecorder>& recorder) {
+  if (!recorder) return true;
+  std::string error;
+  if (recorder->Begin(&error)) return true;
+  std::cerr << "carworks: cannot record: " << error << "\n";
+  return false;
+}
+
+// A recording replays headless, frame by frame as it was played, into the data folder it began from.
+int RunReplay(const RunOptions& o, const cw::RecordingHeader& header) {
+  if (const std::string why = cw::ReplayRefusal(header, o.assets); !why.empty()) {
+    std::cerr << "carworks: " << *o.script << " cannot be replayed: " << why << "\n";
+    return kBadInput;
+  }
+  if (o.seed || o.clock || o.frames || o.seconds)
+    eng::log::Warning("carworks: a replay plays as recorded; --seed, --clock, --frames and --seconds are ignored");
+  cw::SessionConfig config = SessionFor(o, "replay");
+  cw::ApplyRecordingSettings(header, config);
+  cw::GameSession session(std::move(config));
+  session.Start();
+  if (!session.refusal().empty()) {
+    std::cerr << "carworks: " << session.refusal() << "\n";
+    return 1;
+  }
+  cw::Replay replay(*o.script, header, session);
+  std::string why;
+  if (!replay.CheckStart(&why)) {
+    session.Shutdown();
+    std::cerr << "carworks: " << *o.script << " cannot be replayed: " << why << "\n";
+    return kBadInput;
+  }
+  const bool ok = replay.Run();
+  session.Quit();  // a recording that stopped before the quit still ends as closing the game does
+  session.Shutdown();
+  if (!ok) {
+    std::cerr << "carworks: " << replay.failure() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 int RunHeadless(const RunOptions& o) {
   std::optional<cw::Script> script;
   if (!ReadScript(o, script)) return kBadInput;
+  if (script)
+    if (const auto header = cw::ReadRecordingHeader(*o.script)) return RunReplay(o, *header);
   cw::SessionConfig config = SessionFor(o, "headless");
   // The wall clock follows game time, so a headless run is repeatable from its --clock.
   if (!config.clockStart) config.clockStart = eng::WallClock::SystemNowSeconds();
   cw::GameSession session(std::move(config));
+  std::optional<cw::SessionRecorder> recorder;
+  if (o.record) recorder.emplace(session, *o.record);
+  eng::FrameSink& sink = recorder ? static_cast<eng::FrameSink&>(*recorder) : session;
   std::optional<cw::ScriptPlayer> player;
   if (script) {
     player.emplace(std::move(*script), session);
@@ -152,11 +211,15 @@ int RunHeadless(const RunOptions& o) {
     std::cerr << "carworks: " << session.refusal() << "\n";
     return 1;
   }
-  eng::HeadlessHost host(o.dt, session);
+  if (!BeginRecording(recorder)) {
+    session.Shutdown();
+    return 1;
+  }
+  eng::HeadlessHost host(o.dt, sink);
   std::optional<std::int64_t> limit = o.frames;
   if (!limit && o.seconds) limit = host.FramesFor(*o.seconds);
   if (limit) {
-    session.RunFrames(o.dt, *limit);
+    for (std::int64_t i = 0; i < *limit && !session.quitSent(); ++i) sink.Step(o.dt);
   } else if (player) {
     // A script without a bound runs until its last step or its Quit.
     while (!player->Done() && !session.quitSent()) host.RunFrames(1);
@@ -183,9 +246,17 @@ int RunHeadless(const RunOptions& o) {
   return ScriptExitCode(player ? &*player : nullptr);
 }
 
+// Every action of the debug panel arrives here as the script action that repeats it (a recording
+// has been told already). The log shows it so it can be pasted into a script.
+void OnPanelAction(std::string_view line) { eng::log::Info("debug panel: script action " + std::string(line)); }
+
 int RunWindow(const RunOptions& o) {
   std::optional<cw::Script> script;
   if (!ReadScript(o, script)) return kBadInput;
+  if (script && cw::ReadRecordingHeader(*o.script)) {
+    std::cerr << "carworks: " << *o.script << " is a recording: replay it with --headless (it plays frame by frame as recorded)\n";
+    return kBadInput;
+  }
   eng::WindowHost host;
   eng::WindowConfig window;
   for (int size : {16, 32, 48, 64, 128, 256}) window.icons.push_back(fs::path(o.assets) / "icons" / ("icon-" + std::to_string(size) + ".png"));
@@ -200,8 +271,13 @@ int RunWindow(const RunOptions& o) {
   // design tables) are drawn over everything.
   static cw::NoticeOverlay notices;
   eng::UseSystemAudio();
-  // In a window the wall clock is the real one unless a start is given; it then follows play.
-  cw::GameSession session(SessionFor(o, "window"));
+  // In a window the wall clock is the real one unless a start is given (or the run is recorded);
+  // it then follows play.
+  cw::SessionConfig config = SessionFor(o, "window");
+  if (o.record) cw::PrepareForRecording(config);
+  cw::GameSession session(std::move(config));
+  std::optional<cw::SessionRecorder> recorder;
+  if (o.record) recorder.emplace(session, *o.record);
   std::optional<cw::ScriptPlayer> player;
   if (script) {
     player.emplace(std::move(*script), session);
@@ -228,8 +304,24 @@ int RunWindow(const RunOptions& o) {
     std::cerr << "carworks: " << session.refusal() << "\n";
     return 1;
   }
+  if (!BeginRecording(recorder)) {
+    session.Shutdown();
+    return 1;
+  }
   cw::notices::SetBoard(&notices);  // after Start: it shows what opening the store posted
-  host.SetFrameSink(session);
+  // The debug tools watch the bus of the world Start made; without --debug none of them exist.
+  // Their time controls stand in front of the recorder, which keeps the frames the game was given.
+  eng::FrameSink& game = recorder ? static_cast<eng::FrameSink&>(*recorder) : session;
+  std::optional<cw::panel::DebugTools> debugTools;
+  std::optional<cw::panel::ImGuiOverlay> debugOverlay;
+  if (o.debug) {
+    debugTools.emplace(session, game, OnPanelAction);
+    debugOverlay.emplace([&debugTools] { debugTools->panel().Build(); });
+    host.SetFrameSink(debugTools->frames());
+    host.SetOverlay(&*debugOverlay);
+  } else {
+    host.SetFrameSink(game);
+  }
   // Ctrl+C or a log-out ends the game as closing its window does, so the time played is saved
   // as played, not counted as time away at the next start.
   eng::WindowHost::CloseOnStopSignals();
@@ -240,6 +332,7 @@ int RunWindow(const RunOptions& o) {
   if (script) limits.fixedStep = o.dt;
   if (o.screenshot) limits.screenshot = fs::path(*o.screenshot);
   const int rc = host.Run(limits);
+  host.SetOverlay(nullptr);  // the panel's context goes before the window's
   session.Shutdown();
   return rc != 0 ? rc : ScriptExitCode(player ? &*player : nullptr);
 }
@@ -371,9 +464,17 @@ int main(int argc, char** argv) {
   app.add_option("--ads", o.ads, "Advertisements of the stand-in bundle")->check(CLI::IsMember({"available", "unavailable"}));
   app.add_option("--script", o.script, "Play the scripted actions of FILE, headless or in the window (docs/script-input.md)")
       ->check(CLI::ExistingFile);
+  auto* record = app.add_option("--record", o.record,
+                                "Write everything the game receives to FILE, a script that replays this session (docs/script-input.md)");
   app.add_option("--output-dir", o.outputDir, "Folder the script's screenshots are written in (default: the data directory)");
   app.add_option("--msaa", o.multisampling, "Multisampling of the window: auto (off on software renderers), on or off")
       ->check(CLI::IsMember({"auto", "on", "off"}));
+  app.add_option("--lang", o.language, "Language of this run's texts, e.g. en or zh-Hans (default: the one chosen in the settings, else the system's)");
+  auto* debug = app.add_flag("--debug", o.debug,
+                             "Show the debug panel over the game: debug commands, time controls, save keys, bus messages, "
+                             "workers, frame times (window only; F1 shows or hides it)");
+  // What a script plays is not the player's input: a recording holds only what the host handed over.
+  record->excludes("--script");
   auto* shot = app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (window only; needs --frames or --seconds)");
 
   auto* view = app.add_subcommand("view", "Show one node template alone in a window");
@@ -444,6 +545,17 @@ int main(int argc, char** argv) {
     o.assets = search.found->string();
   }
   if (simOptions.run.assets.empty()) simOptions.run.assets = o.assets;
+  if (!o.language.empty()) {
+    // A language the game does not ship is bad input, said before anything starts.
+    eng::AssetRoot::SetRoot(o.assets);
+    eng::Strings::Load();
+    if (!eng::Strings::IsAvailable(o.language) && eng::Strings::FromLocale(o.language).empty()) {
+      std::string shipped;
+      for (const std::string& l : eng::Strings::Available()) shipped += (shipped.empty() ? "" : ", ") + l;
+      std::cerr << "carworks: --lang " << o.language << ": no texts in that language (shipped: " << shipped << ")\n";
+      return kBadInput;
+    }
+  }
 
   if (*save) {
     if (saveDir.empty()) saveDir = o.dataDir;
@@ -464,6 +576,10 @@ int main(int argc, char** argv) {
   if (o.headless) {
     if (*shot) {
       std::cerr << "carworks: --screenshot needs the window (a headless run draws nothing)\n";
+      return kBadInput;
+    }
+    if (*debug) {
+      std::cerr << "carworks: --debug needs the window (the panel is drawn over it)\n";
       return kBadInput;
     }
     return RunHeadless(o);

@@ -50,7 +50,7 @@ void Launch::InitClient() {
     // A missing port would leave a button or a window that silently does nothing.
     cannotPlay = true;
     eng::log::Error("Launch: game port " + missing + " missing; the game cannot start");
-    notices::Post("游戏无法开始 (game port " + missing + " missing; the game cannot start)");
+    notices::PostKey("notice.port_missing", {{"port", missing}});
     return;
   }
   GameStateMgr::Instance().SwitchState(GameState::Loading);
@@ -61,7 +61,7 @@ void Launch::InitClient() {
       cannotPlay = true;
       cannotPlayReason = problem;
       eng::log::Error("Launch: " + problem + "; the game cannot start");
-      notices::Post("设计表缺失或有误，游戏无法开始 (" + problem + "; the game cannot start. Reinstall the game.)");
+      notices::PostKey("notice.tables_broken", {{"problem", problem}});
       return;
     }
   }

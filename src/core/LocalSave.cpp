@@ -56,7 +56,7 @@ Facade& Ready() {
 }
 
 void PostNotKept(const std::string& why) {
-  notices::Post("存档失败：进度无法保存 (progress is not being kept: " + why + ")");
+  notices::PostKey("notice.save_failing", {{"why", why}});
 }
 
 bool Load(Facade& f, std::string* error) {
@@ -174,8 +174,7 @@ LocalSave::OpenResult LocalSave::OpenForGame(const std::filesystem::path& file, 
     const std::string aside = MoveAside(file, &error);
     if (!aside.empty() && OpenChecked(file, &error, journal) == OpenResult::Ok) {
       eng::log::Error("LocalSave: the unreadable store was moved to " + aside + "; a new one was started");
-      notices::Post("存档损坏，已重新开始 (the save could not be read; it was kept as " + std::filesystem::path(aside).filename().string() +
-                    " and a new game was started)");
+      notices::PostKey("notice.save_broken", {{"file", std::filesystem::path(aside).filename().string()}});
       return r;
     }
   }
@@ -245,7 +244,7 @@ bool LocalSave::CommitFrame() {
   f.pending.clear();
   if (f.failing) {
     eng::log::Info("LocalSave: progress is saved again after " + std::to_string(f.failures) + " failed commits");
-    notices::Post("存档已恢复 (progress is being saved again)");
+    notices::PostKey("notice.save_back");
     f.failing = false;
     f.retryGap = 0;
   }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/Strings.hpp"
+
 namespace cw {
 
 /// Draws notices; registered once at start-up by the layer that owns the screen.
@@ -19,6 +21,9 @@ namespace notices {
 /// Shows `text` on the registered board (or keeps it until one registers). The same text posted
 /// again while it is kept or shown is dropped: a failing store posts once, not once per write.
 void Post(std::string_view text);
+/// Posts the string-table text of `key` with its arguments: shown in the player's language,
+/// logged and kept in Posted() in English.
+void PostKey(std::string_view key, std::initializer_list<eng::TrArg> args = {});
 /// Registers the board (null: none) and hands it every notice posted so far.
 void SetBoard(NoticeBoard* board);
 /// Every notice posted since the last Clear, oldest first (tests, headless logs).

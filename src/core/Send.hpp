@@ -81,6 +81,9 @@ class MsgArg {
     if (!ref_) throw InvalidPayloadType("payload reference is null");
     return *static_cast<T*>(ref_);
   }
+  /// The number an Int, Bool or Enum element holds, whatever its enumeration type (diagnostics:
+  /// a message log that cannot know every payload's types).
+  std::int32_t RawInt() const { return int_; }
   template <class T>
   bool Is() const {
     return type_ == detail::TypeIdOf<T>();
@@ -168,6 +171,7 @@ class BaseSend : public Singleton<Self> {
       }
   }
   void BaseSendMsg(Code code, Payload payload) {
+    if (observer_) observer_(observerContext_, code, payload);
     auto it = broadcastTable.find(code);
     if (it == broadcastTable.end() || it->second.empty()) return;
     if (depth_ == scratch_.size()) scratch_.push_back(std::make_unique<std::vector<BroadcastCallBack>>());
@@ -186,6 +190,13 @@ class BaseSend : public Singleton<Self> {
     for (const auto& [code, list] : broadcastTable)
       for (const auto& h : list) f(code, h);
   }
+  /// Sees every send before its handlers, handled or not (a debug tool's message log). One at a
+  /// time; null removes it. The observer must not send, and must outlive its registration.
+  using Observer = void (*)(void* context, Code code, Payload payload);
+  void SetObserver(Observer observer, void* context) {
+    observer_ = observer;
+    observerContext_ = observer ? context : nullptr;
+  }
   /// Number of handlers registered for `code` (tests, diagnostics).
   std::size_t HandlerCount(Code code) const {
     auto it = broadcastTable.find(code);
@@ -198,6 +209,8 @@ class BaseSend : public Singleton<Self> {
  private:
   std::vector<std::unique_ptr<std::vector<BroadcastCallBack>>> scratch_;
   std::size_t depth_ = 0;
+  Observer observer_ = nullptr;
+  void* observerContext_ = nullptr;
 };
 
 /// The game's bus. In checked builds (CW_BUS_CHECKS: every build but Release) a component

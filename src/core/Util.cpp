@@ -63,4 +63,11 @@ void Util::ComposeInto(std::string& out, std::string_view format, const std::str
 
 void Util::SetFormattedText(eng::Text& text, const std::string& value) { text.SetText(value); }
 
+void Util::SetTr(eng::Text* text, std::string_view key, std::initializer_list<eng::TrArg> args) {
+  if (!text) return;
+  std::string& out = ComposeBuffer();
+  eng::TrInto(out, key, args);
+  text->SetText(out);
+}
+
 }  // namespace cw

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/scene/Node.hpp"
+#include "platform/ui/Strings.hpp"
 
 namespace eng {
 class Image;
@@ -55,6 +56,9 @@ struct Util {
     ComposeInto(out, format, parts, sizeof...(Args));
     SetFormattedText(*text, out);
   }
+  /// Sets `text` to the string-table text of `key` (platform/ui/Strings.hpp) with its {name}
+  /// placeholders filled, built in a kept buffer: refreshed every frame, it allocates nothing.
+  static void SetTr(eng::Text* text, std::string_view key, std::initializer_list<eng::TrArg> args = {});
   /// Composite formatting: `format` with {index} replaced by `args[index]`.
   static std::string Compose(std::string_view format, const std::string* args, std::size_t count);
   /// The same into `out` (replacing its text, keeping its storage).

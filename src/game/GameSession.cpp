@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/DataFolderLock.hpp"
+#include "core/LanguageSetting.hpp"
 #include "core/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "game/World.hpp"
@@ -12,6 +13,7 @@
 #include "platform/host/FrameDriver.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/scene/Scene.hpp"
+#include "platform/ui/Strings.hpp"
 #include "platform/time/Time.hpp"
 
 namespace cw {
@@ -38,6 +40,11 @@ bool GameSession::Start() {
   }
   const std::filesystem::path& stateDir = c.stateDir.empty() ? c.dataDir : c.stateDir;
   if (c.logFile && !stateDir.empty()) eng::log::OpenFile(stateDir);
+  // Texts first, so what opening the store has to say is said in the player's language; the
+  // saved choice is known once the store is open.
+  eng::AssetRoot::SetRoot(c.assets);
+  eng::Strings::Load();
+  LanguageSetting::Apply(c.language, c.systemLocale);
   bool stored = true;
   if (toFile && c.dataDir.empty()) {
     // Never a save.db in whatever the current directory happens to be.
@@ -57,7 +64,7 @@ bool GameSession::Start() {
   }
   SDKBundle::SetAnalyticsSink(c.analytics, stateDir);
   AdSettings::available = c.adsAvailable;
-  eng::AssetRoot::SetRoot(c.assets);
+  LanguageSetting::Apply(c.language, c.systemLocale);
   AdSettings::LoadShipped();
   eng::Random::Seed(c.seed);
   if (c.clockStart) eng::WallClock::FollowGameTime(*c.clockStart);

@@ -48,6 +48,11 @@ struct SessionConfig {
   std::optional<double> clockStart;
   /// Whether the stand-in advertisements can be shown.
   bool adsAvailable = true;
+  /// The --lang option: this run's language ("en", "zh-Hans", or a locale such as "zh_CN"),
+  /// ahead of the saved choice and not saved. Empty: none (core/LanguageSetting.hpp).
+  std::string language;
+  /// The system's locale ("zh_CN.UTF-8", "en-US"); empty when the host has none.
+  std::string systemLocale;
   /// Names the host in the log ("carworks: headless run ended after 180 frames").
   std::string hostName = "game";
 };

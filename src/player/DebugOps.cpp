@@ -1,9 +1,11 @@
 #include "player/DebugOps.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
+#include "core/Send.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "economy/FacilityPointData.hpp"
@@ -75,6 +77,20 @@ Result AddStock(int buildIndex, int count) {
   if (!point) return NoPoint(buildIndex);
   Announce("AddStock " + std::to_string(count) + " at resource point " + std::to_string(buildIndex));
   point->AddCount(count);
+  return {};
+}
+
+std::optional<SendType> DebugCodeNamed(std::string_view name) {
+  for (SendType code : kDebugCodes)
+    if (SendTypeName(code) == name) return code;
+  return std::nullopt;
+}
+
+Result SendDebugCode(SendType code) {
+  if (std::find(kDebugCodes.begin(), kDebugCodes.end(), code) == kDebugCodes.end())
+    return {Outcome::NoTarget, std::string(SendTypeName(code)) + " is not a debug code"};
+  Announce(std::string(SendTypeName(code)));
+  Send::SendMsg(code);
   return {};
 }
 

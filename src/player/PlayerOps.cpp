@@ -90,7 +90,7 @@ Result CheckQueue(bool underWay, bool queued, bool full) {
   if (!underWay) return Refused("nothing is being built: start it instead");
   if (queued) return Refused("already queued");
   if (full) {
-    ShowPlayerTip("Queue Max");
+    ShowPlayerTip("tip.queue_max");
     return Refused("Queue Max");
   }
   return {};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/LocalAssetMgr.hpp"
+#include "core/Util.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/prefab/Prefab.hpp"
 #include "platform/scene/Node.hpp"
@@ -62,9 +63,9 @@ void StandInAdView::BeginAd(StandInAdKind kind, float seconds) {
   shownSeconds_ = -1;
   const bool rewarded = kind == StandInAdKind::Rewarded;
   if (rewarded) eng::log::Info("stand-in rewarded advertisement plays");
-  if (tag_) tag_->SetText(rewarded ? "Rewarded advertisement" : "Advertisement");
-  if (title_) title_->SetText(rewarded ? "Carworks Turbo Wash" : "Carworks Paint Shop");
-  if (line_) line_->SetText(rewarded ? "Your reward is on its way." : "The game goes on in a moment.");
+  if (tag_) tag_->SetKey(rewarded ? "standin.tag_rewarded" : "standin.tag");
+  if (title_) title_->SetKey(rewarded ? "standin.title_rewarded" : "standin.title");
+  if (line_) line_->SetKey(rewarded ? "standin.line_rewarded" : "standin.line");
   if (panel_) {
     panel_->SetActive(true);
     GetNode().SetAsLastSibling();
@@ -93,7 +94,7 @@ void StandInAdView::Redraw() {
   if (seconds == shownSeconds_ || !countdown_) return;
   shownSeconds_ = seconds;
   const bool rewarded = kind_ == StandInAdKind::Rewarded;
-  countdown_->SetText(std::string(rewarded ? "Reward in " : "Closes in ") + std::to_string(std::max(seconds, 1)));
+  Util::SetTr(countdown_, rewarded ? "standin.reward_in" : "standin.closes_in", {{"count", std::max(seconds, 1)}});
 }
 
 }  // namespace cw

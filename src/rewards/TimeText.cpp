@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/ui/Strings.hpp"
+
 namespace cw {
 
 std::string MinutesSeconds(std::int64_t seconds) {
@@ -13,15 +15,14 @@ std::string MinutesSeconds(std::int64_t seconds) {
 
 std::string HoursMinutes(std::int64_t seconds) {
   if (seconds < 0) seconds = 0;
-  char text[48];
   const long long h = seconds / 3600, m = seconds % 3600 / 60;
-  if (h > 0)
-    std::snprintf(text, sizeof text, "%lld h %02lld min", h, m);
-  else if (m > 0)
-    std::snprintf(text, sizeof text, "%lld min", m);
-  else
-    std::snprintf(text, sizeof text, "%lld s", static_cast<long long>(seconds));
-  return text;
+  if (h > 0) {
+    char minutes[8];
+    std::snprintf(minutes, sizeof minutes, "%02lld", m);
+    return eng::tr("time.hours_minutes", {{"hours", h}, {"minutes", std::string_view(minutes)}});
+  }
+  if (m > 0) return eng::tr("time.minutes", {{"count", m}});
+  return eng::tr("time.seconds", {{"count", static_cast<long long>(seconds)}});
 }
 
 }  // namespace cw

@@ -62,7 +62,7 @@ void AdManager::ShowRewardAD(std::string_view adName, std::function<void()> done
       SDKBundle::TrackDesignEvent("ad_Total_Reward_Not_Load");
       TrackAdEvent(adName, "_Reward_Not_Load");
     }
-    ShowPlayerTip("AD Is Not Ready");
+    ShowPlayerTip("tip.ad_not_ready");
     return;
   }
   AdName.assign(adName);

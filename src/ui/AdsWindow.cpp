@@ -11,6 +11,7 @@
 
 #include "cars/CarMgr.hpp"
 #include "core/Send.hpp"
+#include "core/Util.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "economy/FacilityPointData.hpp"
 #include "platform/log/Log.hpp"
@@ -18,6 +19,7 @@
 #include "platform/scene/Node.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "platform/ui/Strings.hpp"
 #include "rewards/ADRewardMgr.hpp"
 #include "rewards/OfflineMgr.hpp"
 #include "rewards/TimeText.hpp"
@@ -68,7 +70,7 @@ AdsPanelView::AdsPanelView(AdsWindow& window, eng::Node* node, ADRewardType type
   button = FindViewComponent<eng::Button>(go, kButtonPath);
   if (button) button->AddListener([this] { OnClick(); });
   txtButton_ = FindViewComponent<eng::Text>(go, kButtonTextPath);
-  if (txtButton_) buttonLabel_ = txtButton_->text();
+  if (txtButton_) buttonLabel_ = txtButton_->text(), buttonKey_ = txtButton_->key();
   if (type == ADRewardType::Resources || type == ADRewardType::Offline) {
     metalPoint = FacilityMgr::Instance().MetalFacility();
     glassPoint = FacilityMgr::Instance().GlassFacility();
@@ -84,8 +86,8 @@ AdsPanelView::AdsPanelView(AdsWindow& window, eng::Node* node, ADRewardType type
 }
 
 namespace {
-// How long the player was away, then what is paid for and the cap.
-constexpr const char* kAwayFormat = "Away {0} · paid for {1} (at most {2})";
+// How long the player was away ({away}), then what is paid for ({paid}) and the cap ({cap}).
+constexpr const char* kAwayKey = "offline.away";
 }  // namespace
 
 void AdsPanelView::Show(bool show) {
@@ -103,8 +105,9 @@ void AdsPanelView::Show(bool show) {
     rewardIron = static_cast<int>(a * static_cast<float>(metalCap));
     rewardGlass = static_cast<int>(a * static_cast<float>(glassCap));
     if (txtAway_)
-      txtAway_->SetText(fmt::format(fmt::runtime(kAwayFormat), HoursMinutes(std::max(OfflineMgr::Instance().lastAwaySeconds(), window_.offlineTime)),
-                                    MinutesSeconds(window_.offlineTime), MinutesSeconds(OfflineMgr::kMaxOffTime)));
+      txtAway_->SetText(eng::tr(kAwayKey, {{"away", HoursMinutes(std::max(OfflineMgr::Instance().lastAwaySeconds(), window_.offlineTime))},
+                                           {"paid", MinutesSeconds(window_.offlineTime)},
+                                           {"cap", MinutesSeconds(OfflineMgr::kMaxOffTime)}}));
   } else {
     rewardIron = static_cast<int>(metalMul * static_cast<float>(metalCap));
     rewardGlass = static_cast<int>(glassMul * static_cast<float>(glassCap));
@@ -122,12 +125,13 @@ void AdsPanelView::RefreshPace() {
   button->interactable = seconds == 0;
   if (!txtButton_) return;
   if (seconds == 0) {
-    txtButton_->SetText(buttonLabel_);
+    if (!buttonKey_.empty()) txtButton_->SetKey(buttonKey_);
+    else txtButton_->SetText(buttonLabel_);
     return;
   }
-  char label[32];
-  std::snprintf(label, sizeof label, "Ready in %d:%02d", seconds / 60, seconds % 60);
-  txtButton_->SetText(label);
+  char time[32];
+  std::snprintf(time, sizeof time, "%d:%02d", seconds / 60, seconds % 60);
+  Util::SetTr(txtButton_, "ads.ready_in", {{"time", std::string_view(time)}});
 }
 
 void AdsPanelView::OnClick() {

@@ -67,6 +67,7 @@ class AdsPanelView {
   eng::Text* txtAway_ = nullptr;
   eng::Text* txtButton_ = nullptr;
   std::string buttonLabel_;   // the button's own label, shown when not paced
+  std::string buttonKey_;     // its string-table key, when the template binds one
   int shownPaceSeconds_ = 0;  // the countdown on the button; 0 when it shows its own label
 };
 

@@ -10,7 +10,9 @@
 #include "economy/FacilityMgr.hpp"
 #include "platform/ui/Button.hpp"
 #include "refdata/RefCarPart.hpp"
+#include "refdata/RefFacilityData.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "platform/ui/Strings.hpp"
 #include "player/PlayerOps.hpp"
 #include "services/AdManager.hpp"
 #include "ui/MsgTipWindow.hpp"
@@ -54,9 +56,9 @@ void CarPartItemView::SetData(CarPartData* part) {
     ClearData();
     return;
   }
-  Util::SetText(txtTittle, "{0}", part->RefData().PartName);
+  Util::SetTr(txtTittle, part->RefData().PartName);
   if (part->RefData().CarPartId > CarPartData::FIRST_PART_ID)
-    if (CarPartData* pre = part->GetPrePartData()) Util::SetText(txtNeedPre, "Need:{0}", pre->RefData().PartName);
+    if (CarPartData* pre = part->GetPrePartData()) Util::SetTr(txtNeedPre, "car.need_part", {{"part", eng::tr(pre->RefData().PartName)}});
   Util::SetSprite(imgIcon, part->GetIconName(), "UI", false);
   Refresh();
   RefreshFacilityIcons();
@@ -86,11 +88,11 @@ void CarPartItemView::Refresh() {
   Util::SetExpandActive(build, !done && !building && !queued);
   // Behind the part under way, the button buys a queue place with an advertisement.
   Util::SetExpandActive(goAdMark, CarMgr::Instance().IsBuildingCar());
-  const char* status = done ? "Construction completed!" : "Under Construction";
-  if (queued && !building) status = "Queuing";
+  const char* status = done ? "status.completed" : "status.under_construction";
+  if (queued && !building) status = "status.queuing";
   waitingFor_ = CarMgr::FacilityAheadOf(*part);
-  if (waitingFor_) Util::SetText(txtComplete, "{0}", BuildUI::WaitingText(*waitingFor_));
-  else Util::SetText(txtComplete, status);
+  if (waitingFor_) Util::SetTr(txtComplete, BuildUI::kWorkersBusyKey, {{"facility", eng::tr(waitingFor_->RefData().Tittle)}});
+  else Util::SetTr(txtComplete, status);
   const std::string color = queued && building ? kColorBuilding : kColorWaiting;
   if (color != curBtnColorStr) {
     curBtnColorStr = color;

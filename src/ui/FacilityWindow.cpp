@@ -11,6 +11,7 @@
 #include "platform/ui/Button.hpp"
 #include "refdata/RefFacilityData.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "platform/ui/Strings.hpp"
 #include "player/PlayerOps.hpp"
 #include "services/AdManager.hpp"
 #include "workers/WorkerMgr.hpp"
@@ -24,13 +25,6 @@ namespace {
 int CostOf(const FacilityData& f, EnumCurrencyType type) {
   const BuildData* record = f.BuildDataDic().Find(type);
   return record ? record->CostCount() : 0;
-}
-
-// `format` with its one placeholder {0} replaced by `value`.
-std::string Fill(std::string_view format, std::string_view value) {
-  std::string out(format);
-  if (const auto at = out.find("{0}"); at != std::string::npos) out.replace(at, 3, value);
-  return out;
 }
 
 bool IsQueued(const FacilityData* f) {
@@ -69,8 +63,8 @@ void FacilityUIView::SetData(FacilityData* facility, int index) {
     return;
   }
   Util::SetSprite(imgIcon, facility->GetIconName(), "UI", false);
-  Util::SetText(txtTittle, "{0}", facility->RefData().Tittle);
-  Util::SetText(txtContent, "{0}", facility->RefData().Content);
+  Util::SetTr(txtTittle, facility->RefData().Tittle);
+  Util::SetTr(txtContent, facility->RefData().Content);
   ShowFinger(index == 0 && WorkerMgr::Instance().isOnGuide());
   RefreshData();
   Util::SetExpandActive(ItemGO(), true);
@@ -81,7 +75,7 @@ void FacilityUIView::RefreshData() {
   if (!f) return;
   const int level = f->Level();
   const bool canBuild = f->IsCanBuild();
-  Util::SetText(txtLv, "Lv{0}", level);
+  Util::SetTr(txtLv, "facility.level", {{"level", level}});
   Util::SetExpandActive(txtLv ? &txtLv->GetNode() : nullptr, level > 0);
   const bool queued = IsQueued(f);
   // A facility already under way or waiting in the queue is no longer new.
@@ -93,14 +87,14 @@ void FacilityUIView::RefreshData() {
   Util::SetExpandActive(txtContent ? &txtContent->GetNode() : nullptr, need.empty());
   // While another facility collects material, this button buys a queue place with an advertisement.
   Util::SetExpandActive(goAdMark, !queued && FacilityMgr::Instance().IsBuilding());
-  Util::SetText(txtState, level > 0 ? "Upgrade" : "Build");
+  Util::SetTr(txtState, level > 0 ? "facility.upgrade" : "facility.build");
   Util::SetText(txtGlassCount, "{0}", CostOf(*f, EnumCurrencyType::Glass));
   Util::SetText(txtMetalCount, "{0}", CostOf(*f, EnumCurrencyType::Metal));
   if (queued) {
     const bool building = f->State() == BuildingState::Building;
     if (btnBuild) btnBuild->interactable = false;
     Util::SetExpandActive(goUpgrade, building);
-    Util::SetText(txtState, building ? "Under Construction" : "Queuing");
+    Util::SetTr(txtState, building ? "status.under_construction" : "status.queuing");
     btnColorStr = kColorUpgrade;
   } else {
     Util::SetExpandActive(goUpgrade, false);
@@ -133,7 +127,7 @@ void FacilityUIView::OnBtnBuildClick() {
   }
   // A locked facility pressed with nothing under way starts nothing; the tip says why.
   if (r.outcome == player::Outcome::Refused && !FacilityMgr::Instance().IsBuilding())
-    if (const std::string need = NeedText(*f); !need.empty()) MsgTipWindow::ShowTip(need);
+    if (const std::string need = NeedText(*f); !need.empty()) MsgTipWindow::ShowText(need);
 }
 
 std::string FacilityUIView::NeedText(const FacilityData& f) {
@@ -141,18 +135,18 @@ std::string FacilityUIView::NeedText(const FacilityData& f) {
   const FacilityMgr& mgr = FacilityMgr::Instance();
   switch (f.WhyCannotBuild()) {
     case Block::None: return {};
-    case Block::MaxLevel: return kTopLevelText;
+    case Block::MaxLevel: return eng::tr(kTopLevelKey);
     case Block::NeedsResearch:
       if (const FacilityData* research = mgr.GetFacilityData(FacilityType::ResearchUnits))
-        return Fill(kNeedFacilityFormat, research->RefData().Tittle);
+        return eng::tr(kNeedFacilityKey, {{"facility", eng::tr(research->RefData().Tittle)}});
       return {};
     case Block::OthersBehind: {
       const int spread = f.RefData().FacilityType == FacilityType::ResearchUnits ? 1 : 2;
-      return Fill(kNeedLevelFormat, std::to_string(f.Level() - spread));
+      return eng::tr(kNeedLevelKey, {{"level", f.Level() - spread}});
     }
     case Block::NeedsPrevious:
       if (const FacilityData* previous = mgr.GetFacilityDataByID(f.BuildIndex() - 1))
-        return Fill(kNeedFacilityFormat, previous->RefData().Tittle);
+        return eng::tr(kNeedFacilityKey, {{"facility", eng::tr(previous->RefData().Tittle)}});
       return {};
   }
   return {};

@@ -43,9 +43,10 @@ class FacilityUIView {
   static constexpr const char* kNeedPath = "Need";
   static constexpr const char* kAdMarkPath = "build button/ad";
   /// The need lines: {0} the facility waited for; {0} the level every facility must reach.
-  static constexpr const char* kNeedFacilityFormat = "Need: {0}";
-  static constexpr const char* kNeedLevelFormat = "Need: every facility at Lv{0}";
-  static constexpr const char* kTopLevelText = "Top level reached";
+  /// String-table keys of what a locked facility waits for ({facility}, {level}).
+  static constexpr const char* kNeedFacilityKey = "facility.need_facility";
+  static constexpr const char* kNeedLevelKey = "facility.need_level";
+  static constexpr const char* kTopLevelKey = "facility.top_level";
   /// Button colours: a facility not built yet, and an upgrade or a queued facility.
   static constexpr const char* kColorBuild = "#14C819";
   static constexpr const char* kColorUpgrade = "#457BFF";

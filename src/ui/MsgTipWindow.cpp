@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Util.hpp"
+#include "platform/ui/Strings.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/time/Time.hpp"
 #include "platform/ui/Button.hpp"
@@ -26,15 +27,19 @@ std::string ArgText(const MsgArg& a) {
 }  // namespace
 
 void MsgTipWindow::ShowTip(std::string_view titleStr, Payload objs) {
+  std::vector<std::string> args;
+  args.reserve(objs.size());
+  for (const MsgArg& a : objs) args.push_back(ArgText(a));
+  ShowText(Util::Compose(eng::tr(titleStr), args.data(), args.size()));
+}
+
+void MsgTipWindow::ShowText(std::string_view text) {
   MsgTipWindow* tip = Instance();
   if (!tip) {
     WindowMgr::Instance().OpenWindow<MsgTipWindow>();  // reports the missing window
     return;
   }
-  std::vector<std::string> args;
-  args.reserve(objs.size());
-  for (const MsgArg& a : objs) args.push_back(ArgText(a));
-  if (tip->txtTitle) tip->txtTitle->SetText(Util::Compose(titleStr, args.data(), args.size()));
+  if (tip->txtTitle) tip->txtTitle->SetText(text);
   WindowMgr::Instance().OpenWindow<MsgTipWindow>();
 }
 

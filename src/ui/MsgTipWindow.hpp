@@ -37,9 +37,12 @@ class MsgTipWindow : public BaseWindowWrapper<MsgTipWindow> {
   MsgTipWindow() = default;
   MsgTipWindow(const MsgTipWindow& other) : BaseWindowWrapper<MsgTipWindow>(other) {}
 
-  /// Shows `titleStr` formatted with `objs` ({0}, {1} ...). When the tip is already showing only
-  /// the text changes and its timer runs on.
+  /// Shows the string-table text of `titleStr` (a key such as "tip.queue_max") formatted with
+  /// `objs` ({0}, {1} ...). When the tip is already showing only the text changes and its timer
+  /// runs on.
   static void ShowTip(std::string_view titleStr, Payload objs = {});
+  /// Shows `text` as it stands (a text already in the player's language).
+  static void ShowText(std::string_view text);
 
   void InitCtrl() override;
   void OnPreOpen() override { curTime = 0.0f; }

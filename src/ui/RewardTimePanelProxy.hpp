@@ -139,7 +139,7 @@ class FlyRewardProxy final {
  public:
   static constexpr std::string_view kButtonPath = "Button";
   static constexpr float kFlyTime = 1.6f;     // seconds from the edge to the resting place
-  static constexpr float kStartX = 420.0f;    // canvas units right of the resting place
+  static constexpr float kStartX = 1080.0f;   // canvas units right of the resting place: beyond the edge
   static constexpr float kDropHeight = 260.0f;  // canvas units above curY where the flight begins
   static constexpr float kBobHeight = 18.0f;  // canvas units of the landed button's bob
   static constexpr float kBobTime = 0.9f;     // seconds per half bob

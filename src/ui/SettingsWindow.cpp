@@ -1,9 +1,11 @@
 #include "ui/SettingsWindow.hpp"
 
+#include "core/LanguageSetting.hpp"
 #include "core/SoundSettings.hpp"
 #include "core/Util.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "platform/ui/Strings.hpp"
 
 namespace cw {
 
@@ -17,19 +19,18 @@ std::string_view SettingsWindow::Version() { return CW_GAME_VERSION; }
 
 void SettingsWindow::Toggle::Show(bool on) const {
   if (image) image->SetColor(on ? kOnColor : kOffColor);
-  if (caption) caption->SetText(on ? "On" : "Off");
+  Util::SetTr(caption, on ? "settings.on" : "settings.off");
 }
 
 void SettingsWindow::InitCtrl() {
   eng::Node* root = &GetNode();
   btnClose_ = Util::GetChildControl<eng::Button>(root, kClosePath);
-  for (auto [toggle, path] : {std::pair{&effects_, kEffectsPath}, std::pair{&music_, kMusicPath}}) {
+  for (auto [toggle, path] : {std::pair{&effects_, kEffectsPath}, std::pair{&music_, kMusicPath}, std::pair{&language_, kLanguagePath}}) {
     toggle->button = Util::GetChildControl<eng::Button>(root, path);
     toggle->image = Util::GetChildControl<eng::Image>(root, path);
     if (eng::Node* n = root->Find(path)) toggle->caption = Util::GetChildControl<eng::Text>(n, kToggleTextPath);
   }
-  if (eng::Text* version = Util::GetChildControl<eng::Text>(root, kVersionPath))
-    version->SetText("Version " + std::string(Version()));
+  version_ = Util::GetChildControl<eng::Text>(root, kVersionPath);
 }
 
 void SettingsWindow::OnPreOpen() { Refresh(); }
@@ -38,12 +39,14 @@ void SettingsWindow::InitMsg() {
   if (btnClose_) closeListener_ = btnClose_->AddListener([this] { CloseWindow(); });
   if (effects_.button) effects_.listener = effects_.button->AddListener([this] { OnEffectsClick(); });
   if (music_.button) music_.listener = music_.button->AddListener([this] { OnMusicClick(); });
+  if (language_.button) language_.listener = language_.button->AddListener([this] { OnLanguageClick(); });
 }
 
 void SettingsWindow::ClearMsg() {
   if (btnClose_) btnClose_->RemoveListener(closeListener_);
   if (effects_.button) effects_.button->RemoveListener(effects_.listener);
   if (music_.button) music_.button->RemoveListener(music_.listener);
+  if (language_.button) language_.button->RemoveListener(language_.listener);
 }
 
 void SettingsWindow::OnEffectsClick() {
@@ -56,9 +59,19 @@ void SettingsWindow::OnMusicClick() {
   Refresh();
 }
 
+void SettingsWindow::OnLanguageClick() {
+  LanguageSetting::Set(LanguageSetting::Next());
+  Refresh();
+}
+
 void SettingsWindow::Refresh() {
   effects_.Show(SoundSettings::EffectsOn());
   music_.Show(SoundSettings::MusicOn());
+  // The language in its own words, so a player who cannot read the current one finds theirs.
+  const std::string& language = eng::Strings::Language();
+  const std::string* name = eng::Strings::Find(language, "language.name");
+  if (language_.caption) language_.caption->SetText(name ? *name : language);
+  Util::SetTr(version_, "settings.version", {{"version", Version()}});
 }
 
 }  // namespace cw

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/LocalSave.hpp"
+#include "platform/assets/AssetRoot.hpp"
 #include "core/Notices.hpp"
 #include "game/World.hpp"
 #include "platform/compat/MapView.hpp"
@@ -22,7 +23,10 @@ namespace fs = std::filesystem;
 
 class LocalSaveTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetWorld(); }
+  void SetUp() override {
+    ResetWorld();
+    eng::AssetRoot::SetRoot(CW_ASSETS_DIR);  // the notices' texts
+  }
   void TearDown() override {
     LocalSave::Close();
     if (!dir_.empty()) fs::remove_all(dir_);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ProcessRun.hpp"
+#include "platform/assets/AssetRoot.hpp"
 #include "core/LocalSave.hpp"
 #include "core/Notices.hpp"
 #include "core/SaveStore.hpp"
@@ -35,6 +36,7 @@ class SaveStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetWorld();
+    eng::AssetRoot::SetRoot(CW_ASSETS_DIR);  // the notices' texts
     eng::log::SetStderrEnabled(false);
     dir_ = fs::temp_directory_path() / ("cw_store_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);

@@ -76,7 +76,7 @@ TEST_P(QueueRules, QueueOnlyBehindABuildAndNeverPastTheLimit) {
   const cw::player::Result full = c.queue(c.third);
   EXPECT_EQ(full.outcome, Outcome::Refused);
   EXPECT_EQ(full.why, "Queue Max");
-  EXPECT_EQ(Tips(), (std::vector<std::string>{"Queue Max"}));
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"tip.queue_max"}));
   EXPECT_EQ(c.queue(424242).outcome, Outcome::NoTarget);
   EXPECT_EQ(SavedInt("PLAYER_AD_COUNT", 0), 1);  // one advertisement watched in all
 }
@@ -102,7 +102,7 @@ TEST_F(PlayerOpsTest, QueueingEndsInTheQueueOnlyWhenTheAdvertisementPays) {
   ASSERT_TRUE(cw::player::StartCarPart(1001).ok());
   EXPECT_EQ(cw::player::QueueCarPart(1002).outcome, Outcome::AdRequested);
   WatchTheAdvertisement();
-  EXPECT_EQ(Tips(), (std::vector<std::string>{"AD Is Not Ready"}));
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"tip.ad_not_ready"}));
   EXPECT_EQ(Cars().ScheduleList().size(), 1u);
 }
 

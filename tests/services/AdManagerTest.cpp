@@ -81,7 +81,7 @@ TEST_F(AdManagerTest, NoAdvertisementShowsTheTipAndReportsAtMostEveryFiveSeconds
     Run(2.0);
   }
   EXPECT_EQ(calls, 0);
-  EXPECT_EQ(Tips(), (std::vector<std::string>(3, "AD Is Not Ready")));
+  EXPECT_EQ(Tips(), (std::vector<std::string>(3, "tip.ad_not_ready")));
   // Clicks at 0 s, 2 s and 4 s: one shortage report; the next one after the 5 s throttle.
   EXPECT_EQ(Events(), (std::vector<std::string>{"design ad_Offline_Reward_BtnClick", "design ad_Total_Reward_Not_Load",
                                                 "design ad_Offline_Reward_Not_Load", "design ad_Offline_Reward_BtnClick",
@@ -266,7 +266,7 @@ TEST_F(AdManagerTest, APacedPlacementIsNotReadyUntilItsPaceFromTheLastRewardHasR
   EXPECT_TRUE(SDKBundle::IsRewardedReady("Manager")) << "placements not listed are never paced";
   watch("CompleteAirPart");
   EXPECT_FALSE(ads().IsPlayingAD);
-  EXPECT_EQ(Tips(), (std::vector<std::string>{"AD Is Not Ready"}));
+  EXPECT_EQ(Tips(), (std::vector<std::string>{"tip.ad_not_ready"}));
   Run(118.0);
   EXPECT_FALSE(SDKBundle::IsRewardedReady("CompleteAirPart"));
   Run(2.0);

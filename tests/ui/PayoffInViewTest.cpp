@@ -26,6 +26,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiSystem.hpp"
 #include "player/PlayerOps.hpp"
+#include "rewards/ADRewardMgr.hpp"
 #include "ui/GameOverWindow.hpp"
 #include "views/car/CarView.hpp"
 #include "views/car/CarViewMgr.hpp"
@@ -136,7 +137,7 @@ class PayoffInViewTest : public ::testing::TestWithParam<ScreenShape> {
   }
   /// A game whose parking lot is full, with the ninth car's last part under way in the lift and
   /// a facility collecting material; `showcase` starts it with the car complete instead.
-  static void StartGame(bool showcase) {
+  static void StartGame(bool showcase, int build = 1003) {
     ResetWorld();
     eng::Screen::width = GetParam().width;
     eng::Screen::height = GetParam().height;
@@ -145,15 +146,23 @@ class PayoffInViewTest : public ::testing::TestWithParam<ScreenShape> {
     LocalSave::SetInt("CAR_LEVEL_KEY", 9);
     for (int part = 1001; part <= 1008; ++part)
       LocalSave::SetInt("CAR_PART_STATE_" + std::to_string(part), showcase || part < 1008 ? 3 : 1);
-    LocalSave::SetInt("FACILITY_LEVEL_1002", 1);
-    LocalSave::SetInt("FACILITY_STATE_1002", 3);
+    for (int facility = 1000; facility <= 1009; ++facility) {
+      LocalSave::SetInt("FACILITY_LEVEL_" + std::to_string(facility), 1);
+      LocalSave::SetInt("FACILITY_STATE_" + std::to_string(facility), 3);
+    }
     eng::Scene::Current().CreateNode("Launch").AddComponent<Launch>();
     Frames(90);
     ASSERT_EQ(GameStateMgr::Instance().curState, GameState::Main);
     if (!showcase) {
-      ASSERT_TRUE(player::StartFacility(1003).ok());
+      ASSERT_TRUE(player::StartFacility(build).ok()) << build;
     }
     Frames(10);
+  }
+  /// Every timed reward on offer, and the package landed.
+  static void ShowOffers() {
+    for (ADRewardType type : {ADRewardType::Manager, ADRewardType::CarWorker, ADRewardType::Resources})
+      ADRewardMgr::Instance().GetInfo(type)->Show();
+    Frames(90);
   }
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) eng::FrameDriver::Step(1.0f / 30.0f);
@@ -179,6 +188,7 @@ class PayoffInViewTest : public ::testing::TestWithParam<ScreenShape> {
 
 TEST_P(PayoffInViewTest, NothingIsDrawnOverTheParkedCarsOrTheCarInTheLift) {
   StartGame(false);
+  ShowOffers();
   const eng::Camera* camera = eng::Camera::Main();
   ASSERT_NE(camera, nullptr);
   std::vector<std::pair<std::string, Box>> payoff;
@@ -205,6 +215,26 @@ TEST_P(PayoffInViewTest, NothingIsDrawnOverTheShowcasesCar) {
   for (int turn = 0; turn < 4; ++turn) {
     ExpectUncovered({{"the showcase's car at " + std::to_string(turn * 90) + " degrees", MeshBox(*showcase->modelTR(), *camera)}});
     Frames(270);
+  }
+}
+
+TEST_P(PayoffInViewTest, TheRewardPanelKeepsClearOfEveryBuildOverlay) {
+  // Each facility's overlay in turn, with every offer up and the package landed.
+  for (int facility = 1000; facility <= 1009; ++facility) {
+    StartGame(false, facility);
+    ShowOffers();
+    std::vector<Drawn> rewards, overlays;
+    for (Drawn& g : DrawnGraphics(*eng::Camera::Main())) {
+      if (g.path.find("/ADRewardTime/") != std::string::npos || g.path.find("/FlyReward/") != std::string::npos)
+        rewards.push_back(std::move(g));
+      else if (g.path.find("BuildUI(Clone)") != std::string::npos)
+        overlays.push_back(std::move(g));
+    }
+    ASSERT_GE(rewards.size(), 3u) << "the offers are up";
+    ASSERT_FALSE(overlays.empty()) << facility;
+    for (const Drawn& r : rewards)
+      for (const Drawn& o : overlays)
+        EXPECT_LE(r.box.Overlap(o.box), 4.0f) << "facility " << facility << ": " << r.path << " covers " << o.path;
   }
 }
 

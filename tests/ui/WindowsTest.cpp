@@ -163,7 +163,7 @@ TEST_F(CarWindowTest, StartThenReserveThenQueueMax) {
   EXPECT_EQ(Text(0, "condition button/Complete/txtNeed"), "Under Construction");
   EXPECT_EQ(StatusColor(0), blue);
   EXPECT_FALSE(Shown(Row(1, "build button").c_str()));
-  EXPECT_EQ(Text(1, "condition button/NeddPre/txtNeed"), "Need:" + CarMgr::Instance().CarPartDataList()[0]->RefData().PartName);
+  EXPECT_EQ(Text(1, "condition button/NeddPre/txtNeed"), "Need: " + CarMgr::Instance().CarPartDataList()[0]->RefData().PartName);
 
   int liftSteps = 0;
   struct Counter {

@@ -496,3 +496,38 @@ test('a touch is heard, the settings window switches the effects off, and a hidd
     b.proc.kill('SIGKILL');
   }
 });
+
+test('?debug=1 draws the debug panel: a finger on it is the panel\'s, beside it the game\'s, and F1 hides it', async () => {
+  const b = await launch(newProfile());
+  try {
+    await open(b, '?debug=1&seed=1', { ...phone, deviceScaleFactor: 1 });
+    assert.ok(b.log.some((l) => l.includes('debug panel: on')), 'the panel is on');
+    await b.page.waitForTimeout(1500);  // past the loading window
+    await screenshot(b, 'debug-panel-390x844.png');
+    const presses = async () => (await status(b)).presses;
+    const tap = async (x, y) => {
+      await touch(b, 'touchStart', [[x, y]]);
+      await touch(b, 'touchEnd', []);
+      await b.page.waitForTimeout(300);
+    };
+    const start = await presses();
+    await tap(60, 12);  // the panel's title bar
+    assert.equal(await presses(), start, 'a touch on the panel does not reach the game');
+    await tap(370, 820);  // beside the panel
+    assert.equal(await presses(), start + 1, 'a touch beside the panel does');
+    // Its Deliver button runs the scripts' debug action, logged as theirs is.
+    await tap(62, 503);
+    assert.ok(b.log.some((l) => l.includes('debug action: Deliver 1 Glass to facility 1000')), 'the panel\'s button ran Deliver');
+    assert.equal(await presses(), start + 1, 'the button\'s touch stayed the panel\'s');
+    await b.page.keyboard.press('F1');
+    await tap(60, 12);
+    assert.equal(await presses(), start + 2, 'hidden, the panel leaves that spot to the game');
+  } finally {
+    await b.browser.close().catch(() => {});
+    // Gone before the profile is removed: the last test's browser must not still be writing it.
+    const gone = new Promise((resolve) => b.proc.once('exit', resolve));
+    b.proc.kill('SIGKILL');
+    await gone;
+    await new Promise((resolve) => setTimeout(resolve, 500));
+  }
+});

@@ -13,7 +13,15 @@ std::filesystem::path& RootSlot() {
 }
 }  // namespace
 
-void AssetRoot::SetRoot(std::filesystem::path root) { RootSlot() = std::move(root); }
+namespace {
+std::uint32_t rootGeneration = 1;
+}  // namespace
+
+void AssetRoot::SetRoot(std::filesystem::path root) {
+  RootSlot() = std::move(root);
+  ++rootGeneration;
+}
+std::uint32_t AssetRoot::Generation() { return rootGeneration; }
 const std::filesystem::path& AssetRoot::Root() { return RootSlot(); }
 
 bool AssetRoot::IsSafeName(std::string_view name) {

@@ -18,6 +18,9 @@ class AssetRoot {
   /// Sets the root folder (the shipped assets/ by default; --assets overrides).
   static void SetRoot(std::filesystem::path root);
   static const std::filesystem::path& Root();
+  /// Counts SetRoot calls: what is read from the root once (the string tables) is read again
+  /// when it moves.
+  static std::uint32_t Generation();
 
   /// True when `name` is a well-formed asset name that stays inside the root.
   static bool IsSafeName(std::string_view name);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gfx/FontLookup.hpp"
 #include "platform/gfx/FontValidator.hpp"
 #include "platform/log/Log.hpp"
 
@@ -58,7 +59,8 @@ struct Font::Face {
 };
 
 namespace {
-// Primary faces, then faces that cover Chinese when the system has one installed.
+// The last resort after fontconfig: where Debian puts the packages the game depends on, and where
+// the browser page mounts its own subsets.
 const char* const kRegularFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 const char* const kBoldFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 const char* const kFallbackFiles[] = {
@@ -130,15 +132,22 @@ std::unique_ptr<Font::Face> FirstFace(const std::vector<std::string>& candidates
 Font::Font(FontStyle style) {
   texture_.bitmap = Bitmap(kTextureSize, kTextureSize, 1);
   texture_.linear = true;
-  const auto files = style == FontStyle::Bold ? std::vector<std::string>(std::begin(kBoldFiles), std::end(kBoldFiles))
-                                               : std::vector<std::string>(std::begin(kRegularFiles), std::end(kRegularFiles));
+  const bool bold = style == FontStyle::Bold;
+  std::vector<std::string> files = SystemFontFiles(bold ? FontNeed::Bold : FontNeed::Regular);
+  if (bold) files.insert(files.end(), std::begin(kBoldFiles), std::end(kBoldFiles));
+  else files.insert(files.end(), std::begin(kRegularFiles), std::end(kRegularFiles));
   if (auto face = FirstFace(files, nullptr)) faces_.push_back(std::move(face));
   if (faces_.empty()) {
-    log::Error("font: DejaVu Sans not found; texts draw as boxes");
+    log::Error(std::string("font: DejaVu Sans") + (bold ? " Bold" : "") +
+               " not found through fontconfig nor in /usr/share/fonts/truetype/dejavu (Debian's fonts-dejavu-core); "
+               "texts draw as boxes");
     return;
   }
-  if (auto face = FirstFace(std::vector<std::string>(std::begin(kFallbackFiles), std::end(kFallbackFiles)), nullptr))
-    faces_.push_back(std::move(face));
+  std::vector<std::string> fallbacks = SystemFontFiles(FontNeed::Chinese);
+  fallbacks.insert(fallbacks.end(), std::begin(kFallbackFiles), std::end(kFallbackFiles));
+  if (auto face = FirstFace(fallbacks, nullptr)) faces_.push_back(std::move(face));
+  else log::Warning("font: no face covering Chinese found through fontconfig nor in /usr/share/fonts (Debian's "
+                    "fonts-wqy-microhei); Chinese texts draw as boxes");
   int a = 0, d = 0, g = 0;
   stbtt_GetFontVMetrics(&faces_[0]->info, &a, &d, &g);
   const float s = faces_[0]->scale;

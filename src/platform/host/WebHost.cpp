@@ -53,6 +53,10 @@ EM_BOOL OnTouchEvent(int type, const EmscriptenTouchEvent* e, void* user) {
   return EM_TRUE;
 }
 
+EM_BOOL OnKeyEvent(int type, const EmscriptenKeyboardEvent* e, void* user) {
+  return static_cast<WebHost*>(user)->OnKey(e->key, type == EMSCRIPTEN_EVENT_KEYDOWN) ? EM_TRUE : EM_FALSE;
+}
+
 EM_BOOL OnMouseEvent(int type, const EmscriptenMouseEvent* e, void* user) {
   auto* host = static_cast<WebHost*>(user);
   const double x = static_cast<double>(e->targetX), y = static_cast<double>(e->targetY);
@@ -161,6 +165,7 @@ void WebHost::OnContextLost() {
   if (contextLost_) return;
   contextLost_ = true;
   gl::EndContext();  // no GL object of the lost context is used or deleted any more
+  if (overlay_) overlay_->ContextLost();
   log::Warning("web: the WebGL context was lost; drawing pauses until the browser restores it");
 }
 
@@ -171,6 +176,7 @@ void WebHost::OnContextRestored() {
   // A new generation: the renderer, atlas pages and glyph pages make their GPU objects again from
   // what they keep on the CPU the next time they are used.
   gl::BeginNewContext();
+  if (overlay_) overlay_->ContextRestored();
   ++contextRestores_;
   log::Info("web: the WebGL context was restored; GPU resources are made again");
   // Redrawn at once, also when no frames run (a bounded run that ended, a hidden page).
@@ -192,7 +198,50 @@ glm::vec2 ToScreen(double cssX, double cssY, double cssW, double cssH) {
 }
 }  // namespace
 
+// The overlay sees the first pointer before the game; a gesture it took stays its own to the end,
+// and a gesture the game has going stays the game's.
+bool WebHost::ToOverlay(Touch phase, double cssX, double cssY, bool mouse, long id) {
+  if (!overlay_) return false;
+  using P = PageOverlay::Phase;
+  if (overlayGesture_) {
+    const bool same = mouse == overlayMouse_ && (mouse || id == finger_);
+    if (!same || phase == Touch::Start) return true;  // other pointers wait, as for the game
+    overlay_->OnPointer(phase == Touch::Move ? P::Move : phase == Touch::End ? P::Release : P::Cancel, cssX, cssY);
+    if (phase != Touch::Move) {
+      overlayGesture_ = false;
+      finger_ = -1;
+    }
+    return true;
+  }
+  if (phase == Touch::Start) {
+    if (fingerDown_ || mouseDown_ || !overlay_->OnPointer(P::Press, cssX, cssY)) return false;
+    overlayGesture_ = true;
+    overlayMouse_ = mouse;
+    finger_ = mouse ? -1 : id;
+    return true;
+  }
+  if (mouse && phase == Touch::Move && !mouseDown_) overlay_->OnPointer(P::Move, cssX, cssY);  // hover
+  return false;
+}
+
+void WebHost::SetOverlay(PageOverlay* overlay) {
+  if (overlay == overlay_) return;
+  if (overlay_ && context_) overlay_->Detach();
+  overlay_ = overlay;
+  overlayGesture_ = false;
+  if (!overlay_) return;
+  if (context_) overlay_->Attach();
+  if (!keysHeard_) {
+    keysHeard_ = true;
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKeyEvent);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKeyEvent);
+  }
+}
+
+bool WebHost::OnKey(const char* key, bool down) { return overlay_ && key && overlay_->OnKey(key, down); }
+
 void WebHost::OnTouch(Touch phase, long id, double cssX, double cssY) {
+  if (ToOverlay(phase, cssX, cssY, false, id)) return;
   const glm::vec2 p = ToScreen(cssX, cssY, cssWidth_, cssHeight_);
   switch (phase) {
     case Touch::Start:
@@ -216,6 +265,7 @@ void WebHost::OnTouch(Touch phase, long id, double cssX, double cssY) {
 }
 
 void WebHost::OnMouse(Touch phase, double cssX, double cssY) {
+  if (ToOverlay(phase, cssX, cssY, true, -1)) return;
   const glm::vec2 p = ToScreen(cssX, cssY, cssWidth_, cssHeight_);
   switch (phase) {
     case Touch::Start:
@@ -256,7 +306,10 @@ void WebHost::Frame() {
   UpdateCanvasSize();
   sink_->Step(dt);
   // The game goes on while the context is away; only drawing waits.
-  if (!contextLost_) Renderer::Get().RenderFrame();
+  if (!contextLost_) {
+    Renderer::Get().RenderFrame();
+    if (overlay_) overlay_->Draw(dt, cssWidth_, cssHeight_, static_cast<double>(Screen::width) / std::max(cssWidth_, 1.0));
+  }
   ++framesDrawn_;
   if (firstFrameMs_ < 0.0) firstFrameMs_ = emscripten_get_now();
   if (syncPoint_) syncPoint_();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/host/FrameSink.hpp"
+#include "platform/host/PageOverlay.hpp"
 
 namespace eng {
 
@@ -70,6 +71,13 @@ class WebHost {
   void OnTouch(Touch phase, long id, double cssX, double cssY);
   /// The mouse of a desktop browser: left button only.
   void OnMouse(Touch phase, double cssX, double cssY);
+  /// A developer overlay that sees the pointer and the keys first and draws over the game
+  /// (PageOverlay.hpp), or null for none (the default). Attached at once when the context is open,
+  /// else when it opens; a replaced overlay is detached first. Not owned.
+  void SetOverlay(PageOverlay* overlay);
+  /// A key pressed (down) or released, by KeyboardEvent.key; true when the overlay took it. Only
+  /// heard while an overlay is set (also used by tests).
+  bool OnKey(const char* key, bool down);
 
   /// Frames drawn since Run, and the milliseconds from page start to the first drawn frame.
   std::int64_t framesDrawn() const { return framesDrawn_; }
@@ -85,6 +93,7 @@ class WebHost {
  private:
   void Frame();
   void UpdateCanvasSize();
+  bool ToOverlay(Touch phase, double cssX, double cssY, bool mouse, long id);
   static void LoopThunk(void* self);
 
   int context_ = 0;
@@ -105,6 +114,10 @@ class WebHost {
   bool fingerDown_ = false;
   long finger_ = -1;
   bool mouseDown_ = false;
+  PageOverlay* overlay_ = nullptr;
+  bool keysHeard_ = false;
+  bool overlayGesture_ = false;  // the overlay took the pointer that is down
+  bool overlayMouse_ = false;    // ... and it is the mouse (else finger_)
   std::int64_t framesDrawn_ = 0;
   double firstFrameMs_ = -1.0;
   std::int64_t pointerPresses_ = 0;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/gfx/LineBreak.hpp"
 #include "platform/gfx/SpriteAtlas.hpp"
 #include "platform/prefab/Prefab.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Strings.hpp"
 
 namespace eng {
 
@@ -83,6 +85,11 @@ TextAnchor ParseAnchor(const std::string& s, bool& ok) {
 void Text::Load(PrefabFields& fields) {
   LoadGraphic(fields);
   SetText(fields.GetString("text", text_));
+  if (fields.Has("textKey")) {
+    const std::string key = fields.GetString("textKey", "");
+    if (key.empty()) fields.Report("textKey must be a string-table key");
+    else SetKey(key);
+  }
   SetFontSize(fields.GetFloat("fontSize", fontSize_));
   minFontSize = std::max(0.0f, fields.GetFloat("minFontSize", minFontSize));
   const std::string st = fields.GetString("fontStyle", style_ == FontStyle::Bold ? "bold" : "regular");
@@ -102,9 +109,21 @@ void Text::Load(PrefabFields& fields) {
 }
 
 void Text::SetText(std::string_view text) {
+  key_.clear();
   if (text == text_) return;
   text_.assign(text);
   dirty_ = true;
+}
+void Text::SetKey(std::string_view key) {
+  key_.assign(key);
+  keyGeneration_ = 0;
+  FollowKey();
+}
+void Text::FollowKey() const {
+  if (key_.empty() || keyGeneration_ == Strings::Generation()) return;
+  const std::string& t = tr(key_);  // may load the tables first, which moves the generation
+  keyGeneration_ = Strings::Generation();
+  if (t != text_) text_ = t, dirty_ = true;
 }
 void Text::SetFontSize(float size) {
   size = std::max(1.0f, size);
@@ -121,6 +140,7 @@ void Text::SetWrap(bool wrap) {
 }
 
 const std::vector<TextQuad>& Text::Layout(const glm::vec2& size, const glm::vec2& pivot) {
+  FollowKey();
   if (!dirty_ && size == laidSize_ && pivot == laidPivot_ && lineSpacing == laidSpacing_ && minFontSize == laidMin_) return quads_;
   dirty_ = false;
   laidSize_ = size;
@@ -154,46 +174,62 @@ void Text::LayoutAt(float em, const glm::vec2& size, const glm::vec2& pivot) {
     float width;
   };
   static thread_local std::vector<LineInfo> lines;  // reused scratch: layout runs on text changes only
+  static thread_local std::vector<LineBreak> breaks;
   lines.clear();
+  FindLineBreaks(text_, breaks);
   std::size_t lineFirst = 0;
   float penX = 0.0f;
-  std::size_t breakQuad = 0;  // first quad after the last space of the line
-  float breakX = -1.0f, beforeSpaceX = 0.0f;
+  float inkX = 0.0f;  // the line's width without its trailing blanks
+  // The last place on the line where it may break: the first quad after it, the pen there and
+  // the line's width before it.
+  bool canBreak = false;
+  std::size_t breakQuad = 0;
+  float breakX = 0.0f, breakInk = 0.0f;
   char32_t prev = 0;
   const Glyph* prevGlyph = nullptr;
   auto finishLine = [&](float w) {
     lines.push_back(LineInfo{lineFirst, w});
     lineFirst = quads_.size();
     penX = 0.0f;
-    breakX = -1.0f;
+    inkX = 0.0f;
+    canBreak = false;
     prevGlyph = nullptr;
   };
-  for (std::size_t i = 0; i < text_.size();) {
+  std::size_t index = 0;
+  for (std::size_t i = 0; i < text_.size(); ++index) {
     const char32_t cp = DecodeUtf8(text_, i);
     if (cp == '\n') {
-      finishLine(penX);
+      finishLine(inkX);
       continue;
     }
     if (cp == '\r') continue;
-    const Glyph& g = font.GetGlyph(cp);
-    const float kern = prevGlyph ? font.Kerning(*prevGlyph, prev, g, cp) * s : 0.0f;
-    const float adv = g.advance * s;
-    if (wrap_ && width > 0.0f && cp != ' ' && penX > 0.0f && penX + kern + g.offset.x * s + g.size.x * s > width) {
-      if (breakX > 0.0f) {
-        // Move the word after the last space to a new line.
-        const std::size_t moved = breakQuad;
-        lines.push_back(LineInfo{lineFirst, beforeSpaceX});
-        lineFirst = moved;
-        for (std::size_t q = moved; q < quads_.size(); ++q) quads_[q].min.x -= breakX, quads_[q].max.x -= breakX;
-        penX -= breakX;
-        breakX = -1.0f;
-      } else {
-        brokeWord_ = true;  // no blank on the line: the word itself is cut
-        finishLine(penX);
-      }
-    } else {
-      penX += kern;
+    const bool blank = cp == ' ' || cp == 0x3000 || cp == '\t';
+    if (index < breaks.size() && breaks[index] != LineBreak::None && penX > 0.0f) {
+      canBreak = true;
+      breakQuad = quads_.size();
+      breakX = penX;
+      breakInk = inkX;
     }
+    const Glyph& g = font.GetGlyph(cp);
+    float kern = prevGlyph ? font.Kerning(*prevGlyph, prev, g, cp) * s : 0.0f;
+    const float adv = g.advance * s;
+    if (wrap_ && width > 0.0f && !blank && penX > 0.0f && penX + kern + g.offset.x * s + g.size.x * s > width) {
+      if (canBreak) {
+        // Move what follows the last break opportunity to a new line.
+        lines.push_back(LineInfo{lineFirst, breakInk});
+        lineFirst = breakQuad;
+        for (std::size_t q = breakQuad; q < quads_.size(); ++q) quads_[q].min.x -= breakX, quads_[q].max.x -= breakX;
+        penX -= breakX;
+        inkX = std::max(0.0f, inkX - breakX);
+        canBreak = false;
+        if (penX <= 0.0f) kern = 0.0f;
+      } else {
+        brokeWord_ = true;  // no break opportunity on the line: the word itself is cut
+        finishLine(inkX);
+        kern = 0.0f;
+      }
+    }
+    penX += kern;
     if (g.size.x > 0.0f) {
       TextQuad q;
       q.min = {penX + g.offset.x * s, -(g.offset.y + g.size.y) * s};
@@ -202,16 +238,12 @@ void Text::LayoutAt(float em, const glm::vec2& size, const glm::vec2& pivot) {
       q.uv1 = {g.uv1.x, g.uv0.y};
       quads_.push_back(q);
     }
-    if (cp == ' ') beforeSpaceX = penX;
     penX += adv;
-    if (cp == ' ') {
-      breakX = penX;
-      breakQuad = quads_.size();
-    }
+    if (!blank) inkX = penX;
     prev = cp;
     prevGlyph = &g;
   }
-  finishLine(penX);
+  finishLine(inkX);
 
   // Pass 2: place lines inside the rectangle.
   const float ascent = font.ascent() * s, descent = font.descent() * s;

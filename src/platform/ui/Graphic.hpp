@@ -4,6 +4,7 @@
 // sibling order), so later siblings draw on top.
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,16 @@ class Text final : public Graphic {
   void Load(PrefabFields& fields) override;
 
   /// UTF-8 text. Composite formatting ("{0}") is the caller's job; "\n" breaks lines.
-  const std::string& text() const { return text_; }
+  const std::string& text() const {
+    FollowKey();
+    return text_;
+  }
+  /// Sets the text as given; unbinds the key.
   void SetText(std::string_view text);
+  /// Binds the text to a string-table key (platform/ui/Strings.hpp): it shows tr(key) and follows
+  /// every language switch. Templates bind with "textKey"; "" unbinds (the text stays).
+  void SetKey(std::string_view key);
+  const std::string& key() const { return key_; }
   /// Em size in canvas units (> 0).
   float fontSize() const { return fontSize_; }
   void SetFontSize(float size);
@@ -111,13 +120,15 @@ class Text final : public Graphic {
   glm::vec2 preferredSize() const { return extent_; }
 
  private:
-  std::string text_;
+  mutable std::string text_;
+  std::string key_;
+  mutable std::uint32_t keyGeneration_ = 0;  // Strings::Generation() text_ was read at
   float fontSize_ = 36.0f;
   FontStyle style_ = FontStyle::Regular;
   TextAnchor alignment_ = TextAnchor::MiddleCenter;
   bool wrap_ = true;
   float laidSpacing_ = -1.0f;
-  bool dirty_ = true;
+  mutable bool dirty_ = true;
   glm::vec2 laidSize_{-1.0f}, laidPivot_{-1.0f};
   std::vector<TextQuad> quads_;
   glm::vec2 extent_{0.0f};
@@ -126,6 +137,8 @@ class Text final : public Graphic {
   float shownFontSize_ = 0.0f;
 
   void LayoutAt(float em, const glm::vec2& size, const glm::vec2& pivot);
+  /// Re-reads a bound key's text after a language switch.
+  void FollowKey() const;
 };
 
 }  // namespace eng

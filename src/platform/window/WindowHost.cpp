@@ -53,6 +53,7 @@ void SetIcons(GLFWwindow* window, const std::vector<std::filesystem::path>& file
 
 WindowHost::~WindowHost() {
   if (window_) {
+    if (overlay_) overlay_->Detach();
     gl::EndContext();
     glfwDestroyWindow(window_);
     window_ = nullptr;
@@ -148,8 +149,23 @@ bool WindowHost::Open(const WindowConfig& config) {
   SetIcons(window_, config.icons);
   glfwSetWindowSizeLimits(window_, 180, 320, GLFW_DONT_CARE, GLFW_DONT_CARE);
 
+  InstallInputCallbacks();
+  UpdateScreenSize();
+  UiSystem::Attach();
+  focused_ = true;  // the game starts as the focused app; a later focus loss is reported
+  if (overlay_) overlay_->Attach(window_);
+  log::Info("window: " + std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + " pixels, " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + renderer_ + ", " +
+            (samples_ > 0 ? std::to_string(samples_) + "x multisampling" : "no multisampling"));
+  return true;
+}
+
+// Every input callback offers its event to the overlay first; what it takes never reaches the game.
+void WindowHost::InstallInputCallbacks() {
   glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int iconified) { HostOf(w)->OnIconified(iconified == GLFW_TRUE); });
-  glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int /*scancode*/, int action, int mods) {
+  glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
+    WindowOverlay* overlay = HostOf(w)->overlay_;
+    if (overlay && overlay->OnKey(key, scancode, action, mods)) return;
     if (action != GLFW_PRESS) return;  // a held key does not repeat the command
     const Key k = key == GLFW_KEY_ESCAPE      ? Key::Escape
                   : key == GLFW_KEY_BACKSPACE ? Key::Backspace
@@ -159,28 +175,42 @@ bool WindowHost::Open(const WindowConfig& config) {
                                               : Key::Other;
     HostOf(w)->OnKey(k, KeyMods{(mods & GLFW_MOD_ALT) != 0, (mods & GLFW_MOD_CONTROL) != 0});
   });
-  glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) { HostOf(w)->OnFocused(focused == GLFW_TRUE); });
-  glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int /*mods*/) {
+  glfwSetCharCallback(window_, [](GLFWwindow* w, unsigned int c) {
+    if (WindowOverlay* overlay = HostOf(w)->overlay_) overlay->OnChar(c);
+  });
+  glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) {
+    if (WindowOverlay* overlay = HostOf(w)->overlay_) overlay->OnScroll(dx, dy);
+  });
+  glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
+    if (WindowOverlay* overlay = HostOf(w)->overlay_) overlay->OnFocus(focused == GLFW_TRUE);
+    HostOf(w)->OnFocused(focused == GLFW_TRUE);
+  });
+  glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int mods) {
+    WindowOverlay* overlay = HostOf(w)->overlay_;
+    if (overlay && overlay->OnMouseButton(button, action, mods)) return;
     if (button != GLFW_MOUSE_BUTTON_LEFT) return;
     double x = 0, y = 0;
     glfwGetCursorPos(w, &x, &y);
     HostOf(w)->OnPointer({action == GLFW_PRESS ? PointerPhase::Press : PointerPhase::Release, ToScreen(w, x, y)});
   });
   glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
+    WindowOverlay* overlay = HostOf(w)->overlay_;
+    if (overlay && overlay->OnCursorPos(x, y)) return;
     if (PointerRouter::IsDown()) HostOf(w)->OnPointer({PointerPhase::Move, ToScreen(w, x, y)});
   });
   glfwSetCursorEnterCallback(window_, [](GLFWwindow* w, int entered) {
+    if (WindowOverlay* overlay = HostOf(w)->overlay_) overlay->OnCursorEnter(entered == GLFW_TRUE);
     // A drag that leaves the window cannot be finished: cancel it rather than leave it stuck.
     if (!entered && PointerRouter::IsDown() && glfwGetMouseButton(w, GLFW_MOUSE_BUTTON_LEFT) != GLFW_PRESS)
       HostOf(w)->OnPointer({PointerPhase::Cancel, PointerRouter::Position()});
   });
-  UpdateScreenSize();
-  UiSystem::Attach();
-  focused_ = true;  // the game starts as the focused app; a later focus loss is reported
-  log::Info("window: " + std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + " pixels, " +
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + renderer_ + ", " +
-            (samples_ > 0 ? std::to_string(samples_) + "x multisampling" : "no multisampling"));
-  return true;
+}
+
+void WindowHost::SetOverlay(WindowOverlay* overlay) {
+  if (overlay == overlay_) return;
+  if (overlay_ && window_) overlay_->Detach();
+  overlay_ = overlay;
+  if (overlay_ && window_) overlay_->Attach(window_);
 }
 
 bool IsSoftwareRenderer(std::string_view renderer) {
@@ -271,6 +301,7 @@ void WindowHost::Frame(float dt, const std::filesystem::path* screenshot) {
   UpdateScreenSize();
   sink_->Step(dt);
   Renderer::Get().RenderFrame();
+  if (overlay_) overlay_->Draw(dt);
   if (screenshot) Renderer::Get().SaveScreenshot(*screenshot);
   for (const std::filesystem::path& file : captures_) {
     std::error_code ec;

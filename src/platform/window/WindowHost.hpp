@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/FrameSink.hpp"
+#include "platform/window/WindowOverlay.hpp"
 
 struct GLFWwindow;
 
@@ -75,6 +76,10 @@ class WindowHost {
   /// Where frames and notifications go (the engine itself until set; the game session when a
   /// game runs). The sink must outlive the host's runs.
   void SetFrameSink(FrameSink& sink) { sink_ = &sink; }
+  /// A developer overlay that sees input first and draws over the game (WindowOverlay.hpp), or
+  /// null for none (the default). Attached at once when the window is open, else when it opens;
+  /// a replaced overlay is detached first. Not owned: it must outlive the host or be unset.
+  void SetOverlay(WindowOverlay* overlay);
 
   /// Runs frames until a limit is reached or the window is closed; delivers the quit hook at the
   /// end (once). Returns the process exit code (0, or 1 when a screenshot could not be written).
@@ -120,7 +125,9 @@ class WindowHost {
 
  private:
   void UpdateScreenSize();
+  void InstallInputCallbacks();
   GLFWwindow* window_ = nullptr;
+  WindowOverlay* overlay_ = nullptr;
   FrameSink* sink_ = &EngineFrames();
   std::string error_;
   int samples_ = 0;

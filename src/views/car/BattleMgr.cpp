@@ -50,6 +50,7 @@ void BattleMgr::Init() {
     Send::RegisterMsg(SendType::CarDataCountChange, BroadcastCallBack::Of<&BattleMgr::OnRefreshProgress>(this));
     Send::RegisterMsg(SendType::RewardComplete, BroadcastCallBack::Of<&BattleMgr::OnRefreshProgress>(this));
     Send::RegisterMsg(SendType::MoveBackCamera, BroadcastCallBack::Of<&BattleMgr::OnRefreshProgress>(this));
+    Send::RegisterMsg(SendType::LangChange, BroadcastCallBack::Of<&BattleMgr::OnRefreshProgress>(this));
     Send::RegisterMsg(SendType::FreshLift, BroadcastCallBack::Of<&BattleMgr::OnFreshLift>(this));
     Send::RegisterMsg(SendType::PlayZadaziGetFX, BroadcastCallBack::Of<&BattleMgr::OnPlayZadaziGetFX>(this));
     registered_ = true;
@@ -61,6 +62,7 @@ void BattleMgr::Clear() {
   Send::UnregisterMsg(SendType::CarDataCountChange, BroadcastCallBack::Of<&BattleMgr::OnRefreshProgress>(this));
   Send::UnregisterMsg(SendType::RewardComplete, BroadcastCallBack::Of<&BattleMgr::OnRefreshProgress>(this));
   Send::UnregisterMsg(SendType::MoveBackCamera, BroadcastCallBack::Of<&BattleMgr::OnRefreshProgress>(this));
+  Send::UnregisterMsg(SendType::LangChange, BroadcastCallBack::Of<&BattleMgr::OnRefreshProgress>(this));
   Send::UnregisterMsg(SendType::FreshLift, BroadcastCallBack::Of<&BattleMgr::OnFreshLift>(this));
   Send::UnregisterMsg(SendType::PlayZadaziGetFX, BroadcastCallBack::Of<&BattleMgr::OnPlayZadaziGetFX>(this));
   registered_ = false;

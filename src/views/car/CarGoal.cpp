@@ -7,7 +7,8 @@ namespace cw {
 
 void ShowCarGoal(eng::Text* text) {
   const CarMgr& cars = CarMgr::Instance();
-  Util::SetText(text, kCarGoalFormat, cars.CarLevelKey(), cars.CompletePartCount(), cars.CarPartDataList().size());
+  Util::SetTr(text, kCarGoalKey,
+              {{"car", cars.CarLevelKey()}, {"done", cars.CompletePartCount()}, {"count", cars.CarPartDataList().size()}});
 }
 
 }  // namespace cw

@@ -7,8 +7,9 @@ class Text;
 
 namespace cw {
 
-/// {0} the car's number (its level), {1} parts complete, {2} parts in all.
-inline constexpr const char* kCarGoalFormat = "Car {0} · {1}/{2} parts";
+/// String-table key of the line: {car} the car's number (its level), {done} parts complete,
+/// {count} parts in all.
+inline constexpr const char* kCarGoalKey = "car.goal";
 
 /// Writes the current car's goal line into `text` (nothing without a text). Allocates nothing
 /// once the text has held a line this long.

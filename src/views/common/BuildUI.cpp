@@ -9,6 +9,7 @@
 #include "platform/scene/Node.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "platform/ui/Strings.hpp"
 #include "views/common/IBuild.hpp"
 #include "views/common/ViewNodes.hpp"
 
@@ -121,14 +122,11 @@ void BuildUI::OnBtnBoostClick() {
   offers->OpenOffer(BuildData->GetTaskType() == WorkerTaskType::BuildCar ? ADRewardType::CompleteAirPart : ADRewardType::CompleteBuild, {});
 }
 
-std::string BuildUI::WaitingText(const FacilityData& aheadOf) { return kWorkersBusyText + aheadOf.RefData().Tittle; }
-
 void BuildUI::ShowWaitingFor(const FacilityData* aheadOf) {
   if (aheadOf == waitingFor_) return;
   waitingFor_ = aheadOf;
   if (aheadOf && txtWaiting) {
-    waitingText_.assign(kWorkersBusyText);
-    waitingText_.append(aheadOf->RefData().Tittle);
+    eng::TrInto(waitingText_, kWorkersBusyKey, {{"facility", eng::tr(aheadOf->RefData().Tittle)}});
     txtWaiting->SetText(waitingText_);
   }
   SetNodeActive(waitingGO, aheadOf != nullptr);

@@ -38,9 +38,9 @@ class BuildUI {
   /// The line saying why the build waits, in the fill bar's place (hidden while it does not).
   static constexpr const char* kWaitingPath = "content/layout/waiting";
   static constexpr const char* kWaitingTextPath = "content/layout/waiting/Text";
-  /// What that line and the car window say while a car part waits for the crew, followed by
-  /// the title of the facility the workers carry material for.
-  static constexpr const char* kWorkersBusyText = "Workers busy with ";
+  /// The string key of what that line and the car window say while a car part waits for the
+  /// crew ("Workers busy with {facility}", the title of the facility the workers carry for).
+  static constexpr const char* kWorkersBusyKey = "car.workers_busy";
   /// Length of the fill tweens, seconds.
   static constexpr float kFillSeconds = 0.1f;
 
@@ -73,8 +73,6 @@ class BuildUI {
   /// Shows "Workers busy with <title>" in the fill bar's place while the build waits for the crew
   /// to finish carrying for `aheadOf`; null brings the bar back. Writes only when it changes.
   void ShowWaitingFor(const FacilityData* aheadOf);
-  /// The line for `aheadOf`: kWorkersBusyText + its title.
-  static std::string WaitingText(const FacilityData& aheadOf);
 
   eng::Node* ItemGO = nullptr;
   eng::Node* Trans = nullptr;

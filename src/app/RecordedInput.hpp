@@ -1,0 +1,59 @@
+#pragma once
+// The steps only a recording holds (carworks --record): its header, the frame times, the pointer
+// events and the back key as the host handed them to the game, and the screen's size. The script
+// reader parses them beside the player's and the finger's actions; a replay (app/Replay) plays
+// them. Names and fields are a contract with recordings (docs/script-input.md).
+#include <glm/glm.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cw {
+
+/// What a replay must match before it starts: the build's assets and tables, the session's
+/// settings, and the save the recorded session began from.
+struct RecordingHeader {
+  std::string version;  // the game version that recorded (a differing one is only warned about)
+  std::string assets;   // AssetFingerprint().assets
+  std::string tables;   // AssetFingerprint().tables
+  std::uint64_t seed = 0;
+  double clock = 0.0;  // wall clock at the start, seconds since 1970 (it then follows game time)
+  bool ads = true;     // the stand-in advertisements were available
+  int width = 1080, height = 1920;  // screen pixels at the start
+  std::string save;  // SaveFingerprint of the save the session started from
+  int saveKeys = 0;  // its number of keys (for the refusal's text)
+};
+
+struct RecordedStep {
+  enum class Kind { Recording, Frames, Press, Move, Release, Cancel, Back, Screen };
+  Kind kind = Kind::Frames;
+  std::vector<float> frames;   // Frames: each frame's time in seconds, in order
+  glm::dvec2 point{0.0};       // Press, Move, Release, Cancel: reference-screen pixels, top left
+  int width = 0, height = 0;   // Screen: pixels
+  RecordingHeader header;      // Recording
+};
+
+/// The most frame times one Frames line holds (the recorder writes at most kFramesPerLine).
+inline constexpr std::size_t kMaxFramesPerLine = 1000;
+inline constexpr std::size_t kFramesPerLine = 60;
+/// Largest screen side a recording may name, in pixels.
+inline constexpr int kMaxScreenSide = 16384;
+
+/// True for the action names this module owns.
+bool IsRecordedAction(std::string_view name);
+/// Reads a recorded step from one script line (its "do" names a recorded action). Null with
+/// `what` ("missing \"dt\"") when a field is missing or malformed.
+std::optional<RecordedStep> ParseRecordedStep(const nlohmann::json& line, std::string* what);
+
+/// Screen pixels (bottom-left origin, `width` x `height`) as reference-screen pixels (1080 x 1920,
+/// top-left origin), and back. Computed in double: on a screen of the same size the round trip
+/// gives back the very same float pixels, so a replay presses where the player pressed.
+glm::dvec2 ScreenToReference(glm::vec2 pixels, int width, int height);
+glm::vec2 ReferenceToPixels(glm::dvec2 reference, int width, int height);
+
+}  // namespace cw

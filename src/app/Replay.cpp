@@ -1,0 +1,129 @@
+#include "app/Replay.hpp"
+
+#include <utility>
+
+#include "app/Fingerprint.hpp"
+#include "app/Script.hpp"
+#include "core/LocalSave.hpp"
+#include "game/GameSession.hpp"
+#include "platform/camera/Camera.hpp"
+#include "platform/input/Pointer.hpp"
+#include "platform/log/Log.hpp"
+#include "ui/FingerScript.hpp"
+#include "ui/SettingsWindow.hpp"
+
+namespace cw {
+
+namespace {
+
+eng::PointerPhase PhaseOf(RecordedStep::Kind kind) {
+  switch (kind) {
+    case RecordedStep::Kind::Press: return eng::PointerPhase::Press;
+    case RecordedStep::Kind::Move: return eng::PointerPhase::Move;
+    case RecordedStep::Kind::Release: return eng::PointerPhase::Release;
+    default: return eng::PointerPhase::Cancel;
+  }
+}
+
+// Puts the screen back however the replay ends.
+struct ScreenGuard {
+  int width = eng::Screen::width, height = eng::Screen::height;
+  ~ScreenGuard() {
+    eng::Screen::width = width;
+    eng::Screen::height = height;
+  }
+};
+
+}  // namespace
+
+std::optional<RecordingHeader> ReadRecordingHeader(const std::string& path) {
+  ScriptReader reader;
+  if (!reader.Open(path, nullptr)) return std::nullopt;
+  ScriptStep step;
+  if (reader.Next(step, nullptr) != ScriptReader::Read::Step) return std::nullopt;
+  if (!step.recorded || step.recorded->kind != RecordedStep::Kind::Recording) return std::nullopt;
+  return step.recorded->header;
+}
+
+std::string ReplayRefusal(const RecordingHeader& h, const std::filesystem::path& assets) {
+  const AssetPrints here = AssetFingerprint(assets);
+  if (!here.error.empty()) return here.error;
+  if (h.tables != here.tables)
+    return "it was recorded with other design tables (fingerprint " + h.tables + "; this build's " + here.tables + ")";
+  if (h.assets != here.assets)
+    return "it was recorded with other assets (fingerprint " + h.assets + "; this build's " + here.assets + ")";
+  if (h.version != SettingsWindow::Version())
+    eng::log::Warning("replay: recorded by carworks " + h.version + ", replayed by " + std::string(SettingsWindow::Version()) +
+                      "; the checks at its end tell whether the game still plays the same");
+  return {};
+}
+
+void ApplyRecordingSettings(const RecordingHeader& h, SessionConfig& config) {
+  config.seed = h.seed;
+  config.clockStart = h.clock;
+  config.adsAvailable = h.ads;
+}
+
+Replay::Replay(std::string path, RecordingHeader header, GameSession& session)
+    : path_(std::move(path)), header_(std::move(header)), session_(&session) {}
+
+bool Replay::CheckStart(std::string* refusal) const {
+  const SaveEntries here = LocalSave::Entries();
+  const std::string print = SaveFingerprint(here);
+  if (print == header_.save) return true;
+  if (refusal)
+    *refusal = "the recorded session began from another save (" + std::to_string(header_.saveKeys) + " keys, fingerprint " +
+               header_.save + "); this data folder holds " + std::to_string(here.size()) + " keys (fingerprint " + print +
+               "): replay into a data folder holding the save it began from";
+  return false;
+}
+
+bool Replay::Run() {
+  ScreenGuard screen;
+  eng::Screen::width = header_.width;
+  eng::Screen::height = header_.height;
+  ScriptReader reader;
+  if (!reader.Open(path_, &failure_)) return false;
+  FingerRunner checks;
+  ScriptStep step;
+  ScriptReader::Read r;
+  while ((r = reader.Next(step, &failure_)) == ScriptReader::Read::Step) {
+    const std::string where = path_ + ":" + std::to_string(step.line);
+    if (step.recorded) {
+      const RecordedStep& in = *step.recorded;
+      switch (in.kind) {
+        case RecordedStep::Kind::Recording: break;
+        case RecordedStep::Kind::Frames:
+          for (const float dt : in.frames) session_->Step(dt);
+          break;
+        case RecordedStep::Kind::Press:
+        case RecordedStep::Kind::Move:
+        case RecordedStep::Kind::Release:
+        case RecordedStep::Kind::Cancel:
+          session_->Pointer({PhaseOf(in.kind), ReferenceToPixels(in.point, eng::Screen::width, eng::Screen::height)});
+          break;
+        case RecordedStep::Kind::Back: session_->Back(); break;
+        case RecordedStep::Kind::Screen:
+          eng::Screen::width = in.width;
+          eng::Screen::height = in.height;
+          break;
+      }
+    } else if (step.finger) {
+      // Only Expect steps reach here (the reader refuses other finger steps in a recording).
+      if (checks.Run(*step.finger, session_->gameSeconds(), where, &failure_) == FingerRunner::Status::Failed) {
+        failure_ = "the replay differs from the recording: " + failure_;
+        eng::log::Error(failure_);
+        return false;
+      }
+    } else {
+      PlayAction(step, *session_, where);
+    }
+  }
+  if (r == ScriptReader::Read::Bad) {
+    eng::log::Error(failure_);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace cw

@@ -11,7 +11,7 @@ namespace {
 
 using Kind = RecordedStep::Kind;
 
-constexpr std::array<std::pair<std::string_view, Kind>, 8> kNames{{
+constexpr std::array<std::pair<std::string_view, Kind>, 9> kNames{{
     {"Recording", Kind::Recording},
     {"Frames", Kind::Frames},
     {"Press", Kind::Press},
@@ -20,6 +20,7 @@ constexpr std::array<std::pair<std::string_view, Kind>, 8> kNames{{
     {"Cancel", Kind::Cancel},
     {"Back", Kind::Back},
     {"Screen", Kind::Screen},
+    {"TimeScale", Kind::TimeScale},
 }};
 
 constexpr double kReferenceWidth = 1080.0;
@@ -138,6 +139,15 @@ std::optional<RecordedStep> ParseRecordedStep(const nlohmann::json& j, std::stri
       if (!ReadPair(j, "size", kMaxScreenSide, true, &w, &h, what)) return std::nullopt;
       step.width = static_cast<int>(w);
       step.height = static_cast<int>(h);
+      break;
+    }
+    case Kind::TimeScale: {
+      const auto scale = j.find("scale");
+      if (scale == j.end() || !scale->is_number() || !(scale->get<double>() >= 0.0) || scale->get<double>() > kMaxTimeScale) {
+        *what = "\"scale\" must be a number from 0 to " + std::to_string(static_cast<int>(kMaxTimeScale));
+        return std::nullopt;
+      }
+      step.scale = static_cast<float>(scale->get<double>());
       break;
     }
   }

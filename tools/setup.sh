@@ -12,7 +12,8 @@ packages=(
   libstb-dev libopenal-dev libglm-dev libcli11-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
   # the debug panel: Dear ImGui, its backends' sources among the package's examples
   libimgui-dev
-  xvfb xauth
+  # the window tests: a display, and real key events typed into it
+  xvfb xauth xdotool x11-utils
   # the desktop package: its manual page and its check
   help2man lintian
   python3-matplotlib chromium

@@ -5,13 +5,16 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "app/Fingerprint.hpp"
+#include "core/SaveTransfer.hpp"
+
 namespace cw {
 
 namespace {
 
 using Kind = RecordedStep::Kind;
 
-constexpr std::array<std::pair<std::string_view, Kind>, 8> kNames{{
+constexpr std::array<std::pair<std::string_view, Kind>, 9> kNames{{
     {"Recording", Kind::Recording},
     {"Frames", Kind::Frames},
     {"Press", Kind::Press},
@@ -20,6 +23,7 @@ constexpr std::array<std::pair<std::string_view, Kind>, 8> kNames{{
     {"Cancel", Kind::Cancel},
     {"Back", Kind::Back},
     {"Screen", Kind::Screen},
+    {"TimeScale", Kind::TimeScale},
 }};
 
 constexpr double kReferenceWidth = 1080.0;
@@ -90,6 +94,20 @@ bool ReadHeader(const nlohmann::json& j, RecordingHeader* h, std::string* what) 
     return false;
   }
   h->saveKeys = static_cast<int>(keys->get<std::uint64_t>());
+  if (const auto start = j.find("start"); start != j.end()) {
+    std::string why;
+    auto entries = start->is_object() ? ParseSaveJson(start->dump(), &why) : std::nullopt;
+    if (!entries) {
+      *what = "\"start\" must be the save the session began from: " + (why.empty() ? std::string("not an object") : why);
+      return false;
+    }
+    // An edited save would replay a game the recording never saw.
+    if (SaveFingerprint(*entries) != h->save) {
+      *what = "\"start\" is not the save its fingerprint names";
+      return false;
+    }
+    h->start = std::move(*entries);
+  }
   return true;
 }
 
@@ -138,6 +156,15 @@ std::optional<RecordedStep> ParseRecordedStep(const nlohmann::json& j, std::stri
       if (!ReadPair(j, "size", kMaxScreenSide, true, &w, &h, what)) return std::nullopt;
       step.width = static_cast<int>(w);
       step.height = static_cast<int>(h);
+      break;
+    }
+    case Kind::TimeScale: {
+      const auto scale = j.find("scale");
+      if (scale == j.end() || !scale->is_number() || !(scale->get<double>() >= 0.0) || scale->get<double>() > kMaxTimeScale) {
+        *what = "\"scale\" must be a number from 0 to " + std::to_string(static_cast<int>(kMaxTimeScale));
+        return std::nullopt;
+      }
+      step.scale = static_cast<float>(scale->get<double>());
       break;
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The steps only a recording holds (carworks --record): its header, the frame times, the pointer
-// events and the back key as the host handed them to the game, and the screen's size. The script
+// events and the back key as the host handed them to the game, the screen's size, and the time
+// scale (a debug tool's pause or fast-forward). The script
 // reader parses them beside the player's and the finger's actions; a replay (app/Replay) plays
 // them. Names and fields are a contract with recordings (docs/script-input.md).
 #include <glm/glm.hpp>
@@ -12,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/SaveValue.hpp"
 
 namespace cw {
 
@@ -27,20 +30,25 @@ struct RecordingHeader {
   int width = 1080, height = 1920;  // screen pixels at the start
   std::string save;  // SaveFingerprint of the save the session started from
   int saveKeys = 0;  // its number of keys (for the refusal's text)
+  /// That save itself, when it held any key: a replay puts it into an empty data folder.
+  std::optional<SaveEntries> start;
 };
 
 struct RecordedStep {
-  enum class Kind { Recording, Frames, Press, Move, Release, Cancel, Back, Screen };
+  enum class Kind { Recording, Frames, Press, Move, Release, Cancel, Back, Screen, TimeScale };
   Kind kind = Kind::Frames;
   std::vector<float> frames;   // Frames: each frame's time in seconds, in order
   glm::dvec2 point{0.0};       // Press, Move, Release, Cancel: reference-screen pixels, top left
   int width = 0, height = 0;   // Screen: pixels
+  float scale = 1.0f;          // TimeScale: game seconds per real second from here on
   RecordingHeader header;      // Recording
 };
 
 /// The most frame times one Frames line holds (the recorder writes at most kFramesPerLine).
 inline constexpr std::size_t kMaxFramesPerLine = 1000;
 inline constexpr std::size_t kFramesPerLine = 60;
+/// Largest time scale a recording may name (a debug tool's fast-forward).
+inline constexpr double kMaxTimeScale = 1000.0;
 /// Largest screen side a recording may name, in pixels.
 inline constexpr int kMaxScreenSide = 16384;
 

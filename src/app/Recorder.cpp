@@ -8,6 +8,7 @@
 #include "app/Fingerprint.hpp"
 #include "app/Script.hpp"
 #include "core/LocalSave.hpp"
+#include "core/SaveTransfer.hpp"
 #include "game/GameSession.hpp"
 #include "platform/camera/Camera.hpp"
 #include "platform/compat/FormatDouble.hpp"
@@ -70,7 +71,13 @@ SessionRecorder::SessionRecorder(GameSession& session, std::filesystem::path fil
 
 SessionRecorder::~SessionRecorder() {
   eng::recording::SetRecorder(nullptr);
-  if (out_.is_open()) Finish();
+  if (!out_.is_open()) return;
+  // The session went without a quit through this sink (it could not start): the save may be
+  // closed already, so the recording keeps its input and states no checks.
+  FlushFrames();
+  WriteLine("# the session ended without a quit: no closing checks");
+  out_.close();
+  eng::log::Warning("carworks: the recording " + file_.string() + " ended without the session's quit; it has no closing checks");
 }
 
 double SessionRecorder::NowStamp() const {
@@ -100,8 +107,19 @@ bool SessionRecorder::Begin(std::string* error) {
   AppendNumber(line_, c.clockStart.value_or(0.0));
   line_ += std::string(", \"ads\": \"") + (c.adsAvailable ? "available" : "unavailable") + "\"";
   line_ += ", \"screen\": [" + std::to_string(width_) + ", " + std::to_string(height_) + "]";
-  line_ += ", \"save\": \"" + SaveFingerprint(start_) + "\", \"keys\": " + std::to_string(start_.size()) + "}";
+  line_ += ", \"save\": \"" + SaveFingerprint(start_) + "\", \"keys\": " + std::to_string(start_.size());
+  if (!start_.empty()) {
+    // The save itself, on this one line, so the recording replays without the player's files.
+    try {
+      line_ += ", \"start\": " + nlohmann::json::parse(ExportSaveJson(start_)).dump();
+    } catch (const nlohmann::json::exception&) {
+      eng::log::Warning("recording: the save holds a text that is not UTF-8; replay it in a data folder holding that save");
+    }
+  }
+  line_ += '}';
   WriteLine(line_);
+  timeScale_ = 1.0f;
+  NoteTimeScale();
   if (failed_) {
     if (error) *error = "cannot write " + file_.string();
     out_.close();
@@ -153,11 +171,23 @@ void SessionRecorder::NoteScreen() {
   WriteLine(line_);
 }
 
+void SessionRecorder::NoteTimeScale() {
+  if (eng::Time::timeScale == timeScale_) return;
+  timeScale_ = eng::Time::timeScale;
+  line_ = "{\"at\": ";
+  AppendNumber(line_, NowStamp());
+  line_ += ", \"do\": \"TimeScale\", \"scale\": ";
+  AppendNumber(line_, static_cast<double>(timeScale_));
+  line_ += '}';
+  WriteLine(line_);
+}
+
 void SessionRecorder::Step(float dt) {
   if (out_.is_open()) {
-    if (eng::Screen::width != width_ || eng::Screen::height != height_) {
+    if (eng::Screen::width != width_ || eng::Screen::height != height_ || eng::Time::timeScale != timeScale_) {
       FlushFrames();
       NoteScreen();
+      NoteTimeScale();
     }
     if (frames_.empty()) framesAt_ = session_->gameSeconds();
     frames_.push_back(dt);

@@ -2,7 +2,7 @@
 // Records a played session (carworks --record FILE) as a script a replay plays back to the same
 // save: the recorder is the sink a host drives instead of the game session, so it hears every
 // input exactly as the host hands it over (frame times, pointer events in reference-screen
-// pixels, the back key, pause and focus, the quit) and passes each one on unchanged. Debug tools
+// pixels, the back key, pause and focus, the quit, and the time scale a debug tool set) and passes each one on unchanged. Debug tools
 // add the script actions they run through eng::recording::NoteAction. When the session quits, the
 // recording ends with one Expect step per save key that changed since it began.
 // The format is a script's (docs/script-input.md), headed by a Recording step.
@@ -32,6 +32,7 @@ class SessionRecorder final : public eng::FrameSink, public eng::ActionRecorder 
   SessionRecorder(GameSession& session, std::filesystem::path file);
   SessionRecorder(const SessionRecorder&) = delete;
   SessionRecorder& operator=(const SessionRecorder&) = delete;
+  /// A recording still open (its session never quit through this sink) is closed without checks.
   ~SessionRecorder() override;
 
   /// Opens the file (replacing it) and writes the header: the game version, the asset and table
@@ -59,6 +60,7 @@ class SessionRecorder final : public eng::FrameSink, public eng::ActionRecorder 
  private:
   void FlushFrames();
   void NoteScreen();
+  void NoteTimeScale();
   void WriteLine(std::string_view text);
   /// `{"at": <now>, "do": "<name>"` without the closing brace.
   void Open(std::string_view name);
@@ -72,6 +74,7 @@ class SessionRecorder final : public eng::FrameSink, public eng::ActionRecorder 
   std::vector<float> frames_;  // frame times not written yet (at most kFramesPerLine)
   double framesAt_ = 0.0;      // game time before the first of them
   int width_ = 0, height_ = 0;  // the screen as last written
+  float timeScale_ = 1.0f;      // the time scale as last written
   std::string line_;            // the line being written, its room reused
 };
 

@@ -162,6 +162,10 @@ int RunReplay(const RunOptions& o, const cw::RecordingHeader& header) {
     eng::log::Warning("carworks: a replay plays as recorded; --seed, --clock, --frames and --seconds are ignored");
   cw::SessionConfig config = SessionFor(o, "replay");
   cw::ApplyRecordingSettings(header, config);
+  if (const std::string why = cw::PlaceStartSave(header, config.dataDir); !why.empty()) {
+    std::cerr << "carworks: " << *o.script << " cannot be replayed: " << why << "\n";
+    return 1;
+  }
   cw::GameSession session(std::move(config));
   session.Start();
   if (!session.refusal().empty()) {
@@ -253,9 +257,13 @@ void OnPanelAction(std::string_view line) { eng::log::Info("debug panel: script 
 int RunWindow(const RunOptions& o) {
   std::optional<cw::Script> script;
   if (!ReadScript(o, script)) return kBadInput;
-  if (script && cw::ReadRecordingHeader(*o.script)) {
-    std::cerr << "carworks: " << *o.script << " is a recording: replay it with --headless (it plays frame by frame as recorded)\n";
-    return kBadInput;
+  const std::optional<cw::RecordingHeader> recording = script ? cw::ReadRecordingHeader(*o.script) : std::nullopt;
+  if (recording) {
+    if (const std::string why = cw::ReplayRefusal(*recording, o.assets); !why.empty()) {
+      std::cerr << "carworks: " << *o.script << " cannot be replayed: " << why << "\n";
+      return kBadInput;
+    }
+    script.reset();  // replayed frame by frame, not played as a script
   }
   eng::WindowHost host;
   eng::WindowConfig window;
@@ -263,6 +271,11 @@ int RunWindow(const RunOptions& o) {
   window.multisampling = o.multisampling == "on"    ? eng::Multisampling::On
                          : o.multisampling == "off" ? eng::Multisampling::Off
                                                     : eng::Multisampling::Auto;
+  if (recording) {
+    // The recorded screen, so the replay's taps land as the player's did.
+    window.width = recording->width;
+    window.height = recording->height;
+  }
   if (!host.Open(window)) {
     std::cerr << "carworks: " << host.error() << "\n";
     return 1;
@@ -275,6 +288,13 @@ int RunWindow(const RunOptions& o) {
   // it then follows play.
   cw::SessionConfig config = SessionFor(o, "window");
   if (o.record) cw::PrepareForRecording(config);
+  if (recording) {
+    cw::ApplyRecordingSettings(*recording, config);
+    if (const std::string why = cw::PlaceStartSave(*recording, config.dataDir); !why.empty()) {
+      std::cerr << "carworks: " << *o.script << " cannot be replayed: " << why << "\n";
+      return 1;
+    }
+  }
   cw::GameSession session(std::move(config));
   std::optional<cw::SessionRecorder> recorder;
   if (o.record) recorder.emplace(session, *o.record);
@@ -308,10 +328,24 @@ int RunWindow(const RunOptions& o) {
     session.Shutdown();
     return 1;
   }
+  std::optional<cw::Replay> replay;
+  std::optional<cw::ReplayViewSink> viewer;
+  if (recording) {
+    replay.emplace(*o.script, *recording, session);
+    replay->KeepHostScreen();
+    std::string why;
+    if (!replay->CheckStart(&why)) {
+      session.Shutdown();
+      std::cerr << "carworks: " << *o.script << " cannot be replayed: " << why << "\n";
+      return kBadInput;
+    }
+    viewer.emplace(session);
+  }
   cw::notices::SetBoard(&notices);  // after Start: it shows what opening the store posted
   // The debug tools watch the bus of the world Start made; without --debug none of them exist.
   // Their time controls stand in front of the recorder, which keeps the frames the game was given.
-  eng::FrameSink& game = recorder ? static_cast<eng::FrameSink&>(*recorder) : session;
+  // A replay shown in the window takes none of the viewer's input.
+  eng::FrameSink& game = recorder ? static_cast<eng::FrameSink&>(*recorder) : viewer ? static_cast<eng::FrameSink&>(*viewer) : session;
   std::optional<cw::panel::DebugTools> debugTools;
   std::optional<cw::panel::ImGuiOverlay> debugOverlay;
   if (o.debug) {
@@ -331,9 +365,24 @@ int RunWindow(const RunOptions& o) {
   // A script plays the same game as headless: the same fixed step.
   if (script) limits.fixedStep = o.dt;
   if (o.screenshot) limits.screenshot = fs::path(*o.screenshot);
+  if (replay) {
+    // The recorded frames, with the recorded input between them; the viewer only watches.
+    limits = {};
+    limits.frameSource = [&replay] { return replay->NextFrame(); };
+  }
   const int rc = host.Run(limits);
   host.SetOverlay(nullptr);  // the panel's context goes before the window's
   session.Shutdown();
+  if (replay && rc == 0) {
+    if (!replay->failure().empty()) {
+      std::cerr << "carworks: " << replay->failure() << "\n";
+      return 1;
+    }
+    if (!replay->Done()) {
+      std::cerr << "carworks: the window was closed before the replay of " << *o.script << " ended; its checks did not run\n";
+      return 1;
+    }
+  }
   return rc != 0 ? rc : ScriptExitCode(player ? &*player : nullptr);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/input/ActionRecorder.hpp"
 #include "platform/input/Pointer.hpp"
 #include "platform/log/Log.hpp"
+#include "platform/time/Time.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiSystem.hpp"
@@ -91,6 +92,10 @@ void PlayFirstMinute(const HostInput& in) {
   in.focus(false);
   play(2.0);
   in.focus(true);
+  // A debug tool's fast-forward, for a moment.
+  eng::Time::timeScale = 4.0f;
+  play(1.0);
+  eng::Time::timeScale = 1.0f;
   debug::AddStock(1001, 3);
   eng::recording::NoteAction(R"({"do": "AddStock", "facility": 1001, "count": 3})");
   tap(facilityButton);
@@ -104,8 +109,12 @@ struct Recorded {
   std::string save;  // the export once the recorded session had quit
 };
 
-// Records PlayFirstMinute handed over by `host` (null: headless, straight to the recorder).
-Recorded RecordSession(const fs::path& dir, eng::WindowHost* window) {
+void AnotherSave(const fs::path& dataDir);
+
+// Records PlayFirstMinute handed over by `host` (null: headless, straight to the recorder), in a
+// new game or (`playedBefore`) one played for a while already.
+Recorded RecordSession(const fs::path& dir, eng::WindowHost* window, bool playedBefore = false) {
+  if (playedBefore) AnotherSave(dir / "recorded");
   Recorded out{dir / "session.jsonl", {}};
   SessionConfig config = ConfigIn(dir / "recorded");
   PrepareForRecording(config);
@@ -140,7 +149,8 @@ struct Replayed {
 
 // Replays `file` headless into `dataDir` as carworks --headless --script does; `change` (optional)
 // runs after every frame of the replayed session.
-Replayed ReplaySession(const fs::path& file, const fs::path& assets, const fs::path& dataDir, std::function<void()> change = {}) {
+Replayed ReplaySession(const fs::path& file, const fs::path& assets, const fs::path& dataDir, std::function<void()> change = {},
+                       eng::WindowHost* window = nullptr) {
   Replayed out;
   std::string error;
   EXPECT_TRUE(LoadScript(file.string(), &error)) << error;
@@ -152,6 +162,8 @@ Replayed ReplaySession(const fs::path& file, const fs::path& assets, const fs::p
   SessionConfig config = ConfigIn(dataDir);
   config.assets = assets;
   ApplyRecordingSettings(*header, config);
+  out.refusal = PlaceStartSave(*header, dataDir);
+  if (!out.refusal.empty()) return out;
   GameSession session(config);
   if (change) session.AddFrameEndHook([change](GameSession&) { change(); });
   session.Start();
@@ -160,7 +172,19 @@ Replayed ReplaySession(const fs::path& file, const fs::path& assets, const fs::p
     session.Shutdown();
     return out;
   }
-  out.played = replay.Run();
+  if (window) {
+    // As carworks --script does in the window: the recorded frames, the viewer's input ignored.
+    replay.KeepHostScreen();
+    ReplayViewSink viewer(session);
+    window->SetFrameSink(viewer);
+    eng::RunLimits limits;
+    limits.frameSource = [&replay] { return replay.NextFrame(); };
+    window->Run(limits);
+    window->SetFrameSink(eng::EngineFrames());
+    out.played = replay.Done() && replay.failure().empty();
+  } else {
+    out.played = replay.Run();
+  }
   out.failure = replay.failure();
   session.Quit();
   out.save = ExportSaveJson();
@@ -209,38 +233,39 @@ TEST_F(ReplayTest, ARecordedSessionReplaysHeadlessToTheSameSaveOrSaysWhyNot) {
   };
   struct Case {
     const char* name;
-    bool inWindow;
+    bool inWindow;        // recorded in the window, else headless
+    bool replayInWindow;  // replayed in the window, else headless
+    bool playedBefore;    // recorded in a game played before, replayed into an empty folder
     std::function<fs::path(const fs::path&)> assets;    // the replay's; unset: the shipped ones
     std::function<void(const fs::path&)> replayFolder;  // fills the replay's data folder first
     std::function<void()> change;                       // after every replayed frame
     const char* refusal;  // part of the reason the replay is refused, or empty
     const char* failure;  // part of the failure, or empty: the recorded save, byte for byte
   } cases[] = {
-      {"recorded in the window", true, {}, {}, {}, "", ""},
-      {"recorded headless", false, {}, {}, {}, "", ""},
-      {"changed tables", false, ChangedTables, {}, {}, "it was recorded with other design tables (fingerprint ", ""},
-      {"another save", false, {}, AnotherSave, {}, "the recorded session began from another save (0 keys", ""},
-      {"a rule changed", false, {}, {}, fasterDevices, "", "the replay differs from the recording: "},
+      {"recorded in the window", true, false, false, {}, {}, {}, "", ""},
+      {"recorded headless, replayed in the window", false, true, false, {}, {}, {}, "", ""},
+      {"recorded in a game played before", false, false, true, {}, {}, {}, "", ""},
+      {"changed tables", false, false, false, ChangedTables, {}, {}, "it was recorded with other design tables (fingerprint ", ""},
+      {"another save", false, false, false, {}, AnotherSave, {}, "the recorded session began from another save (0 keys", ""},
+      {"a rule changed", false, false, false, {}, {}, fasterDevices, "", "the replay differs from the recording: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     faster = false;
     const fs::path caseDir = dir.path() / c.name;
-    Recorded recorded;
-    if (c.inWindow) {
-      eng::WindowHost window;
+    std::optional<eng::WindowHost> window;
+    if (c.inWindow || c.replayInWindow) {
+      window.emplace();
       eng::WindowConfig wc;
       wc.width = 540;
       wc.height = 960;
       wc.visible = false;
-      if (!window.Open(wc)) GTEST_SKIP() << "no display: run under xvfb-run (tools/test.sh does)";
-      recorded = RecordSession(caseDir, &window);
-    } else {
-      recorded = RecordSession(caseDir, nullptr);
+      if (!window->Open(wc)) GTEST_SKIP() << "no display: run under xvfb-run (tools/test.sh does)";
     }
+    const Recorded recorded = RecordSession(caseDir, c.inWindow ? &*window : nullptr, c.playedBefore);
     const std::string text = cwtest::ReadFile(recorded.file);
     // The player's own input is in the recording, and so is the debug tool's action.
-    for (const char* step : {"\"do\": \"Press\"", "\"do\": \"Move\"", "\"do\": \"Back\"", "\"do\": \"Focus\", \"focused\": false",
+    for (const char* step : {"\"do\": \"Press\"", "\"do\": \"TimeScale\", \"scale\": 4", "\"do\": \"Move\"", "\"do\": \"Back\"", "\"do\": \"Focus\", \"focused\": false",
                              "\"do\": \"AddStock\"", "\"do\": \"Quit\"", "\"do\": \"Expect\""})
       EXPECT_NE(text.find(step), std::string::npos) << step;
     // The taps did what a save shows: the first build was started.
@@ -249,7 +274,7 @@ TEST_F(ReplayTest, ARecordedSessionReplaysHeadlessToTheSameSaveOrSaysWhyNot) {
     const fs::path replayDir = caseDir / "replayed";
     if (c.replayFolder) c.replayFolder(replayDir);
     const fs::path assets = c.assets ? c.assets(caseDir) : fs::path(CW_ASSETS_DIR);
-    const Replayed replayed = ReplaySession(recorded.file, assets, replayDir, c.change);
+    const Replayed replayed = ReplaySession(recorded.file, assets, replayDir, c.change, c.replayInWindow ? &*window : nullptr);
     if (*c.refusal) {
       EXPECT_NE(replayed.refusal.find(c.refusal), std::string::npos) << replayed.refusal;
       EXPECT_FALSE(replayed.played);
@@ -293,7 +318,8 @@ TEST_F(ReplayTest, TheCommandLineRecordsReplaysAndRefusesWithTheReason) {
       {"--headless --script " + rec + " --data-dir " + (d / "c").string() + " --assets " + ChangedTables(d).string(),
        "cannot be replayed: it was recorded with other design tables"},
       {"--headless --script " + rec + " --data-dir " + (d / "b").string(), "cannot be replayed: the recorded session began from another save"},
-      {"--script " + rec + " --data-dir " + (d / "c").string(), "is a recording: replay it with --headless"},
+      {"--script " + rec + " --data-dir " + (d / "c").string() + " --assets " + (d / "assets").string(),
+       "cannot be replayed: it was recorded with other design tables"},
       {"--headless --record " + (d / "x.jsonl").string() + " --script " + rec, "excludes"},
   };
   for (const Refused& r : refused) {

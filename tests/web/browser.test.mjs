@@ -157,6 +157,50 @@ test('the scripted first build gives the desktop\'s saves, and a reload continue
   }
 });
 
+test('a session recorded in the page and downloaded replays on the desktop to the same save, byte for byte', async (t) => {
+  if (!existsSync(desktopExe)) { t.skip(`no desktop build at ${desktopExe}`); return; }
+  const downloads = newProfile();
+  const b = await launch(newProfile());
+  try {
+    const cdp = await b.browser.newBrowserCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+    await open(b, `?record=1&frames=${runFrames}&dt=${runDt}`, { ...phone, deviceScaleFactor: 1 });
+    assert.equal((await status(b)).recording, 'recording');
+    // A player's touches: the facility window, its first build, and a drag across the site.
+    await tapControl(b, facilityButton);
+    await tapControl(b, firstRowBuild);
+    await touch(b, 'touchStart', [[200, 500]]);
+    await touch(b, 'touchMove', [[150, 450]]);
+    await touch(b, 'touchEnd', []);
+    await screenshot(b, 'phone-recording.png');
+    // The bounded run quits as closing the game does, which ends the recording.
+    await b.page.waitForFunction(() => Module.cwStatus.quit && Module.cwStatus.recording === 'written', null, { timeout: 120000, polling: 250 });
+    const played = await b.page.evaluate(() => UTF8ToString(Module._cw_save_export()));
+    assert.ok(JSON.parse(played).FACILITY_STATE_1002 >= 1, 'the touches started the first build');
+
+    await b.page.click('#recording');
+    const file = path.join(downloads, 'carworks-recording.jsonl');
+    const deadline = Date.now() + 20000;
+    while (!existsSync(file) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 100));
+    const recording = readFileSync(file, 'utf8');
+    assert.match(recording, /"do": "Press"/);
+    assert.match(recording, /"do": "Expect"/);
+
+    const data = mkdtempSync(path.join(tmpdir(), 'cw-desktop-'));
+    profiles.push(data);
+    execFileSync(desktopExe, ['--headless', '--script', file, '--data-dir', data], { stdio: 'ignore' });
+    const desktop = execFileSync(desktopExe, ['save', 'export', '--data-dir', data]).toString();
+    assert.equal(desktop, played, 'the replay ends with the page\'s save');
+    assert.deepEqual(b.errors, []);
+  } finally {
+    await b.browser.close().catch(() => {});
+    // Gone before the profile folders are removed: a dying browser still writes into them.
+    const exited = b.proc.exitCode !== null || b.proc.signalCode !== null ? null : new Promise((r) => b.proc.once('exit', r));
+    b.proc.kill('SIGKILL');
+    await exited;
+  }
+});
+
 test('a finger starts the first build, and a killed browser keeps it', async () => {
   const profile = newProfile();
   const b = await launch(profile);

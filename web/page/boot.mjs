@@ -9,6 +9,7 @@ import { claimGame } from './tablock.mjs';
 import { openSaves } from './saves.mjs';
 import { takeLeaveRecord, trackLeaving, stopTracking } from './away.mjs';
 import { switchToNewBuild, registerWorker } from './install.mjs';
+import { offerRecording } from './recording.mjs';
 
 const started = performance.now();
 const crash = watchCrashes();
@@ -79,6 +80,7 @@ async function start() {
       document.getElementById('loading').remove();
       if (saves.available) trackLeaving();
       registerWorker();
+      offerRecording();
     },
     onAbort: (what) => crash('aborted: ' + what),
     print: (t) => console.log(t),

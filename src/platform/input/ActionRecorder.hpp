@@ -8,8 +8,8 @@
 // and without "at" (the recorder stamps the time), exactly as a script would write it, e.g.
 //   eng::recording::NoteAction(R"({"do": "Deliver", "facility": 1002, "currency": "Metal", "count": 6})");
 // and note it on the main thread, in the same frame as the action runs. Time controls (pause,
-// step, faster) need no note: they change the frames the host hands the game, and those are
-// recorded as they are. Without a recording running NoteAction does nothing and allocates nothing.
+// step, faster) need no note: they change the frames the host hands the game or
+// eng::Time::timeScale, and the recording keeps both as they are before each frame. Without a recording running NoteAction does nothing and allocates nothing.
 #include <string_view>
 
 namespace eng {

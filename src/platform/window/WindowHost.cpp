@@ -296,6 +296,8 @@ void WindowHost::RequestClose() {
   if (window_) glfwSetWindowShouldClose(window_, GLFW_TRUE);
 }
 
+bool WindowHost::closeRequested() const { return window_ && glfwWindowShouldClose(window_); }
+
 void WindowHost::Frame(float dt, const std::filesystem::path* screenshot) {
   glfwPollEvents();
   UpdateScreenSize();
@@ -336,6 +338,11 @@ int WindowHost::Run(const RunLimits& limits) {
     const auto now = Clock::now();
     float dt = limits.fixedStep > 0.0f ? limits.fixedStep : std::chrono::duration<float>(now - last).count();
     if (frame == 0 && limits.fixedStep <= 0.0f) dt = 1.0f / 60.0f;
+    if (limits.frameSource) {
+      const std::optional<float> given = limits.frameSource();
+      if (!given) break;
+      dt = *given;
+    }
     last = now;
     ++frame;
     gameSeconds += std::min(dt, FrameDriver::kMaxFrameSeconds);

@@ -55,6 +55,9 @@ struct RunLimits {
   std::optional<std::filesystem::path> screenshot;
   /// Fixed game step in seconds (> 0) instead of measured frame time: repeatable captures.
   float fixedStep = 0.0f;
+  /// Each frame's time from here instead (a replay's recorded frames), asked once before each
+  /// frame; nothing ends the run as closing the window does.
+  std::function<std::optional<float>()> frameSource;
 };
 
 class WindowHost {
@@ -88,6 +91,9 @@ class WindowHost {
   void Frame(float dt, const std::filesystem::path* screenshot = nullptr);
   /// Asks the run to end after the current frame (as closing the window does).
   void RequestClose();
+  /// True once the window was asked to close (its close button, Ctrl+Q, RequestClose): Run ends
+  /// after the current frame.
+  bool closeRequested() const;
   /// From now on SIGINT and SIGTERM (Ctrl+C in the terminal, a desktop's log-out) end the run as
   /// closing the window does: the current frame finishes, then the quit hook is delivered once
   /// and Run returns 0. The handlers only set a flag the loop reads (async-signal safe); a

@@ -139,22 +139,33 @@ void Text::SetWrap(bool wrap) {
   if (wrap != wrap_) wrap_ = wrap, dirty_ = true;
 }
 
+namespace {
+float g_textScale = 1.0f;
+}  // namespace
+
+void Text::SetGlobalScale(float scale) { g_textScale = std::clamp(scale, 1.0f, 2.0f); }
+float Text::globalScale() { return g_textScale; }
+
 const std::vector<TextQuad>& Text::Layout(const glm::vec2& size, const glm::vec2& pivot) {
   FollowKey();
-  if (!dirty_ && size == laidSize_ && pivot == laidPivot_ && lineSpacing == laidSpacing_ && minFontSize == laidMin_) return quads_;
+  if (!dirty_ && size == laidSize_ && pivot == laidPivot_ && lineSpacing == laidSpacing_ && minFontSize == laidMin_ &&
+      g_textScale == laidScale_)
+    return quads_;
   dirty_ = false;
   laidSize_ = size;
   laidPivot_ = pivot;
   laidSpacing_ = lineSpacing;
   laidMin_ = minFontSize;
-  float em = fontSize_;
+  laidScale_ = g_textScale;
+  float em = fontSize_ * g_textScale;
   LayoutAt(em, size, pivot);
   // Shrink to fit: 10 % smaller each time, never below minFontSize (a slack of half a unit keeps
-  // rounding from shrinking a text that fits). A word cut across lines does not fit either.
+  // rounding from shrinking a text that fits). A word cut across lines does not fit either. A
+  // text scaled up without a minFontSize shrinks back no further than its own size.
   constexpr float kSlack = 0.5f;
-  while (minFontSize > 0.0f && em > minFontSize &&
-         (brokeWord_ || extent_.x > size.x + kSlack || extent_.y > size.y + kSlack)) {
-    em = std::max(minFontSize, em * 0.9f);
+  const float floor = minFontSize > 0.0f ? std::min(minFontSize, em) : (g_textScale > 1.0f ? fontSize_ : 0.0f);
+  while (floor > 0.0f && em > floor && (brokeWord_ || extent_.x > size.x + kSlack || extent_.y > size.y + kSlack)) {
+    em = std::max(floor, em * 0.9f);
     LayoutAt(em, size, pivot);
   }
   shownFontSize_ = em;
@@ -213,7 +224,10 @@ void Text::LayoutAt(float em, const glm::vec2& size, const glm::vec2& pivot) {
     const Glyph& g = font.GetGlyph(cp);
     float kern = prevGlyph ? font.Kerning(*prevGlyph, prev, g, cp) * s : 0.0f;
     const float adv = g.advance * s;
-    if (wrap_ && width > 0.0f && !blank && penX > 0.0f && penX + kern + g.offset.x * s + g.size.x * s > width) {
+    // A glyph overflows when its ink or its advance passes the edge: the line's width counts
+    // advances, and an ideographic full stop's ink ends well before its advance does.
+    const float right = penX + kern + std::max(g.offset.x * s + g.size.x * s, adv);
+    if (wrap_ && width > 0.0f && !blank && penX > 0.0f && right > width) {
       if (canBreak) {
         // Move what follows the last break opportunity to a new line.
         lines.push_back(LineInfo{lineFirst, breakInk});

@@ -187,6 +187,8 @@ bool Strings::LoadTable(std::string_view language, std::string_view json, std::s
 std::size_t Strings::Load() {
   State& s = S();
   s.rootLoaded = AssetRoot::Generation();
+  // Each table's load relinks the language; the one in use must survive the tables before it.
+  const std::string wanted = s.language;
   s.tables.clear();
   std::error_code ec;
   const std::filesystem::path folder = AssetRoot::Root() / "strings";
@@ -207,6 +209,7 @@ std::size_t Strings::Load() {
     }
   }
   if (!s.tables.count(kSource)) log::Error("strings: no English table (strings/en.json); texts show their keys");
+  s.language = wanted;
   Relink();
   return s.tables.size();
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/assets/AssetRoot.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/Strings.hpp"
@@ -110,6 +111,17 @@ TEST_F(StringsTest, TextsBoundToKeysFollowALanguageSwitch) {
   Strings::SetLanguage("en");
   EXPECT_EQ(t.text(), "fixed") << "a text set by code is not re-read";
   EXPECT_TRUE(t.key().empty());
+}
+
+// The shipped tables, read again when the asset root moves (as the table checker moves it for a
+// moment), keep the language the player reads.
+TEST(StringsShippedTest, ReloadingKeepsTheLanguage) {
+  AssetRoot::SetRoot(CW_ASSETS_DIR);
+  ASSERT_TRUE(Strings::SetLanguage("zh-Hans"));
+  AssetRoot::SetRoot(CW_ASSETS_DIR);
+  EXPECT_EQ(tr("settings.title"), "设置");
+  EXPECT_EQ(Strings::Language(), "zh-Hans");
+  Strings::SetLanguage("en");
 }
 
 }  // namespace

@@ -111,11 +111,15 @@ def build_ui():
         node("fill", [rect((-10, -10), anchor_min=(0, 0), anchor_max=(1, 1)),
                       image("BarFill", GREEN, imageType="filled", fillMethod="horizontal", fillAmount=0)]),
     ])
+    # Why the build waits ("Workers busy with Glass Press"): shown in the bar's place, inside the
+    # panel, so it covers nothing the overlay does not already cover.
+    waiting = node("waiting", [rect((300, 64)), image("ButtonWhite", INK, imageType="sliced", border=20, raycastTarget=False)], [
+        node("Text", [rect((290, 62)), dict(text("", 26, "#FFFFFF"), minFontSize=20)])], active=False)
     content = node("content", [rect((420, 260))], [
         node("panel", [rect((330, 250), anchor=(0, 0.5), pivot=(0, 0.5)), image("Panel", imageType="sliced", border=44)]),
         node("layout", [rect((310, 230), anchor=(0, 0.5), pivot=(0, 0.5)),
                         {"type": "LayoutGroup", "direction": "vertical", "spacing": 8, "padding": [0, 10, 0, 10], "mainAlign": 0.5}],
-             [row, bar], position=[10, 0, 0]),
+             [row, bar, waiting], position=[10, 0, 0]),
         # The bolt finishes the build for an advertisement: an "AD" tag under it says so.
         node("Boost", [rect((110, 110), anchor=(1, 0.5), pivot=(1, 0.5)), image("Boost"), {"type": "Button"}], [
             node("ad", [rect((100, 50), anchor=(0.5, 0), pivot=(0.5, 1)),

@@ -208,7 +208,8 @@ std::optional<Script> ParseScript(std::string_view text, std::string_view source
       return std::nullopt;
     }
     if (kind == LineKind::Step) {
-      const bool recording = !script.steps.empty() ? script.steps.front().recorded.has_value() : step.recorded.has_value();
+      const ScriptStep& first = script.steps.empty() ? step : script.steps.front();
+      const bool recording = first.recorded && first.recorded->kind == RecordedStep::Kind::Recording;
       if (std::string problem = OrderProblem(step, script.steps.size(), recording); !problem.empty()) {
         if (error) *error = script.source + ":" + std::to_string(lineNo) + ": " + problem;
         return std::nullopt;

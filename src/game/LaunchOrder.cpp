@@ -81,6 +81,8 @@ constexpr std::array kFrame = {
     LaunchStep{"ADRewardMgr.Update", [] { ADRewardMgr::Instance().Update(); }},
     // Keeps "OfflineDate" current while playing, so a kill counts only the time really away.
     LaunchStep{"OfflineMgr.Update", [] { OfflineMgr::Instance().Update(); }},
+    // Keeps the car overlay's "Workers busy with ..." line true as the crew's errands change.
+    LaunchStep{"CarViewMgr.Update", [] { CarViewMgr::Instance().Update(); }},
 };
 }  // namespace
 

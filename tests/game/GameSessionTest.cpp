@@ -44,7 +44,7 @@ TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
       // sounds, which only listen, after every manager.
       "TextSettings.Apply", "SoundCues.Init"};
   const std::vector<std::string_view> frame = {"FacilityMgr.Update", "WorkerMgr.Update", "FacilityViewMgr.Update",
-                                               "ADRewardMgr.Update", "OfflineMgr.Update"};
+                                               "ADRewardMgr.Update", "OfflineMgr.Update", "CarViewMgr.Update"};
   // Every step, each once, in exactly this order: a dropped or moved step fails here.
   EXPECT_EQ(Names(InitOrder()), init);
   EXPECT_EQ(Names(FrameOrder()), frame);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/GameStateMgr.hpp"
+#include "core/Launch.hpp"
 #include "platform/time/Time.hpp"
 #include "sim/MaterialLedger.hpp"
 #include "sim/MilestoneRecorder.hpp"
@@ -91,6 +92,12 @@ SimResult RunSimulation(const SimOptions& o) {
       if (frameCpu > kHitchMs) ++hitches;
     }
     if (!bound) {
+      // The first frame starts the game; one that cannot play (tables missing or rejected, a
+      // port missing) would otherwise "pass" every hour with nothing happening.
+      if (Launch::HasInstance() && Launch::Instance().cannotPlay) {
+        result.error = "the game cannot start: " + Launch::Instance().cannotPlayReason;
+        return result;
+      }
       startupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
       startupCpuMs = ThreadCpuMs() - cpuStart;
       recorder.Bind(o.hours);

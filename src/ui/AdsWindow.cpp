@@ -201,7 +201,9 @@ void AdsWindow::OpenWindow(ADRewardType type, std::function<void()> action) {
 }
 
 void AdsWindow::OpenOfflineWindow(std::int64_t seconds) {
-  if (AdsWindow* win = Instance()) win->offlineTime = seconds;
+  // What is paid never passes the cap, whoever opens the window: the line says "paid for" it.
+  const std::int64_t cap = OfflineMgr::Instance().maxOffTime;
+  if (AdsWindow* win = Instance()) win->offlineTime = std::clamp<std::int64_t>(seconds, 0, cap);
   OpenWindow(ADRewardType::Offline, nullptr);
 }
 

@@ -2,6 +2,7 @@
 // moved, and the Debian package unpacked, each play a headless script from another folder with
 // the source tree hidden (a mount namespace lays an empty folder over it) to the expected save.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -44,7 +45,9 @@ const char* const kScript =
 
 class InstallTest : public ::testing::Test {
  protected:
-  fs::path tmp = fs::temp_directory_path() / ("cw-install-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  // Named by process too: two checkouts' suites may run at once on one machine.
+  fs::path tmp = fs::temp_directory_path() / ("cw-install-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                              "-" + std::to_string(::getpid()));
   void SetUp() override {
     fs::remove_all(tmp);
     fs::create_directories(tmp / "elsewhere");

@@ -130,6 +130,15 @@ TEST_F(AdsWindowTest, OfflineEarningsArrivingOverAnOpenOfferTakeTheWindow) {
   EXPECT_EQ(Shown(Panel(T::Offline).txtIron), "48");  // 600 s: two point capacities
 }
 
+// Opened with more time than the cap (a caller that did not cap it): paid, and said, up to the cap.
+TEST_F(AdsWindowTest, OfflineEarningsNeverPayPastTheCap) {
+  Run(60.0);
+  AdsWindow::OpenOfflineWindow(3 * 3600);
+  ASSERT_TRUE(WindowOpen());
+  EXPECT_EQ(Window().offlineTime, OfflineMgr::Instance().maxOffTime);
+  EXPECT_EQ(Shown(Panel(T::Offline).txtIron), "144");  // 1800 s: six point capacities
+}
+
 TEST_F(AdsWindowTest, GameKilledDuringTheAdvertisementPaysNothing) {
   Run(60.0);
   const int metal0 = Metal().ResCount();

@@ -29,9 +29,10 @@ class SimCommandTest : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
-  // Runs carworks with `args`; sim runs get the shipped assets.
+  // Runs carworks with `args`; sim runs get the shipped assets unless they name their own.
   int Run(const std::string& args) {
-    const std::string assets = args.rfind("sim", 0) == 0 ? std::string(" --assets ") + CW_ASSETS_DIR : "";
+    const bool ownAssets = args.find("--assets") != std::string::npos;
+    const std::string assets = args.rfind("sim", 0) == 0 && !ownAssets ? std::string(" --assets ") + CW_ASSETS_DIR : "";
     return cwtest::RunCommand(std::string(CW_CARWORKS_EXE) + " " + args + assets, dir_);
   }
   static std::string Read(const fs::path& p) { return cwtest::ReadFile(p); }
@@ -107,6 +108,16 @@ TEST_F(SimCommandTest, ABrokenSaveStopsTheCheckedRunAtItsFirstFrameAndStaysUntou
 
   // Without --check the same save plays on.
   EXPECT_EQ(Run("sim --hours 0.05 --data-dir " + save.string()), 0) << Err();
+}
+
+// A game that cannot start plays nothing: the run must fail with the reason, one run or several,
+// instead of reporting hours in which nothing happened.
+TEST_F(SimCommandTest, AGameThatCannotStartFailsTheRunWithTheReason) {
+  fs::create_directories(dir_ / "no-tables");
+  for (const std::string runs : {"", " --runs 2 --jobs 2"}) {
+    EXPECT_EQ(Run("sim --hours 0.05 --assets " + (dir_ / "no-tables").string() + runs), 1) << runs;
+    EXPECT_NE(Err().find("the game cannot start: design table"), std::string::npos) << runs << ": " << Err();
+  }
 }
 
 TEST_F(SimCommandTest, SeveralRunsReportTheirSpreadInSeedOrder) {

@@ -64,8 +64,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, python3-matplotlib")
+# The game speaks Chinese too (chosen from the locale), so a face covering it is a dependency;
+# fontconfig finds whichever of these is installed.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-wqy-microhei | fonts-noto-cjk | fonts-wqy-zenhei")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-matplotlib")
 
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Debian's directories are root-owned 0755 and its files 0644/0755, whatever the build's umask.

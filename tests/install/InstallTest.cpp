@@ -101,6 +101,7 @@ TEST_F(InstallTest, TheDebianPackageUnpacksPlaysAndPassesLintian) {
   EXPECT_NE(depends.output.find("libglfw3"), std::string::npos) << depends.output;
   EXPECT_NE(depends.output.find("libsqlite3"), std::string::npos) << depends.output;
   EXPECT_NE(depends.output.find("fonts-dejavu-core"), std::string::npos) << depends.output;
+  EXPECT_NE(depends.output.find("fonts-wqy-microhei | fonts-noto-cjk"), std::string::npos) << depends.output;
 
   const ShellRun unpack = Shell("dpkg-deb -x " + Quote(deb) + " " + Quote(tmp / "root"));
   ASSERT_EQ(unpack.status, 0) << unpack.output;

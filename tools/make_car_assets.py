@@ -350,14 +350,14 @@ def showcase_window():
                 {"type": "Text", "textKey": "showcase.title", "fontSize": 80, "fontStyle": "bold", "color": INK}]},
             {"name": "txtSub", "position": [0, -62, 0], "components": [
                 {"type": "RectTransform", "size": [840, 70]},
-                {"type": "Text", "textKey": "showcase.line", "fontSize": 44, "color": METAL_DARK}]}]}
+                {"type": "Text", "textKey": "showcase.line", "fontSize": 44, "color": "#4A4F5C"}]}]}
     button = {"name": "btnNext", "position": [0, 0, 0], "components": [
         {"type": "RectTransform", "size": [640, 200]},
         {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": "#14C819"},
         {"type": "Button"}],
         "children": [{"name": "txt", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
-            {"type": "Text", "textKey": "showcase.park", "fontSize": 84, "fontStyle": "bold", "color": "#FFFFFF"}]}]}
+            {"type": "Text", "textKey": "showcase.park", "fontSize": 84, "fontStyle": "bold", "color": "#14152B"}]}]}
     footer = {"name": "Footer", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "size": [0, 640]},
         {"type": "Image", "sprite": "UI/White", "color": "#1F2740"}]}

@@ -9,6 +9,8 @@ import os
 import re
 
 INK, CREAM, GREEN, BLUE, YELLOW, RED, GREY = "#2B2D42", "#FFF8EC", "#14C819", "#457BFF", "#FFBF4C", "#E63946", "#898989"
+# Text on the bright fills and quiet text on cream, dark enough for 4.5:1 (tools/make_ui_windows.py).
+ON_FILL, QUIET = "#14152B", "#66666B"
 
 
 def rect(size, anchor=None, pivot=None, stretch=False):
@@ -68,9 +70,9 @@ def button(name, label, size, position, color, font=60, icon=None):
     children = []
     if icon:
         children.append(image("icon", icon, [size[1] - 40, size[1] - 40], position=[-size[0] / 2 + size[1] / 2 + 10, 0]))
-        children.append(text("Text", label, [size[0] - size[1], size[1]], font, "#FFFFFF", position=[size[1] / 2 - 10, 0], bold=True))
+        children.append(text("Text", label, [size[0] - size[1], size[1]], font, ON_FILL, position=[size[1] / 2 - 10, 0], bold=True))
     else:
-        children.append(text("Text", label, size, font, "#FFFFFF", bold=True))
+        children.append(text("Text", label, size, font, ON_FILL, bold=True))
     return node(name, [rect(size), {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": color},
                        {"type": "Button", "pressedScale": 0.95}], children, position)
 
@@ -91,7 +93,8 @@ PANEL_W, PANEL_H = 900, 1240
 def panel(name, title, icon, lines, amounts=False, offline=False):
     # Heights in the panel's units (the shared BG is PANEL_H tall, centred on 0).
     if offline:
-        icon_y, icon_size, desc_y = 300, 260, 90
+        # Description and time line kept apart even with large text (each may take two lines).
+        icon_y, icon_size, desc_y = 300, 260, 114
     elif amounts:
         icon_y, icon_size, desc_y = 290, 300, 40
     else:
@@ -99,13 +102,13 @@ def panel(name, title, icon, lines, amounts=False, offline=False):
     children = [
         text("Title", title, [820, 110], 78, INK, position=[0, 520], bold=True),
         image("Icon", icon, [icon_size, icon_size], position=[0, icon_y]),
-        text("Desc", lines, [800, 130], 48, INK, position=[0, desc_y], wrap=True),
+        text("Desc", lines, [800, 116 if offline else 130], 48, INK, position=[0, desc_y], wrap=True),
     ]
     if amounts:
         children.append(amount("Iron", "Metal", [-180, -130]))
         children.append(amount("glass", "Glass", [180, -130]))
     if offline:
-        children.append(text("Time", "Away 0 s · paid for 00:00 (at most 30:00)", [860, 110], 42, GREY, position=[0, -10], wrap=True))
+        children.append(text("Time", "Away 0 s · paid for 00:00 (at most 30:00)", [860, 110], 42, QUIET, position=[0, -2], wrap=True))
         children.append(button("button", "ads.watch_double", [620, 160], [0, -330], GREEN))
         children.append(button("btnCollect", "offline.collect", [620, 140], [0, -490], BLUE, font=56))
     else:
@@ -148,7 +151,7 @@ def offer(name, icon, y):
         node("bg", [rect([180, 180], anchor=[0.5, 1], pivot=[0.5, 1]), {"type": "Image", "sprite": "UI/Circle", "color": YELLOW}], [
             image("icon", icon, [140, 140]),
             node("ad", [rect([70, 70], anchor=[1, 1], pivot=[1, 1]), {"type": "Image", "sprite": "UI/Circle", "color": GREEN}], [
-                text("Text", "ad.mark", [70, 70], 30, "#FFFFFF", bold=True)], position=[10, 10]),
+                text("Text", "ad.mark", [70, 70], 30, ON_FILL, bold=True)], position=[10, 10]),
         ]),
         node("TextBack", [rect([170, 54], anchor=[0.5, 0], pivot=[0.5, 0]), {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": INK}], []),
         text("Text", "05:00", [170, 54], 38, "#FFFFFF", bold=True, position=[0, -88]),
@@ -159,7 +162,7 @@ def badge(name, icon, y):
     # A running reward: its icon and the run's remaining time.
     return node(name, [rect([220, 100]), {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": BLUE}], [
         image("icon", icon, [80, 80], position=[-62, 0]),
-        text("Text", "02:00", [140, 90], 42, "#FFFFFF", position=[38, 0], bold=True),
+        text("Text", "02:00", [140, 90], 42, ON_FILL, position=[38, 0], bold=True),
     ], position=[0, y], active=False)
 
 
@@ -203,7 +206,7 @@ stand_in_ad = {
         node("Card", [rect([900, 1000]), {"type": "Image", "sprite": "UI/Panel", "imageType": "sliced", "border": 44}], [
             image("Car", "Zadazi1004", [560, 560], position=[0, 150]),
             text("Title", "standin.title_rewarded", [840, 110], 70, INK, position=[0, -220], bold=True),
-            text("Line", "standin.line_rewarded", [840, 80], 46, GREY, position=[0, -320]),
+            text("Line", "standin.line_rewarded", [840, 80], 46, QUIET, position=[0, -320]),
         ], position=[0, 120]),
         node("Countdown", [rect([600, 120], anchor=[0.5, 0], pivot=[0.5, 0])], [
             text("Text", "Reward in 2", [600, 120], 60, "#FFFFFF", bold=True)], position=[0, 260]),

@@ -367,15 +367,24 @@ def main():
     icon("MMetalPoint", lambda c: (ingot(c, 44, 92, 0.8), ingot(c, 84, 92, 0.8), ingot(c, 64, 62, 0.8),
                                    draw(c, seg(86, 20, 112, 46, 5), BRICK, width=3), draw(c, arc(88, 44, 26, 5, 60, 150), METAL_DARK, width=3)), out)
     icon("MGlassPoint", lambda c: (draw(c, poly([(8, 112), (120, 112), (92, 70), (64, 58), (36, 70)]), SAND), pane(c, 64, 50, 22, 30, GLASS, -8)), out)
-    icon("MResearchers", lambda c: head(c, 64, 52), out)
+    def boot(c):
+        # Training Lab: workers walk faster - a work boot with speed lines behind it.
+        for y, x0 in ((48, 8), (66, 2), (84, 12)):
+            c.fill(*seg(x0, y, x0 + 26, y, 4), METAL_DARK)
+        draw(c, poly([(52, 22), (80, 22), (82, 70), (118, 84), (118, 104), (46, 104), (46, 60)]), ORANGE)
+        draw(c, rbox(82, 108, 38, 6, 3), INK, width=0)
+        for y in (38, 52):
+            c.fill(*seg(58, y, 76, y, 2.5), INK)
+    icon("MResearchers", boot, out)
 
-    def flask(c):
-        draw(c, poly([(52, 18), (76, 18), (76, 50), (106, 108), (22, 108), (52, 50)]), WHITE)
-        c.fill(*poly([(40, 78), (88, 78), (102, 104), (26, 104)]), GREEN)
-        for x, y, r in ((56, 92, 5), (72, 86, 4), (64, 64, 3)):
-            c.fill(*circle(x, y, r), WHITE, 0.9)
-        draw(c, rbox(64, 18, 18, 5, 2), METAL_DARK, width=3)
-    icon("MResearchUnits", flask, out)
+    def crew(c):
+        # Staff Office: one more worker per level - a second worker joins the first, with a plus.
+        head(c, 44, 58, hat=YELLOW)
+        head(c, 84, 50, hat=ORANGE)
+        draw(c, circle(106, 26, 16), GREEN)
+        c.fill(*seg(98, 26, 114, 26, 3), WHITE)
+        c.fill(*seg(106, 18, 106, 34, 3), WHITE)
+    icon("MResearchUnits", crew, out)
 
     def press(c):
         draw(c, rbox(64, 110, 52, 8, 3), METAL_DARK)

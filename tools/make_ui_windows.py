@@ -20,6 +20,15 @@ GREEN = "#14C819"
 BLUE = "#457BFF"
 YELLOW = "#FFBF4C"
 GREY = "#898989"
+# Text on the bright fills (green, blue, yellow, grey): white reaches only 1.6 to 3.8:1 on them,
+# this deep ink 4.7:1 and more on every one (tests/ui/TextContrastTest.cpp).
+ON_FILL = "#14152B"
+# Quiet text on cream: GREY itself reaches only 3.3:1 there.
+QUIET = "#66666B"
+# The level tag on white: the interface blue, darkened to 5.8:1.
+LINK_BLUE = "#2E5BD8"
+# What a locked facility waits for: the paint red, darkened to 5.6:1 on white.
+NEED_RED = "#C62834"
 PAINT = "#E63946"
 
 MIN_TEXT = 48  # reference pixels; the top bar's figures, the smallest text anywhere
@@ -177,7 +186,8 @@ def loading_window():
 def main_button(name, label, sprite, color, pos, extra=None):
     return node(name, [rect((380, 250)), image("ButtonWhite", color, sliced=52), button(pressedScale=0.95), pulse()], [
         node("Icon", [rect((160, 126)), image(sprite, raycast=False, preserve=True)], pos=(0, 42)),
-        node("Label", [rect((360, 80)), text(label, 58, WHITE, bold=True, wrap=False, fit=True)], pos=(0, -72)),
+        node("Label", [rect((360, 80)), text(label, 58, ON_FILL, bold=True, wrap=False, fit=True)],
+             pos=(0, -72)),
         node("New", [rect((130, 130), anchor=(1, 1)), image("New", raycast=False, preserve=True)], pos=(-16, -16)),
     ] + (extra or []), pos=pos)
 
@@ -203,7 +213,7 @@ def offer(name, sprite, gives):
 def boost(name, sprite):
     """A running boost: its picture and the time it still lasts."""
     # Wide enough for "02:00" at the smallest text size beside the picture.
-    return node(name, [rect((250, STRIP_H)), image("PanelDark", sliced=44, raycast=False)], [
+    return node(name, [rect((250, STRIP_H)), image("ButtonWhite", INK, sliced=52, raycast=False)], [
         node("icon", [rect((80, 80), anchor=(0, 0.5), pivot=(0, 0.5)), image(sprite, raycast=False, preserve=True)],
              pos=(10, 0)),
         node("Text", [rect((150, 80), anchor=(1, 0.5), pivot=(1, 0.5)),
@@ -281,7 +291,8 @@ def msg_tip_window():
 def rate_window():
     def choice(name, label, color, x):
         return node(name, [rect((360, 160)), image("ButtonWhite", color, sliced=52), button()], [
-            node("Text", [rect((340, 140)), text(label, 60, WHITE, bold=True, wrap=False)])], pos=(x, -190))
+            node("Text", [rect((340, 140)), text(label, 60, ON_FILL, bold=True, wrap=False)])],
+                    pos=(x, -190))
     return window("RateWindow", {"windowType": MODAL, "mask": True, "openAnimType": ANIM_SCALE_ALPHA,
                                  "closeAnimType": ANIM_ALPHA, "animTime": 0.2}, [
         node("Root", [rect((940, 760)), image("Panel", sliced=44)], [
@@ -336,13 +347,13 @@ def facility_row():
     """Title across the top; below it the description and, on the right, the build button."""
     build = node("build button", [rect((400, 200), anchor=(1, 0), pivot=(1, 0)), image("ButtonWhite", GREEN, sliced=52),
                                   button()], [
-        node("state", [rect((370, 116)), text("facility.build", 52, WHITE, bold=True, fit=True)], pos=(0, 36)),
+        node("state", [rect((370, 116)), text("facility.build", 52, ON_FILL, bold=True, fit=True)], pos=(0, 36)),
         # Each cost figure sits right of its material's icon.
         node("glassIcon", [rect((60, 60)), image("Glass", raycast=False, preserve=True)], pos=(-140, -56)),
-        node("glassCount", [rect((110, 70)), text("0", MIN_TEXT, WHITE, bold=True, align="middleLeft", wrap=False, fit=True)],
+        node("glassCount", [rect((110, 70)), text("0", MIN_TEXT, ON_FILL, bold=True, align="middleLeft", wrap=False, fit=True)],
              pos=(-45, -56)),
         node("metalIcon", [rect((60, 60)), image("Metal", raycast=False, preserve=True)], pos=(40, -56)),
-        node("metalCoount", [rect((110, 70)), text("0", MIN_TEXT, WHITE, bold=True, align="middleLeft", wrap=False, fit=True)],
+        node("metalCoount", [rect((110, 70)), text("0", MIN_TEXT, ON_FILL, bold=True, align="middleLeft", wrap=False, fit=True)],
              pos=(135, -56)),
         # Inside the button's corner, clear of the row's title above it and of the caption.
         node("upgrade", [rect((56, 56), anchor=(0, 1)), image("Clock", raycast=False, preserve=True)], pos=(36, -34),
@@ -354,7 +365,7 @@ def facility_row():
     ], pos=(-20, 20))
     return node("FacilityItem", [rect((960, 310)), image("White", WHITE, raycast=False)], [
         node("Icon", [rect((170, 170), anchor=(0, 0.5), pivot=(0, 0.5)), image(raycast=False, preserve=True)], pos=(24, 16)),
-        node("LV", [rect((170, 64), anchor=(0, 0), pivot=(0, 0)), text("Lv1", MIN_TEXT, BLUE, bold=True, wrap=False, fit=True)],
+        node("LV", [rect((170, 64), anchor=(0, 0), pivot=(0, 0)), text("Lv1", MIN_TEXT, LINK_BLUE, bold=True, wrap=False, fit=True)],
              pos=(24, 10)),
         node("title", [rect((700, 76), anchor=(0, 1), pivot=(0, 1)),
                        text("", 58, INK, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(214, -12)),
@@ -362,7 +373,7 @@ def facility_row():
                          text("", MIN_TEXT, "#5A5C70", align="upperLeft", fit=True)], pos=(214, 20)),
         # In place of the description while the facility is locked: what it waits for.
         node("Need", [rect((300, 200), anchor=(0, 0), pivot=(0, 0)),
-                      text("facility.need", MIN_TEXT, PAINT, bold=True, align="upperLeft", fit=True)], pos=(214, 20), active=False),
+                      text("facility.need", MIN_TEXT, NEED_RED, bold=True, align="upperLeft", fit=True)], pos=(214, 20), active=False),
         build,
         node("NEW", [rect((120, 120), anchor=(0, 1)), image("New", raycast=False, preserve=True)], pos=(68, -34),
              active=False),
@@ -382,12 +393,12 @@ def car_row():
     status = node("condition button", [rect(area["size"], anchor=area["anchor"], pivot=area["pivot"]),
                                        image("ButtonWhite", GREY, sliced=52, raycast=False)], [
         node("Complete", [stretch()], [
-            node("txtNeed", [rect((660, 150)), text("status.under_construction", 56, WHITE, bold=True, fit=True)])]),
+            node("txtNeed", [rect((660, 150)), text("status.under_construction", 56, ON_FILL, bold=True, fit=True)])]),
         node("NeddPre", [stretch(), image("ButtonWhite", GREY, sliced=52, raycast=False)], [
-            node("txtNeed", [rect((660, 150)), text("facility.need", 56, WHITE, bold=True, fit=True)])], active=False),
+            node("txtNeed", [rect((660, 150)), text("facility.need", 56, ON_FILL, bold=True, fit=True)])], active=False),
         node("NeedFac", [stretch(), image("ButtonWhite", GREY, sliced=52, raycast=False)], [
             node("Caption", [rect((230, 150), anchor=(0, 0.5), pivot=(0, 0.5)),
-                             text("car.needs_facilities", 56, WHITE, bold=True, align="middleLeft")], pos=(30, 0)),
+                             text("car.needs_facilities", 56, ON_FILL, bold=True, align="middleLeft")], pos=(30, 0)),
             node("fac", [rect((420, 130), anchor=(1, 0.5), pivot=(1, 0.5)),
                          {"type": "LayoutGroup", "direction": "horizontal", "spacing": 12, "mainAlign": 0}], [
                 node("img", [rect((110, 110)), image(raycast=False, preserve=True)], active=False)], pos=(-20, 0)),
@@ -395,7 +406,7 @@ def car_row():
     ], pos=(214, 22))
     build = node("build button", [rect(area["size"], anchor=area["anchor"], pivot=area["pivot"]),
                                   image("ButtonWhite", GREEN, sliced=52), button()], [
-        node("Text", [rect((660, 150)), text("car.build", 60, WHITE, bold=True)]), ad_mark()], pos=(214, 22))
+        node("Text", [rect((660, 150)), text("car.build", 60, ON_FILL, bold=True)]), ad_mark()], pos=(214, 22))
     return node("CarItem", [rect((960, 290)), image("White", WHITE, raycast=False)], [
         node("Icons", [rect((180, 180), anchor=(0, 0.5), pivot=(0, 0.5))], [
             node("imgPart", [rect((170, 170)), image(raycast=False, preserve=True)])], pos=(20, 0)),
@@ -442,24 +453,25 @@ def settings_window():
                            text(label, 60, WHITE, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(36, 0)),
             node("btnToggle", [rect((width, 130), anchor=(1, 0.5), pivot=(1, 0.5)), image("ButtonWhite", color, sliced=52),
                                button()], [
-                node("Text", [rect((width - 20, 110)), text(caption, 60, WHITE, bold=True, wrap=False, fit=True)])],
+                node("Text", [rect((width - 20, 110)), text(caption, 60, ON_FILL, bold=True, wrap=False, fit=True)])],
                  pos=(-24, 0)),
         ])
     return window("SettingsWindow", {"windowType": MODAL, "mask": True, "group": 1, "closeOnEmpty": True,
                                      "openAnimType": ANIM_SCALE_ALPHA, "closeAnimType": ANIM_SCALE_ALPHA,
                                      "animTime": 0.2}, [
-        node("Root", [rect((940, 1020)), image("Panel", sliced=44)], [
+        node("Root", [rect((940, 1120)), image("Panel", sliced=44)], [
             node("Top", [rect((0, 160), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1))], [
                 node("Title", [rect((640, 140)), text("settings.title", 76, INK, bold=True, wrap=False)]),
                 close_button((-12, -10)),
             ]),
             # One row per setting; later settings add rows here.
-            node("Rows", [rect((860, 570), anchor=(0.5, 1), pivot=(0.5, 1)),
+            node("Rows", [rect((860, 770), anchor=(0.5, 1), pivot=(0.5, 1)),
                           {"type": "LayoutGroup", "direction": "vertical", "spacing": 30}],
                  [toggle_row("Effects", "settings.effects"), toggle_row("Music", "settings.music"),
+                  toggle_row("LargeText", "settings.large_text"),
                   # The language's own name: the code writes it.
                   toggle_row("Language", "settings.language", "English", BLUE, 320)], pos=(0, -190)),
-            node("Version", [rect((860, 90), anchor=(0.5, 0), pivot=(0.5, 0)), text("settings.version", MIN_TEXT, GREY, wrap=False)],
+            node("Version", [rect((860, 90), anchor=(0.5, 0), pivot=(0.5, 0)), text("settings.version", MIN_TEXT, QUIET, wrap=False)],
                  pos=(0, 50)),
         ])])
 

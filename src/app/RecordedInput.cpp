@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "app/Fingerprint.hpp"
+#include "core/SaveTransfer.hpp"
+
 namespace cw {
 
 namespace {
@@ -91,6 +94,20 @@ bool ReadHeader(const nlohmann::json& j, RecordingHeader* h, std::string* what) 
     return false;
   }
   h->saveKeys = static_cast<int>(keys->get<std::uint64_t>());
+  if (const auto start = j.find("start"); start != j.end()) {
+    std::string why;
+    auto entries = start->is_object() ? ParseSaveJson(start->dump(), &why) : std::nullopt;
+    if (!entries) {
+      *what = "\"start\" must be the save the session began from: " + (why.empty() ? std::string("not an object") : why);
+      return false;
+    }
+    // An edited save would replay a game the recording never saw.
+    if (SaveFingerprint(*entries) != h->save) {
+      *what = "\"start\" is not the save its fingerprint names";
+      return false;
+    }
+    h->start = std::move(*entries);
+  }
   return true;
 }
 

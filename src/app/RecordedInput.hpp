@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/SaveValue.hpp"
+
 namespace cw {
 
 /// What a replay must match before it starts: the build's assets and tables, the session's
@@ -28,6 +30,8 @@ struct RecordingHeader {
   int width = 1080, height = 1920;  // screen pixels at the start
   std::string save;  // SaveFingerprint of the save the session started from
   int saveKeys = 0;  // its number of keys (for the refusal's text)
+  /// That save itself, when it held any key: a replay puts it into an empty data folder.
+  std::optional<SaveEntries> start;
 };
 
 struct RecordedStep {

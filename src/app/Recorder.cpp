@@ -8,6 +8,7 @@
 #include "app/Fingerprint.hpp"
 #include "app/Script.hpp"
 #include "core/LocalSave.hpp"
+#include "core/SaveTransfer.hpp"
 #include "game/GameSession.hpp"
 #include "platform/camera/Camera.hpp"
 #include "platform/compat/FormatDouble.hpp"
@@ -106,7 +107,16 @@ bool SessionRecorder::Begin(std::string* error) {
   AppendNumber(line_, c.clockStart.value_or(0.0));
   line_ += std::string(", \"ads\": \"") + (c.adsAvailable ? "available" : "unavailable") + "\"";
   line_ += ", \"screen\": [" + std::to_string(width_) + ", " + std::to_string(height_) + "]";
-  line_ += ", \"save\": \"" + SaveFingerprint(start_) + "\", \"keys\": " + std::to_string(start_.size()) + "}";
+  line_ += ", \"save\": \"" + SaveFingerprint(start_) + "\", \"keys\": " + std::to_string(start_.size());
+  if (!start_.empty()) {
+    // The save itself, on this one line, so the recording replays without the player's files.
+    try {
+      line_ += ", \"start\": " + nlohmann::json::parse(ExportSaveJson(start_)).dump();
+    } catch (const nlohmann::json::exception&) {
+      eng::log::Warning("recording: the save holds a text that is not UTF-8; replay it in a data folder holding that save");
+    }
+  }
+  line_ += '}';
   WriteLine(line_);
   timeScale_ = 1.0f;
   NoteTimeScale();

@@ -4,7 +4,9 @@
 
 #include "app/Fingerprint.hpp"
 #include "app/Script.hpp"
+#include "core/DataFolderLock.hpp"
 #include "core/LocalSave.hpp"
+#include "core/SaveStore.hpp"
 #include "game/GameSession.hpp"
 #include "platform/camera/Camera.hpp"
 #include "platform/input/Pointer.hpp"
@@ -50,6 +52,29 @@ std::string ReplayRefusal(const RecordingHeader& h, const std::filesystem::path&
   return {};
 }
 
+std::string PlaceStartSave(const RecordingHeader& h, const std::filesystem::path& dataDir) {
+  if (!h.start || h.start->empty()) return {};
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  std::string error;
+  DataFolderLock lock;
+  if (!lock.Acquire(dataDir, DataFolderLock::Mode::Exclusive, &error)) return error;
+  const std::filesystem::path db = dataDir / LocalSave::kFileName;
+  if (std::filesystem::exists(db, ec) || std::filesystem::is_symlink(db, ec)) {
+    SaveStore store;
+    SaveEntries held;
+    if (store.Open(db.string(), SaveStore::Journal::Wal, SaveStore::Access::ReadOnly, &error) != SaveStore::OpenResult::ReadOnly ||
+        !store.ReadAll(&held, &error))
+      return "cannot read the save store " + db.string() + ": " + error;
+    if (!held.empty()) return {};
+  }
+  const LocalSave::OpenResult opened = LocalSave::OpenChecked(db, &error);
+  const bool ok = opened == LocalSave::OpenResult::Ok && LocalSave::ReplaceAll(*h.start, &error);
+  LocalSave::Close();
+  if (!ok) return "cannot put the recorded session's save into " + db.string() + ": " + (error.empty() ? "read-only" : error);
+  return {};
+}
+
 void ApplyRecordingSettings(const RecordingHeader& h, SessionConfig& config) {
   config.seed = h.seed;
   config.clockStart = h.clock;
@@ -66,7 +91,8 @@ bool Replay::CheckStart(std::string* refusal) const {
   if (refusal)
     *refusal = "the recorded session began from another save (" + std::to_string(header_.saveKeys) + " keys, fingerprint " +
                header_.save + "); this data folder holds " + std::to_string(here.size()) + " keys (fingerprint " + print +
-               "): replay into a data folder holding the save it began from";
+               (header_.start ? "): replay into an empty data folder, which is given the save the recording carries"
+                              : "): replay into a data folder holding the save it began from");
   return false;
 }
 

@@ -6,7 +6,8 @@
 // key with the value recorded and the value replayed.
 //
 // Before anything runs, a recording made with other assets or design tables is refused, and so is
-// a data folder that does not hold the save the recorded session began from.
+// a data folder that does not hold the save the recorded session began from (an empty one is
+// given that save, which the recording carries).
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -28,6 +29,10 @@ std::optional<RecordingHeader> ReadRecordingHeader(const std::string& path);
 /// Why this build may not replay the recording (its assets or tables differ, or cannot be read),
 /// or empty. A differing game version is only logged: the checks at the end tell whether it matters.
 std::string ReplayRefusal(const RecordingHeader& header, const std::filesystem::path& assets);
+/// Puts the save the recorded session began from into `dataDir` when the recording carries one
+/// and the folder holds no save yet; a folder holding a save is never changed (Replay::CheckStart
+/// then tells whether it is the right one). Empty, or why the save could not be put there.
+std::string PlaceStartSave(const RecordingHeader& header, const std::filesystem::path& dataDir);
 /// The recorded session's settings: seed, wall clock, advertisements.
 void ApplyRecordingSettings(const RecordingHeader& header, SessionConfig& config);
 

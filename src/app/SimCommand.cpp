@@ -118,14 +118,16 @@ void PrintSpread(const nlohmann::ordered_json& spread, int runs) {
 fs::path ToolsDir() { return cw::install::FindTools(cw::install::ExecutableDir(), CW_TOOLS_DIR); }
 
 // The plots and report.html come from the plotting script; without it the data files still stand.
-void RenderReport(const fs::path& dir) {
+// `compare` (may be empty): a second report folder drawn over this one.
+void RenderReport(const fs::path& dir, const std::string& compare) {
   const fs::path script = ToolsDir() / "sim_report.py";
   // Debian's interpreter is the one setup.sh gives matplotlib to; another python3 may lack it.
   const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-  const std::string cmd = python + " '" + script.string() + "' '" + dir.string() + "'";
-  // The directory comes from the command line: refuse quotes rather than let it reshape the command.
-  if (dir.string().find('\'') != std::string::npos) {
-    std::cerr << "carworks sim: the report directory name contains a quote; plots not drawn\n";
+  std::string cmd = python + " '" + script.string() + "' '" + dir.string() + "'";
+  if (!compare.empty()) cmd += " --compare '" + compare + "'";
+  // The folders come from the command line: refuse quotes rather than let them reshape the command.
+  if (dir.string().find('\'') != std::string::npos || compare.find('\'') != std::string::npos) {
+    std::cerr << "carworks sim: a report folder name contains a quote; plots not drawn\n";
     return;
   }
   if (std::system(cmd.c_str()) != 0)
@@ -164,7 +166,7 @@ int RunOne(const SimCommandOptions& o) {
               << v["state"].get<std::string>() << "\n";
     return 1;
   }
-  if (!o.report.empty() && !o.child) RenderReport(o.report);
+  if (!o.report.empty() && !o.child) RenderReport(o.report, o.compare);
   return 0;
 }
 
@@ -271,7 +273,7 @@ int RunMany(const SimCommandOptions& o, const char* exe) {
     // The first run's timeline stands for the group in the plots; the spread covers all of them.
     WriteFile(root / "summary.json", combined.dump(2) + "\n");
     WriteFile(root / "timeline.csv", ReadFile(root / "runs" / ("seed-" + std::to_string(o.run.seed)) / "timeline.csv"));
-    RenderReport(root);
+    RenderReport(root, o.compare);
   } else {
     std::error_code ec;
     fs::remove_all(root, ec);
@@ -302,6 +304,9 @@ CLI::App* AddSimCommand(CLI::App& app, SimCommandOptions& o) {
   sim->add_option("--runs", o.runs, "Runs with consecutive seeds (default 1)")->check(CLI::Range(1, kMaxRuns));
   sim->add_option("--jobs", o.jobs, "Processes running at once (default 1)")->check(CLI::Range(1, 64));
   sim->add_option("--report", o.report, "Write summary.json, timeline.csv, perf.json, the plots and report.html here");
+  sim->add_option("--compare", o.compare,
+                  "With --report: draw this earlier report folder's figures over the run's (another player or asset folder)")
+      ->check(CLI::ExistingDirectory);
   sim->add_flag("--check", o.run.check, "Check the game's rules after every frame; stop at the first violation (exit 1)");
   sim->add_option("--assets", o.run.assets, "Asset folder (default: the shipped assets)")->check(CLI::ExistingDirectory);
   sim->add_option("--data-dir", o.run.dataDir, "Continue the save in DIR (played on a copy; DIR is not changed)")

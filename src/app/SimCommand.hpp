@@ -12,6 +12,8 @@ struct SimCommandOptions {
   int runs = 1;
   int jobs = 1;
   std::string report;
+  /// A report folder whose figures the report draws over this run's (empty: none).
+  std::string compare;
   /// Internal: one run of a multi-run, started by the parent process.
   bool child = false;
 };

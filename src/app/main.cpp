@@ -162,6 +162,10 @@ int RunReplay(const RunOptions& o, const cw::RecordingHeader& header) {
     eng::log::Warning("carworks: a replay plays as recorded; --seed, --clock, --frames and --seconds are ignored");
   cw::SessionConfig config = SessionFor(o, "replay");
   cw::ApplyRecordingSettings(header, config);
+  if (const std::string why = cw::PlaceStartSave(header, config.dataDir); !why.empty()) {
+    std::cerr << "carworks: " << *o.script << " cannot be replayed: " << why << "\n";
+    return 1;
+  }
   cw::GameSession session(std::move(config));
   session.Start();
   if (!session.refusal().empty()) {
@@ -284,7 +288,13 @@ int RunWindow(const RunOptions& o) {
   // it then follows play.
   cw::SessionConfig config = SessionFor(o, "window");
   if (o.record) cw::PrepareForRecording(config);
-  if (recording) cw::ApplyRecordingSettings(*recording, config);
+  if (recording) {
+    cw::ApplyRecordingSettings(*recording, config);
+    if (const std::string why = cw::PlaceStartSave(*recording, config.dataDir); !why.empty()) {
+      std::cerr << "carworks: " << *o.script << " cannot be replayed: " << why << "\n";
+      return 1;
+    }
+  }
   cw::GameSession session(std::move(config));
   std::optional<cw::SessionRecorder> recorder;
   if (o.record) recorder.emplace(session, *o.record);

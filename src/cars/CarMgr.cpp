@@ -6,6 +6,7 @@
 
 #include "cars/CarPartData.hpp"
 #include "core/LocalSave.hpp"
+#include "economy/FacilityMgr.hpp"
 #include "economy/GameServices.hpp"
 #include "platform/compat/MapView.hpp"
 #include "platform/log/Log.hpp"
@@ -116,6 +117,13 @@ CarPartData* CarMgr::GetCarParttDataByID(int id) const {
 int CarMgr::RealCarLevelOf(int carLevel) {
   const int model = carLevel % 2;
   return model != 0 ? model : 2;
+}
+
+const FacilityData* CarMgr::FacilityAheadOf(const CarPartData& part) {
+  if (part.State() != BuildingState::Building) return nullptr;
+  bool unassigned = false;
+  for (const auto& [type, record] : part.BuildDataDic()) unassigned = unassigned || record->TaskLeftCount() > 0;
+  return unassigned ? FacilityMgr::Instance().GetAnyBuildingFacility() : nullptr;
 }
 
 bool CarMgr::IsBuildingCar() const {

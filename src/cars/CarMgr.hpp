@@ -9,6 +9,8 @@
 
 namespace cw {
 
+class FacilityData;
+
 class CarPartData;
 
 class CarMgr : public Singleton<CarMgr> {
@@ -41,6 +43,10 @@ class CarMgr : public Singleton<CarMgr> {
   bool IsBuildingCar() const;
   /// The first Building part that still has units to hand out.
   CarPartData* GetAnyBuildingCarPart() const;
+  /// The facility whose material the crew fetches instead while `part` is Building with units
+  /// nobody was sent for: workers take facility material first, so such a part waits until that
+  /// facility's last units are promised. Null when the part is not waiting on a facility.
+  static const FacilityData* FacilityAheadOf(const CarPartData& part);
   /// Share of the whole car built, walking parts in order up to the first one not begun.
   float GetBuildAllProgress() const;
   /// How many parts of the current car are complete (BuildOver).

@@ -41,7 +41,15 @@ eng::Node* ObjectPool::IdleList::PopFront() {
   return o;
 }
 
-void ObjectPool::IdleList::PushBack(eng::Node* o) { items.emplace_back(o); }
+void ObjectPool::IdleList::PushBack(eng::Node* o) {
+  // Slots before head were handed out: reuse them before the storage grows, so a list reserved
+  // for N idle copies takes N back without allocating however its copies come and go.
+  if (items.size() == items.capacity() && head > 0) {
+    items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(head));
+    head = 0;
+  }
+  items.emplace_back(o);
+}
 
 eng::Node* ObjectPool::Take(std::string_view path, std::string_view name, eng::Node* parent, bool isResetPos) {
   cloneName_.assign(name);
@@ -119,7 +127,9 @@ const eng::Node* ObjectPool::PrepareIdle(std::string_view path, std::string_view
   cloneName_.append("(Clone)");
   auto idle = poolDic.find(cloneName_);
   if (idle == poolDic.end()) idle = poolDic.emplace(cloneName_, IdleList{}).first;
-  idle->second.items.reserve(idle->second.head + std::max(idleCopies, kPreloadIdleCapacity));
+  // Twice the copies: the list keeps handed-out slots until they are half of it (PopFront), so
+  // a copy handed back with every copy idle again needs that much room not to grow mid-game.
+  idle->second.items.reserve(idle->second.head + 2 * std::max(idleCopies, kPreloadIdleCapacity));
   return templ;
 }
 

@@ -213,7 +213,7 @@ class BaseSend : public Singleton<Self> {
   void* observerContext_ = nullptr;
 };
 
-/// The game's bus. In checked builds (CW_BUS_CHECKS: every build but Release) a component
+/// The game's bus. In checked builds (CW_BUS_CHECKS: every build but the shipped Release one, and the CI trees) a component
 /// destroyed while still registered is reported at its destruction, as the error
 /// "Send: <Class> destroyed while registered for <Code>": the bus would call freed memory next.
 class Send : public BaseSend<SendType, Send> {

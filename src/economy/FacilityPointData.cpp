@@ -31,12 +31,15 @@ void FacilityPointData::SetResCount(int value) {
   Send::SendMsg(SendType::FacilityResCountChange, {MsgArg::Int(resCount_)});
 }
 
-void FacilityPointData::ResetCount() {
+int FacilityPointData::RefillCount() const {
   const long long full = m_Level > 2 ? maxResCount_ + static_cast<long long>(Unit()) * (m_Level - 2) : maxResCount_;
+  return static_cast<int>(std::min<long long>(full, std::numeric_limits<int>::max()));
+}
+
+void FacilityPointData::ResetCount() {
   // Stock granted while the truck was out (a resource package, offline earnings) is kept: a
   // refill fills up to the full stock and never takes anything away.
-  const long long refilled = std::max<long long>(full, resCount_);
-  SetResCount(static_cast<int>(std::min<long long>(refilled, std::numeric_limits<int>::max())));
+  SetResCount(std::max(RefillCount(), resCount_));
 }
 
 void FacilityPointData::AddCount(int count) {

@@ -23,9 +23,10 @@ class FacilityPointData final : public FacilityData {
   int MaxResCount() const { return maxResCount_; }
   /// Stores max(0, value), saves and announces FacilityResCountChange [stock].
   void SetResCount(int value);
-  /// Refill: to unit * Level from level 2 on, else to MaxResCount; a larger stock (granted while
-  /// the truck was out) is kept.
+  /// Refill: to RefillCount(); a larger stock (granted while the truck was out) is kept.
   void ResetCount();
+  /// The stock a refill brings: MaxResCount, plus one unit per level above 2 (saturating).
+  int RefillCount() const;
   /// Adds stock (rewards may go past MaxResCount).
   void AddCount(int count);
   /// Refill truck travel time, seconds: 5 / (1 + (Level - 1) * 0.3).

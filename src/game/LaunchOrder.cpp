@@ -17,6 +17,7 @@
 #include "rewards/ADRewardMgr.hpp"
 #include "rewards/OfflineMgr.hpp"
 #include "sound/SoundCues.hpp"
+#include "core/TextSettings.hpp"
 #include "views/car/BattleMgr.hpp"
 #include "views/car/CameraMgr.hpp"
 #include "views/car/CarViewMgr.hpp"
@@ -65,6 +66,8 @@ constexpr std::array kInit = {
     LaunchStep{"FacilityViewMgr.InitMsg", [] { FacilityViewMgr::Instance().InitMsg(); }},
     LaunchStep{"WorkerMgr.Init", [] { WorkerMgr::Instance().Init(); }},
     LaunchStep{"ParkViewMgr.Init", [] { ParkViewMgr::Instance().Init(); }},
+    // The player's large-text switch, before the main screen's windows first lay out.
+    LaunchStep{"TextSettings.Apply", [] { TextSettings::Apply(); }},
     // Last: it only listens, after every manager's own handlers.
     LaunchStep{"SoundCues.Init", [] { SoundCues::Instance().Init(); }},
 };
@@ -78,6 +81,8 @@ constexpr std::array kFrame = {
     LaunchStep{"ADRewardMgr.Update", [] { ADRewardMgr::Instance().Update(); }},
     // Keeps "OfflineDate" current while playing, so a kill counts only the time really away.
     LaunchStep{"OfflineMgr.Update", [] { OfflineMgr::Instance().Update(); }},
+    // Keeps the car overlay's "Workers busy with ..." line true as the crew's errands change.
+    LaunchStep{"CarViewMgr.Update", [] { CarViewMgr::Instance().Update(); }},
 };
 }  // namespace
 

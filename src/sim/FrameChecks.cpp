@@ -73,11 +73,7 @@ bool AllDelivered(const IBuildData& build) {
   return true;
 }
 
-// The stock a refill sets: a resource point's unit times its level, at least two units' room.
-std::int64_t RefillAmount(const FacilityPointData& p) {
-  return p.Level() > 2 ? static_cast<std::int64_t>(p.MaxResCount()) + static_cast<std::int64_t>(p.Unit()) * (p.Level() - 2)
-                       : p.MaxResCount();
-}
+std::int64_t RefillAmount(const FacilityPointData& p) { return p.RefillCount(); }
 
 template <class T>
 bool HasDuplicates(const std::vector<T*>& list) {

@@ -2,6 +2,7 @@
 // Watches the game after every frame and keeps what a designer asks of a run: when each facility
 // level and each car was reached, the stretches with nothing for the player to decide, and a
 // timeline sampled once per simulated second (a row only when something changed).
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -43,8 +44,26 @@ class MilestoneRecorder {
 
   double AwaySeconds() const { return awaySeconds_; }
 
+  /// Per hour of the run (index = whole hours since the start): operations the player made that
+  /// the game accepted, and the longest stretch in the game between two of them (or from a return
+  /// to the first) that began in that hour. Offers the player never takes therefore end no wait.
+  const std::vector<int>& MovesPerHour() const { return movesPerHour_; }
+  const std::vector<double>& LongestOwnWaitPerHour() const { return ownWaitPerHour_; }
+  /// Advertisements shown per hour: interstitials, and rewarded ones by reward kind.
+  const std::vector<int>& InterstitialsPerHour() const { return interstitialsPerHour_; }
+  static constexpr std::size_t kRewardKinds = 8;
+  const std::vector<std::array<int, kRewardKinds>>& RewardedPerHour() const { return rewardedPerHour_; }
+  /// Worker seconds in the game (time away left out) on facility tasks, car tasks and none.
+  double WorkerFacilitySeconds() const { return workerFacility_; }
+  double WorkerCarSeconds() const { return workerCar_; }
+  double WorkerIdleSeconds() const { return crewSeconds_ - workerFacility_ - workerCar_; }
+  /// Seconds in the game with the metal or the glass point empty, and all seconds in the game.
+  double MetalEmptySeconds() const { return metalEmpty_; }
+  double GlassEmptySeconds() const { return glassEmpty_; }
+  double InGameSeconds() const { return inGameSeconds_; }
+
   /// "t,in_game,decision,car_level,car_progress,parts_done,metal_stock,glass_stock,workers,
-  /// workers_busy,f1000,..."
+  /// workers_busy,metal_capacity,glass_capacity,workers_car,f1000,..."
   std::string TimelineCsv() const;
   /// Bytes the recorder itself holds for the report (the timeline grows with the run), so a
   /// memory check can leave them out.
@@ -56,6 +75,8 @@ class MilestoneRecorder {
   void Mark(std::string name, double now);
   void Sample(double now, const PlayerOps& ops, bool inGame);
   void CloseGap(double now);
+  std::size_t Hour(double t) const;
+  void CloseOwnWait(double now);
 
   std::vector<int> buildIndex_;
   std::vector<int> levels_;
@@ -73,6 +94,17 @@ class MilestoneRecorder {
 
   double busySeconds_ = 0.0, crewSeconds_ = 0.0, busySecondsHour_ = 0.0, crewSecondsHour_ = 0.0;
   int crew_ = 0, busy_ = 0;
+
+  std::vector<int> movesPerHour_, interstitialsPerHour_;
+  std::vector<double> ownWaitPerHour_;
+  std::vector<std::array<int, kRewardKinds>> rewardedPerHour_;
+  int lastTaps_ = 0, lastInterstitials_ = -1;
+  std::array<int, kRewardKinds> lastRewards_{};
+  bool ownWaitOpen_ = false;
+  double ownWaitStart_ = 0.0;
+  double workerFacility_ = 0.0, workerCar_ = 0.0;
+  double metalEmpty_ = 0.0, glassEmpty_ = 0.0, inGameSeconds_ = 0.0;
+  int carBusy_ = 0;
 
   int absences_ = 0;
   double awaySeconds_ = 0.0;

@@ -169,6 +169,33 @@ SimResult RunSimulation(const SimOptions& o) {
   for (std::size_t i = 0; i < ops.RewardsTaken().size(); ++i)
     if (ops.RewardsTaken()[i] > 0) rewards[std::string(EnumName(static_cast<ADRewardType>(i)))] = ops.RewardsTaken()[i];
   s["rewards_taken"] = rewards;
+  // Per hour of the run: what the player did, how long it waited for its own next move, and the
+  // advertisements shown (interstitials and rewarded ones by kind).
+  nlohmann::ordered_json perHour = nlohmann::ordered_json::object();
+  perHour["moves"] = recorder.MovesPerHour();
+  nlohmann::ordered_json waits = nlohmann::ordered_json::array();
+  for (double w : recorder.LongestOwnWaitPerHour()) waits.push_back(Round(w, 0.01));
+  perHour["longest_own_wait"] = waits;
+  perHour["interstitials"] = recorder.InterstitialsPerHour();
+  nlohmann::ordered_json rewarded = nlohmann::ordered_json::object();
+  for (std::size_t k = 0; k < MilestoneRecorder::kRewardKinds; ++k) {
+    nlohmann::ordered_json counts = nlohmann::ordered_json::array();
+    int total = 0;
+    for (const auto& hour : recorder.RewardedPerHour()) {
+      counts.push_back(hour[k]);
+      total += hour[k];
+    }
+    if (total > 0) rewarded[std::string(EnumName(static_cast<ADRewardType>(k)))] = counts;
+  }
+  perHour["rewarded"] = rewarded;
+  s["per_hour"] = perHour;
+  const double crewTime = recorder.WorkerFacilitySeconds() + recorder.WorkerCarSeconds() + recorder.WorkerIdleSeconds();
+  const auto share = [](double part, double whole) { return whole > 0 ? Round(part / whole, 0.001) : 0.0; };
+  s["worker_time"] = {{"facility", share(recorder.WorkerFacilitySeconds(), crewTime)},
+                      {"car", share(recorder.WorkerCarSeconds(), crewTime)},
+                      {"idle", share(recorder.WorkerIdleSeconds(), crewTime)}};
+  s["stock"] = {{"metal_empty_share", share(recorder.MetalEmptySeconds(), recorder.InGameSeconds())},
+                {"glass_empty_share", share(recorder.GlassEmptySeconds(), recorder.InGameSeconds())}};
   // Keep the violation last, after the figures that led to it.
   if (s.contains("violation")) {
     auto v = s["violation"];

@@ -10,6 +10,7 @@
 #include "economy/FacilityMgr.hpp"
 #include "platform/ui/Button.hpp"
 #include "refdata/RefCarPart.hpp"
+#include "refdata/RefFacilityData.hpp"
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/Strings.hpp"
 #include "player/PlayerOps.hpp"
@@ -17,6 +18,7 @@
 #include "ui/MsgTipWindow.hpp"
 #include "ui/RowCopies.hpp"
 #include "views/car/CarGoal.hpp"
+#include "views/common/BuildUI.hpp"
 
 namespace cw {
 
@@ -65,6 +67,7 @@ void CarPartItemView::SetData(CarPartData* part) {
 
 void CarPartItemView::Refresh() {
   CarPartData* part = CarData;
+  waitingFor_ = nullptr;
   if (!part) return;
   if (part->State() == BuildingState::BuildOver) {
     Util::SetExpandActive(ItemGO(), false);
@@ -87,13 +90,17 @@ void CarPartItemView::Refresh() {
   Util::SetExpandActive(goAdMark, CarMgr::Instance().IsBuildingCar());
   const char* status = done ? "status.completed" : "status.under_construction";
   if (queued && !building) status = "status.queuing";
-  Util::SetTr(txtComplete, status);
+  waitingFor_ = CarMgr::FacilityAheadOf(*part);
+  if (waitingFor_) Util::SetTr(txtComplete, BuildUI::kWorkersBusyKey, {{"facility", eng::tr(waitingFor_->RefData().Tittle)}});
+  else Util::SetTr(txtComplete, status);
   const std::string color = queued && building ? kColorBuilding : kColorWaiting;
   if (color != curBtnColorStr) {
     curBtnColorStr = color;
     if (imgLockBtnBg) imgLockBtnBg->SetColor(ToolMgr::Instance().HexToColor(color));
   }
 }
+
+bool CarPartItemView::IsWaitingStale() const { return CarData && CarMgr::FacilityAheadOf(*CarData) != waitingFor_; }
 
 void CarPartItemView::RefreshFacilityIcons() {
   if (!CarData || !needIconGO) return;
@@ -174,6 +181,13 @@ void CarWindow::Rebuild() {
     for (std::size_t i = parts.size(); i < itemProxyList.size(); ++i) itemProxyList[i]->ClearData();
   }
   if (schedule) schedule->RefreshList();
+}
+
+void CarWindow::Update() {
+  // The crew's errands change without a message (a facility's last units promised): the row of
+  // the part under way follows them.
+  for (auto& row : itemProxyList)
+    if (row->IsWaitingStale()) row->Refresh();
 }
 
 void CarWindow::OnCloseClick() {

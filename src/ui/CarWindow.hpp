@@ -21,6 +21,7 @@ class Text;
 namespace cw {
 
 class CarPartData;
+class FacilityData;
 
 /// One row of the part list.
 class CarPartItemView {
@@ -47,6 +48,9 @@ class CarPartItemView {
   void SetData(CarPartData* part);
   void ClearData();
   void Refresh();
+  /// The part under way waits for the crew ("Workers busy with ...") otherwise than the row
+  /// last said.
+  bool IsWaitingStale() const;
 
   eng::Node* ItemGO() const { return itemGO_.Get(); }
   CarPartData* carData() const { return CarData; }
@@ -69,6 +73,7 @@ class CarPartItemView {
   eng::Node* goAdMark = nullptr;
   std::vector<eng::Image*> needFacilityList;
   std::string curBtnColorStr = "#898989";
+  const FacilityData* waitingFor_ = nullptr;  // the facility the status line names, if any
 };
 
 class CarWindow : public BaseWindowWrapper<CarWindow> {
@@ -99,6 +104,8 @@ class CarWindow : public BaseWindowWrapper<CarWindow> {
   void InitMsg() override;
   void ClearMsg() override;
   void OnCloseClick();
+  /// Keeps the row of the part under way saying whether it waits for the crew.
+  void Update() override;
 
  private:
   /// The header, rows for the car manager's parts in table order, then the queue panel.

@@ -26,6 +26,7 @@ void MainWindow::InitCtrl() {
   imgFinger = root.Find(kFingerPath);
   btnSettings = Util::GetChildControl<eng::Button>(&root, kBtnSettingsPath);
   rewardPanel = root.Find(kRewardTimePath);
+  flyReward = root.Find(kFlyRewardPath);
 }
 
 void MainWindow::OnPreOpen() {
@@ -91,6 +92,8 @@ void MainWindow::FreshGuide() {
   const bool covered = WindowMgr::Instance().IsCovered(windowInfo().windowType);
   Util::SetExpandActive(imgFinger, WorkerMgr::Instance().isOnGuide() && !covered);
   Util::SetExpandActive(rewardPanel, !covered);
+  // The flying package too: over the showcase it would stand on the finished car's backdrop.
+  Util::SetExpandActive(flyReward, !covered);
 }
 
 void MainWindow::OnBtnFacClick() {

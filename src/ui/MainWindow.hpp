@@ -38,6 +38,7 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   /// The reward panel's root: hidden while a modal window or the showcase covers the main
   /// screen, where its offers would look tappable over the payoff but take no taps.
   eng::Node* rewardPanel = nullptr;
+  eng::Node* flyReward = nullptr;  // kFlyRewardPath, hidden with the panel while a window covers the screen
 
   MainWindow();
   /// A template copy starts without controls; InitCtrl finds its own.

@@ -2,6 +2,7 @@
 
 #include "core/LanguageSetting.hpp"
 #include "core/SoundSettings.hpp"
+#include "core/TextSettings.hpp"
 #include "core/Util.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Graphic.hpp"
@@ -25,7 +26,8 @@ void SettingsWindow::Toggle::Show(bool on) const {
 void SettingsWindow::InitCtrl() {
   eng::Node* root = &GetNode();
   btnClose_ = Util::GetChildControl<eng::Button>(root, kClosePath);
-  for (auto [toggle, path] : {std::pair{&effects_, kEffectsPath}, std::pair{&music_, kMusicPath}, std::pair{&language_, kLanguagePath}}) {
+  for (auto [toggle, path] : {std::pair{&effects_, kEffectsPath}, std::pair{&music_, kMusicPath},
+                              std::pair{&largeText_, kLargeTextPath}, std::pair{&language_, kLanguagePath}}) {
     toggle->button = Util::GetChildControl<eng::Button>(root, path);
     toggle->image = Util::GetChildControl<eng::Image>(root, path);
     if (eng::Node* n = root->Find(path)) toggle->caption = Util::GetChildControl<eng::Text>(n, kToggleTextPath);
@@ -39,6 +41,7 @@ void SettingsWindow::InitMsg() {
   if (btnClose_) closeListener_ = btnClose_->AddListener([this] { CloseWindow(); });
   if (effects_.button) effects_.listener = effects_.button->AddListener([this] { OnEffectsClick(); });
   if (music_.button) music_.listener = music_.button->AddListener([this] { OnMusicClick(); });
+  if (largeText_.button) largeText_.listener = largeText_.button->AddListener([this] { OnLargeTextClick(); });
   if (language_.button) language_.listener = language_.button->AddListener([this] { OnLanguageClick(); });
 }
 
@@ -46,6 +49,7 @@ void SettingsWindow::ClearMsg() {
   if (btnClose_) btnClose_->RemoveListener(closeListener_);
   if (effects_.button) effects_.button->RemoveListener(effects_.listener);
   if (music_.button) music_.button->RemoveListener(music_.listener);
+  if (largeText_.button) largeText_.button->RemoveListener(largeText_.listener);
   if (language_.button) language_.button->RemoveListener(language_.listener);
 }
 
@@ -59,6 +63,11 @@ void SettingsWindow::OnMusicClick() {
   Refresh();
 }
 
+void SettingsWindow::OnLargeTextClick() {
+  TextSettings::SetLargeText(!TextSettings::LargeText());
+  Refresh();
+}
+
 void SettingsWindow::OnLanguageClick() {
   LanguageSetting::Set(LanguageSetting::Next());
   Refresh();
@@ -67,6 +76,7 @@ void SettingsWindow::OnLanguageClick() {
 void SettingsWindow::Refresh() {
   effects_.Show(SoundSettings::EffectsOn());
   music_.Show(SoundSettings::MusicOn());
+  largeText_.Show(TextSettings::LargeText());
   // The language in its own words, so a player who cannot read the current one finds theirs.
   const std::string& language = eng::Strings::Language();
   const std::string* name = eng::Strings::Find(language, "language.name");

@@ -1,7 +1,7 @@
 #pragma once
 // The settings window, opened from the gear on the main screen: sound effects and music on or
-// off (saved and applied at once, core/SoundSettings.hpp), the language (core/LanguageSetting.hpp)
-// and the game's version. Its rows sit
+// off (saved and applied at once, core/SoundSettings.hpp), large text (core/TextSettings.hpp), the
+// language (core/LanguageSetting.hpp) and the game's version. Its rows sit
 // in one vertical list ("Root/Rows"), so a new setting is one more row.
 #include <string_view>
 
@@ -21,6 +21,7 @@ class SettingsWindow : public BaseWindowWrapper<SettingsWindow> {
   static constexpr const char* kClosePath = "Root/Top/btnClose";
   static constexpr const char* kEffectsPath = "Root/Rows/Effects/btnToggle";
   static constexpr const char* kMusicPath = "Root/Rows/Music/btnToggle";
+  static constexpr const char* kLargeTextPath = "Root/Rows/LargeText/btnToggle";
   /// The language row's button: it shows the language in its own words and moves to the next.
   static constexpr const char* kLanguagePath = "Root/Rows/Language/btnToggle";
   /// Below each toggle button: its caption ("On" / "Off").
@@ -36,9 +37,10 @@ class SettingsWindow : public BaseWindowWrapper<SettingsWindow> {
 
   void OnEffectsClick();
   void OnMusicClick();
+  void OnLargeTextClick();
   /// Switches to the next shipped language: saved, and every window shows it at once.
   void OnLanguageClick();
-  /// Shows both switches as stored.
+  /// Shows every switch as stored.
   void Refresh();
 
  private:
@@ -51,6 +53,7 @@ class SettingsWindow : public BaseWindowWrapper<SettingsWindow> {
   };
   Toggle effects_;
   Toggle music_;
+  Toggle largeText_;
   Toggle language_;
   eng::Text* version_ = nullptr;
   eng::Button* btnClose_ = nullptr;

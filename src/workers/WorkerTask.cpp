@@ -29,6 +29,9 @@ void WorkerTask::ClearData() {
 
 void WorkerTask::GetRequestFacility() {
   RequestFacilityList.clear();
+  // Room for the longest chain from the first errand on: a reused task that meets a longer chain
+  // later (as tables with more levels bring on) must not allocate in play.
+  RequestFacilityList.reserve(kMaxChain);
   const FacilityMgr& facilities = FacilityMgr::Instance();
   FacilityData* f = facilities.GetFacilityDataByProduction(BuildTaskData.CurrencyType);
   while (f && static_cast<int>(RequestFacilityList.size()) < kMaxChain) {

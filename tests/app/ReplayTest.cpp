@@ -109,8 +109,12 @@ struct Recorded {
   std::string save;  // the export once the recorded session had quit
 };
 
-// Records PlayFirstMinute handed over by `host` (null: headless, straight to the recorder).
-Recorded RecordSession(const fs::path& dir, eng::WindowHost* window) {
+void AnotherSave(const fs::path& dataDir);
+
+// Records PlayFirstMinute handed over by `host` (null: headless, straight to the recorder), in a
+// new game or (`playedBefore`) one played for a while already.
+Recorded RecordSession(const fs::path& dir, eng::WindowHost* window, bool playedBefore = false) {
+  if (playedBefore) AnotherSave(dir / "recorded");
   Recorded out{dir / "session.jsonl", {}};
   SessionConfig config = ConfigIn(dir / "recorded");
   PrepareForRecording(config);
@@ -158,6 +162,8 @@ Replayed ReplaySession(const fs::path& file, const fs::path& assets, const fs::p
   SessionConfig config = ConfigIn(dataDir);
   config.assets = assets;
   ApplyRecordingSettings(*header, config);
+  out.refusal = PlaceStartSave(*header, dataDir);
+  if (!out.refusal.empty()) return out;
   GameSession session(config);
   if (change) session.AddFrameEndHook([change](GameSession&) { change(); });
   session.Start();
@@ -229,17 +235,19 @@ TEST_F(ReplayTest, ARecordedSessionReplaysHeadlessToTheSameSaveOrSaysWhyNot) {
     const char* name;
     bool inWindow;        // recorded in the window, else headless
     bool replayInWindow;  // replayed in the window, else headless
+    bool playedBefore;    // recorded in a game played before, replayed into an empty folder
     std::function<fs::path(const fs::path&)> assets;    // the replay's; unset: the shipped ones
     std::function<void(const fs::path&)> replayFolder;  // fills the replay's data folder first
     std::function<void()> change;                       // after every replayed frame
     const char* refusal;  // part of the reason the replay is refused, or empty
     const char* failure;  // part of the failure, or empty: the recorded save, byte for byte
   } cases[] = {
-      {"recorded in the window", true, false, {}, {}, {}, "", ""},
-      {"recorded headless, replayed in the window", false, true, {}, {}, {}, "", ""},
-      {"changed tables", false, false, ChangedTables, {}, {}, "it was recorded with other design tables (fingerprint ", ""},
-      {"another save", false, false, {}, AnotherSave, {}, "the recorded session began from another save (0 keys", ""},
-      {"a rule changed", false, false, {}, {}, fasterDevices, "", "the replay differs from the recording: "},
+      {"recorded in the window", true, false, false, {}, {}, {}, "", ""},
+      {"recorded headless, replayed in the window", false, true, false, {}, {}, {}, "", ""},
+      {"recorded in a game played before", false, false, true, {}, {}, {}, "", ""},
+      {"changed tables", false, false, false, ChangedTables, {}, {}, "it was recorded with other design tables (fingerprint ", ""},
+      {"another save", false, false, false, {}, AnotherSave, {}, "the recorded session began from another save (0 keys", ""},
+      {"a rule changed", false, false, false, {}, {}, fasterDevices, "", "the replay differs from the recording: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -254,7 +262,7 @@ TEST_F(ReplayTest, ARecordedSessionReplaysHeadlessToTheSameSaveOrSaysWhyNot) {
       wc.visible = false;
       if (!window->Open(wc)) GTEST_SKIP() << "no display: run under xvfb-run (tools/test.sh does)";
     }
-    const Recorded recorded = RecordSession(caseDir, c.inWindow ? &*window : nullptr);
+    const Recorded recorded = RecordSession(caseDir, c.inWindow ? &*window : nullptr, c.playedBefore);
     const std::string text = cwtest::ReadFile(recorded.file);
     // The player's own input is in the recording, and so is the debug tool's action.
     for (const char* step : {"\"do\": \"Press\"", "\"do\": \"TimeScale\", \"scale\": 4", "\"do\": \"Move\"", "\"do\": \"Back\"", "\"do\": \"Focus\", \"focused\": false",
@@ -314,12 +322,15 @@ TEST_F(ReplayTest, TheCommandLineRecordsReplaysAndRefusesWithTheReason) {
        "cannot be replayed: it was recorded with other design tables"},
       {"--headless --record " + (d / "x.jsonl").string() + " --script " + rec, "excludes"},
   };
+  const std::string played = exported(d / "b");
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.args);
     EXPECT_EQ(run(r.args), 2);
     EXPECT_NE(err().find(r.reason), std::string::npos) << err();
   }
+  // Refused replays leave every save as it was.
   EXPECT_FALSE(fs::exists(d / "c" / "save.db"));
+  EXPECT_EQ(exported(d / "b"), played);
 }
 
 }  // namespace

@@ -44,6 +44,38 @@ TEST(ScriptParse, ErrorsNameFileAndLine) {
   EXPECT_EQ(error, "/nonexistent/x.jsonl: cannot read");
 }
 
+TEST(ScriptParse, ARecordingHoldsOnlyWhatAReplayPlays) {
+  const std::string header =
+      R"({"at": 0, "do": "Recording", "version": "0.1.0", "assets": "a", "tables": "t", "seed": 1, "clock": 0, )"
+      R"("ads": "available", "screen": [540, 960], "save": "cbf29ce484222325", "keys": 0)";
+  const std::string h = header + "}\n";
+  struct Case {
+    std::string text, error;  // error empty: the text is a sound recording
+  } cases[] = {
+      {h + R"({"at": 0, "do": "Frames", "dt": [0.01666666753590107, 0.25]})" "\n" R"({"at": 0.2, "do": "Press", "screen": [-3.5, 2000]})"
+           "\n" R"({"at": 1, "do": "Deliver", "facility": 1003, "currency": "Glass", "count": 1})" "\n"
+           R"({"at": 1, "do": "Expect", "key": "Guide", "equals": 0})",
+       ""},
+      {R"({"at": 0, "do": "Press", "screen": [1, 2]})", "s.jsonl:1: recorded input belongs in a recording (its first step is Recording)"},
+      {h + h, "s.jsonl:2: a Recording step must be the first one"},
+      {h + R"({"at": 0, "do": "Tap", "ui": "Win_MainWindow"})",
+       "s.jsonl:2: a recording holds its input as it came; finger steps other than Expect belong in a script"},
+      {h + R"({"at": 0, "do": "Frames", "dt": []})", "s.jsonl:2: \"dt\" must list 1 to 1000 frame times"},
+      {h + R"({"at": 0, "do": "Frames", "dt": [0.1, -0.1]})", "s.jsonl:2: \"dt\" holds a frame time that is not a number of seconds >= 0"},
+      {h + R"({"at": 0, "do": "Screen", "size": [0, 960]})", "s.jsonl:2: \"size\" must be [width, height] in whole pixels"},
+      {header + R"(, "start": {"Guide": 0}})", "s.jsonl:1: \"start\" is not the save its fingerprint names"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto script = cw::ParseScript(c.text, "s.jsonl", &error);
+    EXPECT_EQ(error, c.error) << c.text;
+    if (!c.error.empty() || !script) continue;
+    // Frame times read back as the very floats the host handed over.
+    ASSERT_TRUE(script->steps[1].recorded);
+    EXPECT_EQ(script->steps[1].recorded->frames, (std::vector<float>{1.0f / 60.0f, 0.25f}));
+  }
+}
+
 TEST(ScriptParse, StepsKeepFileOrderWithAtAsALowerBound) {
   cw::ResetWorld();
   std::string error;

@@ -37,6 +37,42 @@ TEST_F(CarTest, FirstStart) {
   EXPECT_EQ(Part(1003).GetIconName(), "Zadazi1003");
 }
 
+// Workers fetch facility material first: a part under way waits for the facility collecting,
+// until that facility's last units are promised or the part's own units all are.
+TEST_F(CarTest, APartWaitsBehindTheFacilityWhoseMaterialTheCrewFetchesFirst) {
+  struct Case {
+    const char* name;
+    bool facilityBuilding, facilityAllPromised, partAllPromised, partStarted;
+    bool waits;
+  };
+  const Case cases[] = {
+      {"facility collecting", true, false, false, true, true},
+      {"no facility under construction", false, false, false, true, false},
+      {"every facility unit promised", true, true, false, true, false},
+      {"every part unit promised", true, false, true, true, false},
+      {"part not started", true, false, false, false, false},
+  };
+  const auto promiseAll = [](auto& build) {
+    while (build.GetTask(2).BuildCount > 0) {
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cw::ResetWorld();
+    InstallTables(DefaultFacilities(), DefaultParts());
+    StartWithFacilitiesBuilt();
+    if (c.partStarted) {
+      ASSERT_TRUE(Part(1001).StartBuild(true));
+    }
+    if (c.partAllPromised) promiseAll(Part(1001));
+    if (c.facilityBuilding) {
+      ASSERT_TRUE(Fac(1000).StartBuild(true));
+    }
+    if (c.facilityAllPromised) promiseAll(Fac(1000));
+    EXPECT_EQ(cw::CarMgr::FacilityAheadOf(Part(1001)), c.waits ? &Fac(1000) : nullptr);
+  }
+}
+
 TEST_F(CarTest, ModelNumberRule) {
   const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {3, 1}, {4, 2}, {5, 1}, {6, 2}, {101, 1}};
   for (const auto& [level, model] : cases) EXPECT_EQ(cw::CarMgr::RealCarLevelOf(level), model) << level;

@@ -209,6 +209,32 @@ TEST(PanelCommands, ARefusedCommandSaysWhyAndIsStillNoted) {
   session.Shutdown();
 }
 
+// The car reset while workers carry units for its parts: the game plays on, nothing is reported
+// broken, and the first part can be started again at level 1.
+TEST(PanelCommands, ResettingTheCarMidDeliveryLeavesAGameThatPlaysOn) {
+  GameSession session(Config());
+  StartBusySite(session);
+  DebugTools tools(session, session, {});
+  tools.actions().Run(Command::RewardFacility, {});  // the upgrade first: workers then serve the car
+  const auto carriesForTheCar = [] {
+    for (const WorkerRow& w : WorkerRows())
+      if (w.task.rfind("BuildCar", 0) == 0 && w.task.find("holds") != std::string::npos) return true;
+    return false;
+  };
+  for (int i = 0; i < 240 && !carriesForTheCar(); ++i) session.RunFrames(kDt, 15);
+  ASSERT_TRUE(carriesForTheCar()) << "no worker carries units for the car";
+  CarMgr::Instance().SetCarLevelKey(2);
+  eng::log::LogCapture log;
+  ASSERT_EQ(tools.actions().Run(Command::CheatResetCar, {}).outcome, player::Outcome::Done);
+  session.RunFrames(kDt, 1800);
+  EXPECT_EQ(log.Messages(eng::log::Level::Error), std::vector<std::string>{});
+  EXPECT_EQ(CarMgr::Instance().CarLevelKey(), 1);
+  EXPECT_EQ(player::StartCarPart(kFirstPart).outcome, player::Outcome::Done);
+  session.RunFrames(kDt, 600);
+  EXPECT_EQ(log.Messages(eng::log::Level::Error), std::vector<std::string>{});
+  session.Shutdown();
+}
+
 // What the panel did, replayed by the script player from the actions it noted (stamped with the
 // time they were noted at, as a recording does), ends with the same save.
 TEST(PanelCommands, ASessionReplayedFromThePanelsNotesEndsWithTheSameSave) {

@@ -82,4 +82,31 @@ TEST_F(MilestoneRecorderTest, TimeAwayEndsAWaitAndIsNotCountedAsOne) {
   EXPECT_LT(std::count(csv.begin(), csv.end(), '\n'), 8) << csv;
 }
 
+// The player's own waits: a decision it does not take (the next build possible from 15 s) ends
+// no wait, its own moves do, and time away does.
+TEST_F(MilestoneRecorderTest, OwnWaitsRunFromMoveToMoveWhateverIsOnOffer) {
+  PlayUntil(2.0);
+  ASSERT_TRUE(ops.StartFacility(Fac(1002)));
+  PlayUntil(5.0);
+  DeliverAll(1002);
+  PlayUntil(1000.0);  // the next build could start from 15 s on; the player waits until 1000 s
+  ASSERT_TRUE(ops.StartFacility(Fac(1003)));
+  DeliverAll(1003);
+  PlayUntil(3700.0);
+  recorder.Away(now, 600.0);
+  now += 600.0;
+  PlayUntil(4400.0);
+  ASSERT_TRUE(ops.StartFacility(Fac(1004)));
+  PlayUntil(4410.0);
+  recorder.Finish(now);
+  // The car part (before the first frame) and two builds in the first hour, one build in the second.
+  EXPECT_EQ(recorder.MovesPerHour()[0], 3);
+  EXPECT_EQ(recorder.MovesPerHour()[1], 1);
+  // First hour: 2 s to 1000 s, then 1000 s until the phone went down at 3700 s; second hour: from
+  // the return at 4300 s to the move at 4400 s, then the last 10 s.
+  EXPECT_NEAR(recorder.LongestOwnWaitPerHour()[0], 2700.0, 0.05);
+  EXPECT_NEAR(recorder.LongestOwnWaitPerHour()[1], 100.0, 0.05);
+  EXPECT_NEAR(recorder.WorkerIdleSeconds(), 0.0, 1e-9);  // no crew in this fixture
+}
+
 }  // namespace

@@ -207,6 +207,7 @@ TEST_P(PayoffInViewTest, NothingIsDrawnOverTheParkedCarsOrTheCarInTheLift) {
 
 TEST_P(PayoffInViewTest, NothingIsDrawnOverTheShowcasesCar) {
   StartGame(true);
+  ShowOffers();
   const GameOverWindow* showcase = GameOverWindow::OpenInstance();
   ASSERT_NE(showcase, nullptr);
   const eng::Camera* camera = eng::Camera::Main();

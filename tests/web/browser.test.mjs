@@ -194,7 +194,10 @@ test('a session recorded in the page and downloaded replays on the desktop to th
     assert.deepEqual(b.errors, []);
   } finally {
     await b.browser.close().catch(() => {});
+    // Gone before the profile folders are removed: a dying browser still writes into them.
+    const exited = b.proc.exitCode !== null || b.proc.signalCode !== null ? null : new Promise((r) => b.proc.once('exit', r));
     b.proc.kill('SIGKILL');
+    await exited;
   }
 });
 

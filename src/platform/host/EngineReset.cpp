@@ -7,6 +7,7 @@
 #include "platform/input/Pointer.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
+#include "platform/ui/Graphic.hpp"
 
 namespace eng {
 
@@ -18,6 +19,7 @@ void ResetEngine() {
   Random::Seed(kDefaultRandomSeed);
   WallClock::SetSource({});
   DisplaySettings::Reset();
+  Text::SetGlobalScale(1.0f);
   Audio::Reset();
   Haptics::Reset();
 }

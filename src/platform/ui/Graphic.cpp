@@ -139,22 +139,33 @@ void Text::SetWrap(bool wrap) {
   if (wrap != wrap_) wrap_ = wrap, dirty_ = true;
 }
 
+namespace {
+float g_textScale = 1.0f;
+}  // namespace
+
+void Text::SetGlobalScale(float scale) { g_textScale = std::clamp(scale, 1.0f, 2.0f); }
+float Text::globalScale() { return g_textScale; }
+
 const std::vector<TextQuad>& Text::Layout(const glm::vec2& size, const glm::vec2& pivot) {
   FollowKey();
-  if (!dirty_ && size == laidSize_ && pivot == laidPivot_ && lineSpacing == laidSpacing_ && minFontSize == laidMin_) return quads_;
+  if (!dirty_ && size == laidSize_ && pivot == laidPivot_ && lineSpacing == laidSpacing_ && minFontSize == laidMin_ &&
+      g_textScale == laidScale_)
+    return quads_;
   dirty_ = false;
   laidSize_ = size;
   laidPivot_ = pivot;
   laidSpacing_ = lineSpacing;
   laidMin_ = minFontSize;
-  float em = fontSize_;
+  laidScale_ = g_textScale;
+  float em = fontSize_ * g_textScale;
   LayoutAt(em, size, pivot);
   // Shrink to fit: 10 % smaller each time, never below minFontSize (a slack of half a unit keeps
-  // rounding from shrinking a text that fits). A word cut across lines does not fit either.
+  // rounding from shrinking a text that fits). A word cut across lines does not fit either. A
+  // text scaled up without a minFontSize shrinks back no further than its own size.
   constexpr float kSlack = 0.5f;
-  while (minFontSize > 0.0f && em > minFontSize &&
-         (brokeWord_ || extent_.x > size.x + kSlack || extent_.y > size.y + kSlack)) {
-    em = std::max(minFontSize, em * 0.9f);
+  const float floor = minFontSize > 0.0f ? std::min(minFontSize, em) : (g_textScale > 1.0f ? fontSize_ : 0.0f);
+  while (floor > 0.0f && em > floor && (brokeWord_ || extent_.x > size.x + kSlack || extent_.y > size.y + kSlack)) {
+    em = std::max(floor, em * 0.9f);
     LayoutAt(em, size, pivot);
   }
   shownFontSize_ = em;

@@ -110,10 +110,17 @@ class Text final : public Graphic {
   /// word cut across lines, is laid out smaller, down to this em size, so long names never spill
   /// out of their buttons. 0 = off.
   float minFontSize = 0.0f;
-  /// Em size of the last layout: fontSize, or less after shrinking to fit.
+  /// Em size of the last layout: fontSize (times the global scale), or less after shrinking to fit.
   float shownFontSize() const { return shownFontSize_; }
   /// Whether the last layout had to cut a word across lines (no break opportunity on a line).
   bool cutWord() const { return brokeWord_; }
+
+  /// Multiplier of every text's em size, for players who read better with larger text (1 = as
+  /// designed; clamped to 1..2). A text grows only as far as its rectangle allows: it shrinks back
+  /// as shrink-to-fit does, down to its minFontSize, or to its own fontSize when it has none, so
+  /// nothing spills out of its box that did not at 1. Texts lay out again on their next pass.
+  static void SetGlobalScale(float scale);
+  static float globalScale();
 
   /// The glyph quads for a rectangle of `size` with the pivot at `pivot`; recomputed only when
   /// the text, its settings or the rectangle changed. Valid until the next call.
@@ -135,6 +142,7 @@ class Text final : public Graphic {
   std::vector<TextQuad> quads_;
   glm::vec2 extent_{0.0f};
   float laidMin_ = -1.0f;
+  float laidScale_ = -1.0f;
   bool brokeWord_ = false;
   float shownFontSize_ = 0.0f;
 

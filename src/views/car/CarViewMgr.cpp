@@ -27,6 +27,12 @@ void CarViewMgr::Init() {
   }
 }
 
+void CarViewMgr::Update() {
+  if (!carView_ || !carView_->BuildUI) return;
+  const CarPartData* part = carView_->carPartData();
+  carView_->BuildUI->ShowWaitingFor(part ? CarMgr::FacilityAheadOf(*part) : nullptr);
+}
+
 CarViewMgr::~CarViewMgr() {
   if (CarSite::Exists()) CarSite::Instance().SetProvider(nullptr);
   Clear();

@@ -39,6 +39,9 @@ class CarViewMgr : public Singleton<CarViewMgr>, public ICarSiteProvider {
   /// last part, in table order, that is Building or BuildOver) and a lift step; then the handlers.
   void Init();
   void Clear();
+  /// Every frame: the car overlay's line saying which facility's material the crew carries
+  /// while the part under way waits (nothing is allocated unless that facility changes).
+  void Update();
   ~CarViewMgr() override;
 
   // Where workers deliver car material (registered with CarSite by Init).

@@ -3,10 +3,13 @@
 #include "core/GamePorts.hpp"
 #include "platform/log/Log.hpp"
 
+#include "economy/FacilityData.hpp"
 #include "economy/IBuildData.hpp"
+#include "refdata/RefFacilityData.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "platform/ui/Strings.hpp"
 #include "views/common/IBuild.hpp"
 #include "views/common/ViewNodes.hpp"
 
@@ -29,9 +32,14 @@ BuildUI::BuildUI(eng::Node* itemGO) : ItemGO(itemGO), Trans(itemGO) {
   btnBoost = FindViewComponent<eng::Button>(ItemGO, kBoostPath);
   scheduleGO = FindViewNode(ItemGO, kSchedulePath);
   imgBuildFill = FindViewComponent<eng::Image>(ItemGO, kScheduleFillPath);
+  waitingGO = FindViewNode(ItemGO, kWaitingPath);
+  barGO = imgFill ? imgFill->GetNode().parent() : nullptr;
+  txtWaiting = FindViewComponent<eng::Text>(ItemGO, kWaitingTextPath);
+  SetNodeActive(waitingGO, false);
   boostRef = btnBoost;
   if (btnBoost) btnBoost->AddListener([this] { OnBtnBoostClick(); });
   SetNodeActive(itemPrefab, false);
+  waitingText_.reserve(96);
 }
 
 BuildUI::~BuildUI() {
@@ -49,6 +57,7 @@ void BuildUI::SetData(IBuild* site) {
 void BuildUI::ClearData() {
   BuildView = nullptr;
   BuildData = nullptr;
+  ShowWaitingFor(nullptr);
   StopBoostRoutine();
   SetNodeActive(ItemGO, false);
 }
@@ -111,6 +120,17 @@ void BuildUI::OnBtnBoostClick() {
     return;
   }
   offers->OpenOffer(BuildData->GetTaskType() == WorkerTaskType::BuildCar ? ADRewardType::CompleteAirPart : ADRewardType::CompleteBuild, {});
+}
+
+void BuildUI::ShowWaitingFor(const FacilityData* aheadOf) {
+  if (aheadOf == waitingFor_) return;
+  waitingFor_ = aheadOf;
+  if (aheadOf && txtWaiting) {
+    eng::TrInto(waitingText_, kWorkersBusyKey, {{"facility", eng::tr(aheadOf->RefData().Tittle)}});
+    txtWaiting->SetText(waitingText_);
+  }
+  SetNodeActive(waitingGO, aheadOf != nullptr);
+  if (waitingGO) SetNodeActive(barGO, aheadOf == nullptr);
 }
 
 void BuildUI::RebuildRows() {

@@ -2,6 +2,7 @@
 // The overlay floating above a build site while something is built there: one row per material
 // with its delivered/cost text, a fill bar of the whole requirement and a boost button; for a
 // facility also a construction-timer mode. Each facility view and the car view own one.
+#include <string>
 #include <vector>
 
 #include "core/CoDelegator.hpp"
@@ -13,10 +14,12 @@ namespace eng {
 class Node;
 class Image;
 class Button;
+class Text;
 }  // namespace eng
 
 namespace cw {
 
+class FacilityData;
 class IBuild;
 class IBuildData;
 
@@ -32,6 +35,12 @@ class BuildUI {
   static constexpr const char* kBoostPath = "content/Boost";
   static constexpr const char* kSchedulePath = "schedule";
   static constexpr const char* kScheduleFillPath = "schedule/fill";
+  /// The line saying why the build waits, in the fill bar's place (hidden while it does not).
+  static constexpr const char* kWaitingPath = "content/layout/waiting";
+  static constexpr const char* kWaitingTextPath = "content/layout/waiting/Text";
+  /// The string key of what that line and the car window say while a car part waits for the
+  /// crew ("Workers busy with {facility}", the title of the facility the workers carry for).
+  static constexpr const char* kWorkersBusyKey = "car.workers_busy";
   /// Length of the fill tweens, seconds.
   static constexpr float kFillSeconds = 0.1f;
 
@@ -61,6 +70,9 @@ class BuildUI {
   void RefreshBuildTime();
   /// What the boost button does: the ads window for the matching completion reward.
   void OnBtnBoostClick();
+  /// Shows "Workers busy with <title>" in the fill bar's place while the build waits for the crew
+  /// to finish carrying for `aheadOf`; null brings the bar back. Writes only when it changes.
+  void ShowWaitingFor(const FacilityData* aheadOf);
 
   eng::Node* ItemGO = nullptr;
   eng::Node* Trans = nullptr;
@@ -82,6 +94,11 @@ class BuildUI {
   eng::Image* imgFill = nullptr;
   eng::Image* imgBuildFill = nullptr;
   eng::Button* btnBoost = nullptr;
+  eng::Node* waitingGO = nullptr;
+  eng::Node* barGO = nullptr;
+  eng::Text* txtWaiting = nullptr;
+  const FacilityData* waitingFor_ = nullptr;
+  std::string waitingText_;  // kept, so a new line allocates nothing once it held the longest
   eng::Weak<eng::Button> boostRef;  // the button may outlive or predecease the overlay
   eng::Tween fillTW;
   eng::Tween buildFillTW;

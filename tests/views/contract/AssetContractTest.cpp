@@ -55,7 +55,8 @@ std::string Worker(const std::string& n) { return "Prefab/" + std::string(Worker
 std::vector<NodeRow> NodeRows() {
   std::vector<NodeRow> rows;
   const std::string ui = "Prefab/" + std::string(BuildUI::kPoolGroup) + "/" + BuildUI::kTemplate;
-  for (const char* p : {BuildUI::kContentPath, BuildUI::kSchedulePath}) rows.push_back({ui, p, ""});
+  for (const char* p : {BuildUI::kContentPath, BuildUI::kSchedulePath, BuildUI::kWaitingPath}) rows.push_back({ui, p, ""});
+  rows.push_back({ui, BuildUI::kWaitingTextPath, "Text"});
   rows.push_back({ui, BuildUI::kFillPath, "Image"});
   rows.push_back({ui, BuildUI::kScheduleFillPath, "Image"});
   rows.push_back({ui, BuildUI::kBoostPath, "Button"});
@@ -102,7 +103,11 @@ std::vector<NodeRow> NodeRows() {
   rows.push_back({site, "", "NavMeshSurface"});
   rows.push_back({site, "Ground", "NavArea"});
   rows.push_back({site, "Main Camera", "Camera"});
-  for (const std::string& f : all) rows.push_back({site, std::string(cw::SiteScene::kLotsPath) + "/" + f, ""});
+  for (const std::string& f : all) {
+    rows.push_back({site, std::string(cw::SiteScene::kLotsPath) + "/" + f, ""});
+    for (const char* mark : {cw::SiteScene::kLotLockedPath, cw::SiteScene::kLotReadyPath})
+      rows.push_back({site, std::string(cw::SiteScene::kLotsPath) + "/" + f + "/" + mark, "MeshRenderer"});
+  }
   return rows;
 }
 

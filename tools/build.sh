@@ -4,7 +4,7 @@
 #   release    optimised game and benchmarks (default)
 #   play       the optimised game alone: no tests, benchmarks or web packages (tools/play.sh)
 #   debug      no optimisation, assertions on
-#   ci         warnings are errors, debug info, assertions on
+#   ci         warnings are errors, -O2 without debug info (fast to build), the bus checks on
 #   asan       AddressSanitizer + UndefinedBehaviorSanitizer
 #   fuzz       the libFuzzer targets (clang; tools/fuzz.sh runs them)
 #   web        the browser page (WebAssembly + WebGL 2) in build/web: index.html, carworks.js/.wasm/.data

@@ -443,14 +443,18 @@ def points():
 
 # --- the site itself ---------------------------------------------------------------------------
 def lot(kind):
-    """What a locked facility looks like: a fenced empty lot with a padlock."""
+    """An empty lot for a facility not yet built: fenced, with a padlock while it is locked
+    ("Padlock"), and, once it may be built, yellow stakes and a green plus instead ("Ready")."""
     x, z = FACILITIES[kind]
     fence = [part("box", (sx * 1.7, 0.35, 0), (0.1, 0.7, 3.4), GREY) for sx in (-1, 1)] + \
             [part("box", (0, 0.35, sz * 1.7), (3.4, 0.7, 0.1), GREY) for sz in (-1, 1)]
     lock = [part("box", (0, 1.0, 0), (0.9, 0.7, 0.3), GREY), part("box", (-0.28, 1.55, 0), (0.14, 0.5, 0.14), INK),
             part("box", (0.28, 1.55, 0), (0.14, 0.5, 0.14), INK), part("box", (0, 1.8, 0), (0.7, 0.14, 0.14), INK),
             part("box", (0, 1.0, 0.16), (0.14, 0.3, 0.02), INK)]
-    return shapes("M" + kind, [part("box", (0, 0.04, 0), (3.4, 0.08, 3.4), "#BDB6A8")] + fence + lock, position=[x, 0, z])
+    stakes = [part("box", (sx * 1.45, 0.45, sz * 1.45), (0.22, 0.9, 0.22), YELLOW) for sx in (-1, 1) for sz in (-1, 1)]
+    plus = [part("box", (0, 1.1, 0), (1.1, 0.32, 0.32), "#14C819"), part("box", (0, 1.1, 0), (0.32, 1.1, 0.32), "#14C819")]
+    return shapes("M" + kind, [part("box", (0, 0.04, 0), (3.4, 0.08, 3.4), "#BDB6A8")] + fence, position=[x, 0, z],
+                  children=[shapes("Padlock", lock), shapes("Ready", stakes + plus, active=False)])
 
 
 TREES = [(-19.6, -9), (-19.8, 1), (-19.5, 11), (-19.7, 20), (-19.6, 29), (3.6, -8), (3.8, 4), (3.5, 13), (3.7, 22), (3.6, 31),

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/ScriptOutput.hpp"
+#include "core/ADRewardType.hpp"
 #include "core/InputFile.hpp"
 #include "game/GameSession.hpp"
 #include "platform/log/Log.hpp"
@@ -46,9 +47,6 @@ constexpr std::array<ActionInfo, 16> kActions{{
     {Action::AddStock, "AddStock", true, false, true, true},
 }};
 
-// The advertisement rewards a player can be offered (the placement names).
-constexpr std::array<std::string_view, 8> kRewards{"Manager", "CarWorker",     "Resources", "CompleteBuild",
-                                                   "CompleteAirPart", "Schedule", "Offline", "AirpartResources"};
 
 const ActionInfo* FindAction(std::string_view name) {
   for (const ActionInfo& info : kActions)
@@ -175,7 +173,7 @@ LineKind ParseLine(std::string_view text, int lineNo, ScriptStep& step, std::str
     const auto r = j.find("reward");
     if (r == j.end() || !r->is_string()) return fail("missing \"reward\" (an advertisement reward such as \"Manager\")");
     step.reward = r->get<std::string>();
-    if (std::find(kRewards.begin(), kRewards.end(), step.reward) == kRewards.end()) return fail("unknown reward \"" + step.reward + "\"");
+    if (!EnumFromName<ADRewardType>(step.reward, false)) return fail("unknown reward \"" + step.reward + "\"");
   }
   if (info->action == Action::Pause || info->action == Action::Focus || info->action == Action::CollectOffline) {
     const char* key = info->action == Action::Pause ? "paused" : info->action == Action::Focus ? "focused" : "double";

@@ -18,6 +18,7 @@ enum class ADRewardType : std::int32_t {
   CompleteAirPart = 4,  // the car part being built completes at once
   Schedule = 5,         // the opener's build joins the queue
   Offline = 6,          // offline earnings, doubled
+  AirpartResources = 7, // a placement of the design with no timer, panel or effect: never offered
 };
 
 enum class ADRewardState : std::int32_t {
@@ -28,7 +29,8 @@ enum class ADRewardState : std::int32_t {
 
 template <>
 struct EnumInfo<ADRewardType> {
-  static constexpr std::array<std::pair<ADRewardType, std::string_view>, 7> entries{{
+  // The one list of reward kinds: the script reader and the simulation's tally read it too.
+  static constexpr std::array<std::pair<ADRewardType, std::string_view>, 8> entries{{
       {ADRewardType::Manager, "Manager"},
       {ADRewardType::CarWorker, "CarWorker"},
       {ADRewardType::Resources, "Resources"},
@@ -36,6 +38,7 @@ struct EnumInfo<ADRewardType> {
       {ADRewardType::CompleteAirPart, "CompleteAirPart"},
       {ADRewardType::Schedule, "Schedule"},
       {ADRewardType::Offline, "Offline"},
+      {ADRewardType::AirpartResources, "AirpartResources"},
   }};
 };
 

@@ -74,6 +74,7 @@ bool OfferedOutsideTheWindow(ADRewardType type) {
     case ADRewardType::CompleteAirPart: return CarMgr::Instance().IsBuildingCar();
     case ADRewardType::Schedule:  // offered by the queue buttons, which give the build to queue
     case ADRewardType::Offline:   // offered only on return
+    case ADRewardType::AirpartResources:  // never offered
       return false;
   }
   return false;

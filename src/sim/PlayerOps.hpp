@@ -56,14 +56,15 @@ class PlayerOps {
   /// Number of accepted operations so far (every tap that changed the game).
   int Taps() const { return taps_; }
   /// Advertisements accepted, by reward kind (Offline: doubled collections).
-  const std::array<int, 8>& RewardsTaken() const { return rewardsTaken_; }
+  using RewardTally = std::array<int, EnumInfo<ADRewardType>::entries.size()>;
+  const RewardTally& RewardsTaken() const { return rewardsTaken_; }
   /// Rewards accepted that put material into the resource points (Resources, offline earnings).
   int MaterialGrants() const { return materialGrants_; }
 
  private:
   int taps_ = 0;
   int materialGrants_ = 0;
-  std::array<int, 8> rewardsTaken_{};
+  RewardTally rewardsTaken_{};
 };
 
 }  // namespace cw

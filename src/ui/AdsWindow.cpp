@@ -175,6 +175,7 @@ void AdsPanelView::SuccessAD() {
     case ADRewardType::CompleteAirPart: CarMgr::Instance().CompleteCurCarPart(); break;
     case ADRewardType::Schedule: break;  // the opener's action queues the build
     case ADRewardType::Offline: CollectResources(2.0f); break;
+    case ADRewardType::AirpartResources: break;  // never offered, so never paid
     case ADRewardType::Manager:
     case ADRewardType::CarWorker:
       if (ADRewardInfo* info = ADRewardMgr::Instance().GetInfo(type)) info->Use();

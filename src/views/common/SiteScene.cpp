@@ -23,6 +23,18 @@ void SiteScene::HideLot(std::string_view facilityTemplate) {
     if (lots->GetChild(i)->name() == facilityTemplate) lots->GetChild(i)->SetActive(false);
 }
 
+void SiteScene::MarkLot(std::string_view facilityTemplate, bool buildable) {
+  eng::Node* root = root_.Get();
+  eng::Node* lots = root ? root->Find(kLotsPath) : nullptr;
+  if (!lots) return;
+  for (std::size_t i = 0; i < lots->childCount(); ++i) {
+    eng::Node* lot = lots->GetChild(i);
+    if (lot->name() != facilityTemplate) continue;
+    if (eng::Node* lock = lot->Find(kLotLockedPath); lock && lock->activeSelf() == buildable) lock->SetActive(!buildable);
+    if (eng::Node* ready = lot->Find(kLotReadyPath); ready && ready->activeSelf() != buildable) ready->SetActive(buildable);
+  }
+}
+
 void SiteScene::RefreshNavigation() {
   eng::Navigation::Refresh();
 }

@@ -19,6 +19,10 @@ class SiteScene : public Singleton<SiteScene> {
   static constexpr const char* kTemplate = "Site";
   /// Parent of the locked-facility lots; each lot is named after its facility template.
   static constexpr const char* kLotsPath = "Lots";
+  /// Children of a lot: the padlock of a facility that may not be built yet, and the marks of
+  /// one that may ("Ready"); exactly one of them shows.
+  static constexpr const char* kLotLockedPath = "Padlock";
+  static constexpr const char* kLotReadyPath = "Ready";
 
   /// Registers the engine's component types and takes the site from the pool, once. A missing
   /// template is reported by the loader; the game then runs on an empty stage (no navigation
@@ -27,6 +31,8 @@ class SiteScene : public Singleton<SiteScene> {
   eng::Node* Root() const { return root_.Get(); }
   /// Hides the lot of a facility that now has its own view.
   void HideLot(std::string_view facilityTemplate);
+  /// Shows a lot as ready to build (stakes and a plus) or as locked (the padlock).
+  void MarkLot(std::string_view facilityTemplate, bool buildable);
   /// A facility placed after the mesh was built carves its obstacle into the mesh: only the
   /// tiles under its footprint are rebuilt.
   void RefreshNavigation();

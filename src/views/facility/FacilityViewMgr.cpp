@@ -42,6 +42,13 @@ void FacilityViewMgr::InitData() {
   SiteScene::Instance().Load();
   for (FacilityData* f : FacilityMgr::Instance().FacilityDataList())
     if (f->State() != BuildingState::Lock) CreateView(f);
+  RefreshLots();
+}
+
+void FacilityViewMgr::RefreshLots() {
+  // A lot the player may build on now looks ready; the others keep their padlock.
+  for (FacilityData* f : FacilityMgr::Instance().FacilityDataList())
+    if (f->State() == BuildingState::Lock) SiteScene::Instance().MarkLot(f->GetIconName(), f->IsCanBuild());
 }
 
 FacilityView* FacilityViewMgr::CreateView(FacilityData* facility) {
@@ -88,6 +95,7 @@ FacilityView* FacilityViewMgr::ViewOf(Payload p) const { return GetFacilityView(
 
 void FacilityViewMgr::OnTargetChange(Payload p) {
   if (FacilityView* v = CreateView(&p[0].AsRef<FacilityData>())) v->RefreshLevel();
+  RefreshLots();
 }
 
 void FacilityViewMgr::OnShowBuildUI(Payload p) {
@@ -104,6 +112,7 @@ void FacilityViewMgr::OnWaitBuildTime(Payload p) {
 
 void FacilityViewMgr::OnBuildOver(Payload p) {
   if (FacilityView* v = ViewOf(p)) v->EndBuild();
+  RefreshLots();  // a level gained may open the next lot
 }
 
 void FacilityViewMgr::OnCurrencyChange(Payload p) {

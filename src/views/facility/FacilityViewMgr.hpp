@@ -31,6 +31,8 @@ class FacilityViewMgr : public Singleton<FacilityViewMgr> {
   /// The facility type's view, created and bound on first call; null for a type without a view
   /// class ("FacilityView is null!").
   FacilityView* CreateView(FacilityData* facility);
+  /// Marks every empty lot as ready to build or locked, by its facility's IsCanBuild.
+  void RefreshLots();
   FacilityView* GetFacilityView(FacilityType type) const;
   /// The first view bound to the facility with `buildIndex`.
   FacilityView* GetFacilityViewFormID(int buildIndex) const;

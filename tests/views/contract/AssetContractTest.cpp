@@ -103,7 +103,11 @@ std::vector<NodeRow> NodeRows() {
   rows.push_back({site, "", "NavMeshSurface"});
   rows.push_back({site, "Ground", "NavArea"});
   rows.push_back({site, "Main Camera", "Camera"});
-  for (const std::string& f : all) rows.push_back({site, std::string(cw::SiteScene::kLotsPath) + "/" + f, ""});
+  for (const std::string& f : all) {
+    rows.push_back({site, std::string(cw::SiteScene::kLotsPath) + "/" + f, ""});
+    for (const char* mark : {cw::SiteScene::kLotLockedPath, cw::SiteScene::kLotReadyPath})
+      rows.push_back({site, std::string(cw::SiteScene::kLotsPath) + "/" + f + "/" + mark, "MeshRenderer"});
+  }
   return rows;
 }
 

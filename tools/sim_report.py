@@ -76,12 +76,13 @@ class Run:
         return [statistics.median(x[h] for x in series) for h in range(hours)]
 
     def hourly_rate(self, pick):
-        """Median over runs of a per-hour series' mean over the run's hours."""
+        """Median over runs of a per-hour series' total per hour of play (time away left out)."""
         rates = []
         for r in self.runs:
             x = pick(r.get("per_hour", {}))
-            if x:
-                rates.append(sum(x) / max(1.0, float(r["hours"])))
+            played = (float(r["hours"]) * 3600 - r.get("offline", {}).get("seconds", 0.0)) / 3600
+            if x and played > 0:
+                rates.append(sum(x) / played)
         return statistics.median(rates) if rates else None
 
     def car_times(self):
@@ -398,8 +399,8 @@ def pacing_rows(run):
 
     rows = [
         ("First car", clock(run.median_milestone("car_1"))),
-        ("Rewarded advertisements per hour", rate(run.hourly_rate(rewarded_total))),
-        ("Interstitials per hour", rate(run.hourly_rate(lambda h: h.get("interstitials")))),
+        ("Rewarded advertisements per hour of play", rate(run.hourly_rate(rewarded_total))),
+        ("Interstitials per hour of play", rate(run.hourly_rate(lambda h: h.get("interstitials")))),
         ("Everything at its highest level", clock(run.median_milestone("all_max_level"))),
         ("Longest own wait in hour 1", wait_at(1)),
         ("Longest own wait in hour 4", wait_at(4)),
@@ -415,7 +416,7 @@ def pacing_rows(run):
                      " / ".join(f"{statistics.median(x[k] for x in stock) * 100:.1f} %"
                                 for k in ("metal_empty_share", "glass_empty_share"))))
     moves = run.hourly_rate(lambda h: h.get("moves"))
-    rows.append(("Own moves per hour", rate(moves)))
+    rows.append(("Own moves per hour of play", rate(moves)))
     return rows
 
 

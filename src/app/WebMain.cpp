@@ -3,6 +3,7 @@
 //   ?script=NAME   play /scripts/NAME.jsonl (docs/script-input.md), as --script does
 //   ?seed=N        seed of the random generator
 //   ?ads=unavailable
+//   ?lang=LANGUAGE this run's language (en, zh-Hans), as --lang does
 //   ?view=PREFAB   show one node template alone instead of the game, as `carworks view` does
 //   ?frames=N&dt=S run N frames of S game seconds each, then quit (repeatable runs, as
 //                  carworks --headless --frames N --dt S)
@@ -47,6 +48,15 @@ namespace {
 // Value of one query parameter of the page's address ("" when absent).
 EM_JS(char*, cw_web_query_param, (const char* name), {
   var v = new URLSearchParams(window.location.search).get(UTF8ToString(name)) || "";
+  var n = lengthBytesUTF8(v) + 1;
+  var p = _malloc(n);
+  stringToUTF8(v, p, n);
+  return p;
+});
+
+// The browser's language for the page ("zh-CN", "en-US"; "" when it names none).
+EM_JS(char*, cw_web_language, (), {
+  var v = (navigator.languages && navigator.languages[0]) || navigator.language || "";
   var n = lengthBytesUTF8(v) + 1;
   var p = _malloc(n);
   stringToUTF8(v, p, n);
@@ -211,6 +221,12 @@ int main() {
   config.analytics = cw::AnalyticsSink::Memory;
   config.assets = CW_DEFAULT_ASSETS;
   config.adsAvailable = QueryParam("ads") != "unavailable";
+  // ?lang=zh-Hans plays that language as --lang does; else the settings' choice, else the browser's.
+  config.language = QueryParam("lang");
+  if (char* language = cw_web_language()) {
+    config.systemLocale = language;
+    std::free(language);
+  }
   if (const std::string seed = QueryParam("seed"); !seed.empty()) config.seed = std::strtoull(seed.c_str(), nullptr, 10);
   if (eng::WebStorage::Available()) {
     config.save = cw::SaveBackend::Browser;

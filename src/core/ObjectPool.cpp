@@ -127,9 +127,7 @@ const eng::Node* ObjectPool::PrepareIdle(std::string_view path, std::string_view
   cloneName_.append("(Clone)");
   auto idle = poolDic.find(cloneName_);
   if (idle == poolDic.end()) idle = poolDic.emplace(cloneName_, IdleList{}).first;
-  // Twice the copies: the list keeps handed-out slots until they are half of it (PopFront), so
-  // a copy handed back with every copy idle again needs that much room not to grow mid-game.
-  idle->second.items.reserve(idle->second.head + 2 * std::max(idleCopies, kPreloadIdleCapacity));
+  idle->second.items.reserve(idle->second.head + std::max(idleCopies, kPreloadIdleCapacity));
   return templ;
 }
 

@@ -31,8 +31,9 @@ void FacilityPointData::SetResCount(int value) {
   Send::SendMsg(SendType::FacilityResCountChange, {MsgArg::Int(resCount_)});
 }
 
-int FacilityPointData::RefillCount() const {
-  const long long full = m_Level > 2 ? maxResCount_ + static_cast<long long>(Unit()) * (m_Level - 2) : maxResCount_;
+int FacilityPointData::RefillCountAt(int level) const {
+  const long long unit = Unit();
+  const long long full = std::clamp(level, 1, 2) * unit + (level > 2 ? unit * (level - 2) : 0);
   return static_cast<int>(std::min<long long>(full, std::numeric_limits<int>::max()));
 }
 

@@ -26,7 +26,9 @@ class FacilityPointData final : public FacilityData {
   /// Refill: to RefillCount(); a larger stock (granted while the truck was out) is kept.
   void ResetCount();
   /// The stock a refill brings: MaxResCount, plus one unit per level above 2 (saturating).
-  int RefillCount() const;
+  int RefillCount() const { return RefillCountAt(m_Level); }
+  /// The same at `level`.
+  int RefillCountAt(int level) const;
   /// Adds stock (rewards may go past MaxResCount).
   void AddCount(int count);
   /// Refill truck travel time, seconds: 5 / (1 + (Level - 1) * 0.3).

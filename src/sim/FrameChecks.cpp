@@ -117,8 +117,10 @@ std::optional<Violation> FrameChecks::Check(double gameTime, double dt, int mate
       Stock& st = stock_[point == fm.MetalFacility() ? 0 : 1];
       const int now = point->ResCount();
       const std::int64_t full = RefillAmount(*point);
+      // A refill in the frame the point gains a level brings the amount of the level it had.
+      const std::int64_t fullBefore = st.lastLevel >= 0 ? point->RefillCountAt(st.lastLevel) : full;
       if (now < 0) return Violation{"stock.range", FacilityName(f, who) + ": stock " + std::to_string(now)};
-      if (st.last >= 0 && now > st.last && now != full) {
+      if (st.last >= 0 && now > st.last && now != full && now != fullBefore) {
         if (st.grantsUsed >= materialGrants)
           return Violation{"stock.range", FacilityName(f, who) + ": stock rose from " + std::to_string(st.last) + " to " +
                                               std::to_string(now) + " (refill amount " + std::to_string(full) + ") without a reward"};
@@ -127,6 +129,7 @@ std::optional<Violation> FrameChecks::Check(double gameTime, double dt, int mate
       if (st.last < 0 && now > full && materialGrants == 0)
         return Violation{"stock.range", FacilityName(f, who) + ": stock " + std::to_string(now) + ", capacity " + std::to_string(full)};
       st.last = now;
+      st.lastLevel = point->Level();
     }
 
     // Progress: a build with everything delivered leaves Building at once, and its timer ends on time.

@@ -45,6 +45,7 @@ class FrameChecks {
   std::vector<Tracker> workers_;
   struct Stock {
     int last = -1;
+    int lastLevel = -1;  // the point's level after the last frame
     int grantsUsed = 0;
   };
   Stock stock_[2];

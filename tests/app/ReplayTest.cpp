@@ -322,12 +322,15 @@ TEST_F(ReplayTest, TheCommandLineRecordsReplaysAndRefusesWithTheReason) {
        "cannot be replayed: it was recorded with other design tables"},
       {"--headless --record " + (d / "x.jsonl").string() + " --script " + rec, "excludes"},
   };
+  const std::string played = exported(d / "b");
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.args);
     EXPECT_EQ(run(r.args), 2);
     EXPECT_NE(err().find(r.reason), std::string::npos) << err();
   }
+  // Refused replays leave every save as it was.
   EXPECT_FALSE(fs::exists(d / "c" / "save.db"));
+  EXPECT_EQ(exported(d / "b"), played);
 }
 
 }  // namespace

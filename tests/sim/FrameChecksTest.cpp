@@ -70,6 +70,23 @@ TEST_F(FrameChecksTest, AThirdQueueEntryStartedDirectlyPasses) {
   EXPECT_FALSE(Frames(3));
 }
 
+// The truck refills the glass yard in the frame its upgrade ends: the stock is the old level's
+// refill amount, which the new level's check must accept.
+TEST_F(FrameChecksTest, ARefillInTheFrameTheYardGainsALevelPasses) {
+  ASSERT_TRUE(F(1002).StartBuild(true));
+  F(1002).RewardComplete();  // the research units at level 1: upgrades unlocked
+  auto* glass = FacilityMgr::Instance().GlassFacility();
+  for (int upgrade = 0; upgrade < 2; ++upgrade) {
+    SCOPED_TRACE("from level " + std::to_string(glass->Level()));
+    glass->SetResCount(0);
+    ASSERT_FALSE(Frames(1, false));
+    glass->ResetCount();
+    ASSERT_TRUE(glass->StartBuild(true));
+    glass->RewardComplete();  // the upgrade ends in the same frame
+    EXPECT_FALSE(Frames(1, false));
+  }
+}
+
 struct Fault {
   const char* name;
   std::function<void()> breakIt;

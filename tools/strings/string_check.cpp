@@ -209,7 +209,8 @@ void CheckLanguage(const fs::path& assets, const std::string& language, const st
     std::string shot(w.name);
     std::transform(shot.begin(), shot.end(), shot.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
     measure(std::string(w.name), shot);
-    windows.CloseWindow(w.name);
+    // The main screen and its top bar stay, as they do for a player.
+    if (w.name != "MainWindow" && w.name != "TopWindow") windows.CloseWindow(w.name);
     drive.Frames(15);
   }
   for (const char* tip : {"tip.queue_max", "tip.ad_not_ready"}) {

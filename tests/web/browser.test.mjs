@@ -504,6 +504,32 @@ for (const [name, run, args] of appCases) {
 
 // --- Sound and the settings window ---------------------------------------------------------------
 
+// --- Language -----------------------------------------------------------------------------------
+
+// The browser's own language (navigator.language, set by --accept-lang) picks the texts; ?lang=
+// wins over it. The game says which it chose ("strings: texts in zh-Hans") only when it leaves
+// English.
+test('the browser\'s language picks the texts, and ?lang= overrides it', async () => {
+  const cases = [
+    [['--accept-lang=zh-CN'], '', 'zh-Hans'],
+    [['--accept-lang=zh-CN'], '?lang=en', 'en'],
+    [['--accept-lang=en-US'], '?lang=zh-Hans', 'zh-Hans'],
+    [['--accept-lang=fr-FR'], '', 'en'],
+  ];
+  for (const [args, query, language] of cases) {
+    const b = await launch(newProfile(), args);
+    try {
+      await open(b, query);
+      const chose = b.log.map((l) => /strings: texts in (\S+)/.exec(l)?.[1]).filter(Boolean);
+      assert.deepEqual(chose, language === 'en' ? [] : [language], `${args} ${query}`);
+    } finally {
+      await b.browser.close().catch(() => {});
+      b.proc.kill('SIGKILL');
+      if (b.proc.exitCode === null) await new Promise((r) => b.proc.once('exit', r));
+    }
+  }
+});
+
 test('a touch is heard, the settings window switches the effects off, and a hidden page is silent', async () => {
   // Chromium's phone rule: audio may start only after a gesture on the page.
   const b = await launch(newProfile(), ['--autoplay-policy=user-gesture-required']);

@@ -41,20 +41,19 @@ mergeInto(LibraryManager.library, {
       for (var id in AL.contexts) if (AL.contexts[id] && AL.contexts[id].audioCtx) out.push(AL.contexts[id].audioCtx);
       return out;
     };
+    // Only the player's own input counts (registered with emscripten's own resume on the first
+    // touch, so neither misses one): a script's activation is not a touch.
     var touched = false;
     ['pointerdown', 'touchstart', 'mousedown', 'keydown'].forEach(function(type) {
       document.addEventListener(type, function() { touched = true; }, {capture: true, passive: true});
     });
-    var mayStart = function() {
-      return touched || !!(navigator.userActivation && navigator.userActivation.hasBeenActive);
-    };
     document.addEventListener('visibilitychange', function() {
       var hidden = document.visibilityState === 'hidden';
       // Unconditional: a suspend still on its way when the page comes back is undone in order.
       contexts().forEach(function(ac) {
         if (ac.state === 'closed') return;
         if (hidden) ac.suspend().catch(function() {});
-        else if (mayStart()) ac.resume().catch(function() {});
+        else if (touched) ac.resume().catch(function() {});
       });
     });
     cwFeedbackLog().audio = function() {

@@ -12,7 +12,7 @@
 
 #include "app/Script.hpp"
 #include "core/GameStateMgr.hpp"
-#include "core/Launch.hpp"
+#include "game/Launch.hpp"
 #include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/gfx/Bitmap.hpp"

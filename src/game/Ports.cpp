@@ -3,8 +3,6 @@
 #include <string_view>
 
 #include "core/GamePorts.hpp"
-#include "core/LaunchPlan.hpp"
-#include "game/LaunchOrder.hpp"
 #include "rewards/OfflineMgr.hpp"
 #include "rewards/StandInAdView.hpp"
 #include "ui/AdsWindow.hpp"
@@ -52,7 +50,6 @@ class RatePrompt final : public IRatePrompt {
 }  // namespace
 
 void InstallGamePorts() {
-  SetLaunchPlan(StartUpPlan());
   static StateScreens states;
   static Tip tip;
   static Showcase showcase;

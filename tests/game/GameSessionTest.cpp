@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "app/Script.hpp"
-#include "core/Launch.hpp"
+#include "core/GameStateMgr.hpp"
+#include "game/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "core/SaveTransfer.hpp"
 #include "core/Send.hpp"
@@ -48,9 +49,7 @@ TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
   // Every step, each once, in exactly this order: a dropped or moved step fails here.
   EXPECT_EQ(Names(InitOrder()), init);
   EXPECT_EQ(Names(FrameOrder()), frame);
-  const LaunchPlan plan = StartUpPlan();
-  EXPECT_EQ(plan.init.data(), InitOrder().data());
-  EXPECT_EQ(plan.frame.data(), FrameOrder().data());
+  EXPECT_EQ(MissingSteps(StartUpPlan()), "");
   EXPECT_FALSE(InitManagers({"CurrencyMgr", "NoSuchMgr"}));
 }
 
@@ -141,7 +140,7 @@ TEST_F(GameSessionTest, QuitGoesOutOnceAndFrameEndHooksRunInOrder) {
   ASSERT_TRUE(session.Start());
   EXPECT_EQ(session.RunFrames(0.25f, 3), 3);
   EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "a2", "b2", "a3", "b3"}));
-  EXPECT_TRUE(Launch::Instance().isInit);
+  EXPECT_TRUE(GameStateMgr::Instance().startUpDone);
   EXPECT_DOUBLE_EQ(session.gameSeconds(), 0.75);
   session.Quit();
   session.Quit();

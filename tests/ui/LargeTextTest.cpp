@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/GameStateMgr.hpp"
-#include "core/Launch.hpp"
+#include "game/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "core/TextSettings.hpp"
 #include "game/World.hpp"

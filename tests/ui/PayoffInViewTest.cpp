@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/GameStateMgr.hpp"
-#include "core/Launch.hpp"
+#include "game/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"

@@ -13,7 +13,7 @@
 #include "DrawnTexts.hpp"
 #include "core/ADRewardType.hpp"
 #include "core/GameStateMgr.hpp"
-#include "core/Launch.hpp"
+#include "game/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"

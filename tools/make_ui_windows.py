@@ -35,7 +35,7 @@ PAINT = "#E63946"
 # Landscape screens keep the interface in a column at each side of the site: its width and the
 # x of its centre line from the screen's edge.
 SIDE_W = 400
-SIDE_X = 40 + SIDE_W // 2
+SIDE_X = 50 + SIDE_W // 2
 MIN_TEXT = 48  # reference pixels; the top bar's figures, the smallest text anywhere
 # The reward panel's row: its height and an offer's width (three offers and their gaps fit 1080).
 STRIP_H = 150

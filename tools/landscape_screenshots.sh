@@ -9,7 +9,11 @@ run=()
 [ -z "${DISPLAY:-}" ] && run=(xvfb-run -a -s "-screen 0 1920x1200x24")
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-"${run[@]}" "$root/build/ci/tools/shots/screen_shots" "$tmp" --size 1280x720 --prefix desktop-landscape >/dev/null
+# The game's log only when something went wrong.
+if ! "${run[@]}" "$root/build/ci/tools/shots/screen_shots" "$tmp" --size 1280x720 --prefix desktop-landscape >"$tmp/log" 2>&1; then
+  cat "$tmp/log" >&2
+  exit 1
+fi
 for screen in main facility car showcase; do
   cp "$tmp/desktop-landscape-$screen.png" "$root/docs/images/"
   echo "wrote docs/images/desktop-landscape-$screen.png"

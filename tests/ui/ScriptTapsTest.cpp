@@ -20,9 +20,9 @@
 #include "platform/host/FrameSink.hpp"
 #include "platform/scene/Node.hpp"
 #include "rewards/ADRewardMgr.hpp"
-#include "rewards/RewardCharacters.hpp"
+#include "workers/RewardCharacters.hpp"
 #include "rewards/RewardTestSupport.hpp"
-#include "rewards/WorkerRewardView.hpp"
+#include "workers/WorkerRewardView.hpp"
 #include "ui/AdsWindow.hpp"
 #include "ui/WindowMgr.hpp"
 

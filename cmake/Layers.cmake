@@ -40,8 +40,8 @@ cw_layer(views/facility  USES views/common)             # facility and resource 
 cw_layer(views/car       USES views/common cars)        # car views, the showcase manager
 cw_layer(rewards         USES economy)                  # ad reward timers, offline earnings, the stand-in advertisement
 cw_layer(workers         USES views/facility views/car rewards) # worker dispatch, agents and bodies, the reward characters
-cw_layer(player          USES rewards cars)             # the player's operations (windows, scripts and the simulation call these)
-cw_layer(ui              USES player workers)           # windows
+cw_layer(player          USES workers)                  # the player's operations (windows, scripts and the simulation call these)
+cw_layer(ui              USES player)                   # windows
 cw_layer(sound           USES ui)                       # the game's cues: which event sounds like what
 cw_layer(game            USES sound)                    # the game session: the composition root every host drives
 cw_layer(sim             USES game)                     # fast-forward play with simulated players, checks and the balance report

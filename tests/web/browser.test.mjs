@@ -263,7 +263,7 @@ function desktopShot(prefab, file) {
   return decodePng(readFileSync(file));
 }
 
-test('WebGL 2 draws the desktop\'s frames, and a landscape screen gets a portrait column', async (t) => {
+test('WebGL 2 draws the desktop\'s frames', async (t) => {
   const b = await launch(newProfile());
   try {
     if (!existsSync(desktopExe)) t.skip(`no desktop build at ${desktopExe}`);
@@ -278,14 +278,30 @@ test('WebGL 2 draws the desktop\'s frames, and a landscape screen gets a portrai
         assert.ok(share < 0.015, `${prefab}: ${(share * 100).toFixed(2)} % of pixels differ from the desktop's frame`);
       }
     }
+  } finally {
+    await b.browser.close().catch(() => {});
+    b.proc.kill('SIGKILL');
+  }
+});
+
+test('a phone turned sideways: the game fills the screen and a finger plays it', async () => {
+  const b = await launch(newProfile());
+  try {
     await open(b, '', { width: 844, height: 390, deviceScaleFactor: 2, mobile: true });
     const box = await b.page.evaluate(() => {
       const c = document.getElementById('canvas');
       const r = c.getBoundingClientRect();
-      return { left: Math.round(r.left), width: Math.round(r.width), height: Math.round(r.height), pixels: [c.width, c.height] };
+      return { left: r.left, top: r.top, width: r.width, height: r.height, pixels: [c.width, c.height] };
     });
-    assert.deepEqual(box, { left: Math.round((844 - 390 * 9 / 16) / 2), width: Math.round(390 * 9 / 16), height: 390,
-      pixels: [Math.round(390 * 9 / 16 * 2), 780] });
+    assert.deepEqual(box, { left: 0, top: 0, width: 844, height: 390, pixels: [1688, 780] });
+    // The facility button holds the bottom left corner, within a thumb's reach of it.
+    const [fx, fy] = await controlAt(b, facilityButton);
+    assert.ok(fx < 844 / 4 && fy > 390 / 2, `the facility button at ${fx}, ${fy}`);
+    await tapControl(b, facilityButton);
+    await screenshot(b, 'landscape-facility-844x390.png');
+    await tapControl(b, firstRowBuild);
+    await waitForSaves(b, (s) => s.FACILITY_STATE_1002 === 1, 'the build started by a finger on the wide layout');
+    assert.deepEqual(b.errors, []);
   } finally {
     await b.browser.close().catch(() => {});
     b.proc.kill('SIGKILL');

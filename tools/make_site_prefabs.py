@@ -329,10 +329,20 @@ def overlay_points(height):
             node("SchedulePos", position=[0, height + 0.4, 0])]
 
 
+def name_tag():
+    # The plate in front of a built facility ("Glass Press · Lv 3"), turned to the camera. Its
+    # width stays inside the lots' spacing, so neighbours' plates never touch; the view fills the
+    # text and hides it while the lot is empty or a build overlay floats over it.
+    return node("Tag", [{"type": "Canvas", "renderMode": "world", "worldScale": 0.018, "faceCamera": True}, rect((330, 64))], [
+        node("bg", [rect((330, 64)), image("ButtonWhite", INK, imageType="sliced", border=26, raycastTarget=False)]),
+        node("Text", [rect((310, 60)), dict(text("", 40, "#FFFFFF"), minFontSize=26)]),
+    ], position=[0, 0.25, -2.1], active=False)
+
+
 def facility_root(kind, build1, build2, height, obstacle, more=()):
     x, z = FACILITIES[kind]
     return node("M" + kind, [{"type": "NavObstacle", "center": [0, 1, 0], "size": [obstacle[0], 2, obstacle[1]]}],
-                [build1, build2] + overlay_points(height) + list(more), position=[x, 0, z])
+                [build1, build2] + overlay_points(height) + list(more) + [name_tag()], position=[x, 0, z])
 
 
 def base(w, d, color=METAL_DARK):

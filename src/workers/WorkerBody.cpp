@@ -16,7 +16,7 @@
 #include "platform/scene/Node.hpp"
 #include "platform/ui/Graphic.hpp"
 #include "refdata/RefFacilityData.hpp"
-#include "views/common/CarSite.hpp"
+#include "views/car/CarViewMgr.hpp"
 #include "views/common/ProductFlight.hpp"
 #include "views/common/Proxies.hpp"
 #include "views/common/ViewNodes.hpp"
@@ -235,7 +235,7 @@ void WorkerBody::FlyIntoFacility(const FacilityData& f, EnumCurrencyType materia
 void WorkerBody::FlyIntoCar(EnumCurrencyType material, int count, std::function<void()> landed) {
   const auto fx = [] { Send::SendMsg(SendType::PlayZadaziGetFX); };
   HoldDelivery(std::move(landed));
-  FlyPair(CarSite::Instance().GetStepTF(), material, count, material == EnumCurrencyType::Paint, fx, [this] {
+  FlyPair(CarViewMgr::Instance().GetStepTF(), material, count, material == EnumCurrencyType::Paint, fx, [this] {
     LandHeldDelivery();
     Send::SendMsg(SendType::PlayZadaziGetFX);
   });

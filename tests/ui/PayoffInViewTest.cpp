@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/GameStateMgr.hpp"
-#include "core/Launch.hpp"
+#include "game/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
@@ -122,12 +122,13 @@ struct ScreenShape {
 };
 
 // The portrait classes the camera knows (9:16 phones at two sizes, a tall 1125:2436 phone, a 3:4
-// tablet) and a landscape desktop window.
-constexpr std::array<ScreenShape, 5> kShapes{{{"phone 450x800", 450, 800},
+// tablet), a landscape desktop window and a phone turned sideways.
+constexpr std::array<ScreenShape, 6> kShapes{{{"phone 450x800", 450, 800},
                                               {"phone 540x960", 540, 960},
                                               {"tall phone 1125x2436", 1125, 2436},
                                               {"tablet 1536x2048", 1536, 2048},
-                                              {"desktop 1280x720", 1280, 720}}};
+                                              {"desktop 1280x720", 1280, 720},
+                                              {"phone landscape 844x390", 844, 390}}};
 
 class PayoffInViewTest : public ::testing::TestWithParam<ScreenShape> {
  protected:

@@ -23,6 +23,7 @@
 #include "views/car/CarViewMgr.hpp"
 #include "views/car/ParkViewMgr.hpp"
 #include "views/facility/FacilityViewMgr.hpp"
+#include "workers/RewardCharacters.hpp"
 #include "workers/WorkerMgr.hpp"
 
 namespace cw {
@@ -73,6 +74,8 @@ constexpr LaunchPlan kPlan{
     .initFacilities = [] { FacilityMgr::Instance().Init(); },
     .initCars = [] { CarMgr::Instance().Init(); },
     .initAdRewards = [] { ADRewardMgr::Instance().Init(); },
+    // The characters come with the timers' first offers.
+    .initRewardCharacters = [] { RewardCharacters::Instance().Init(); },
     .initCamera = [] { CameraMgr::Instance().Init(); },
     .initCarViews = [] { CarViewMgr::Instance().Init(); },
     .initFacilityViewData = [] { FacilityViewMgr::Instance().InitData(); },
@@ -87,6 +90,7 @@ constexpr LaunchPlan kPlan{
     .updateWorkers = [] { WorkerMgr::Instance().Update(); },
     .updateFacilityViews = [] { FacilityViewMgr::Instance().Update(); },
     .updateAdRewards = [] { ADRewardMgr::Instance().Update(); },
+    .updateRewardCharacters = [] { RewardCharacters::Instance().Update(); },
     // Keeps "OfflineDate" current while playing, so a kill counts only the time really away.
     .updateOffline = [] { OfflineMgr::Instance().Update(); },
     // Keeps the car overlay's "Workers busy with ..." line true as the crew's errands change.

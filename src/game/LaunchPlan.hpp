@@ -34,6 +34,7 @@ struct LaunchPlan {
   Work initFacilities = nullptr;
   Work initCars = nullptr;
   Work initAdRewards = nullptr;
+  Work initRewardCharacters = nullptr;
   Work initCamera = nullptr;
   Work initCarViews = nullptr;
   Work initFacilityViewData = nullptr;
@@ -48,6 +49,7 @@ struct LaunchPlan {
   Work updateWorkers = nullptr;
   Work updateFacilityViews = nullptr;
   Work updateAdRewards = nullptr;
+  Work updateRewardCharacters = nullptr;
   Work updateOffline = nullptr;
   Work updateCarViews = nullptr;
 
@@ -64,6 +66,7 @@ void ForEachInitStep(Plan& p, F&& f) {
   f("FacilityMgr.Init", p.initFacilities);
   f("CarMgr.Init", p.initCars);
   f("ADRewardMgr.Init", p.initAdRewards);
+  f("RewardCharacters.Init", p.initRewardCharacters);
   f("CameraMgr.Init", p.initCamera);
   f("CarViewMgr.Init", p.initCarViews);
   f("FacilityViewMgr.InitData", p.initFacilityViewData);
@@ -81,6 +84,7 @@ void ForEachFrameStep(Plan& p, F&& f) {
   f("WorkerMgr.Update", p.updateWorkers);
   f("FacilityViewMgr.Update", p.updateFacilityViews);
   f("ADRewardMgr.Update", p.updateAdRewards);
+  f("RewardCharacters.Update", p.updateRewardCharacters);
   f("OfflineMgr.Update", p.updateOffline);
   f("CarViewMgr.Update", p.updateCarViews);
 }

@@ -12,6 +12,7 @@
 #include "ui/RateWindow.hpp"
 #include "ui/WindowMgr.hpp"
 #include "views/car/BattleMgr.hpp"
+#include "workers/WorkerMgr.hpp"
 
 namespace cw {
 namespace {
@@ -47,6 +48,11 @@ class RatePrompt final : public IRatePrompt {
   void OpenRatePrompt() override { WindowMgr::Instance().OpenWindow<RateWindow>(); }
 };
 
+class ExtraWorker final : public IExtraWorker {
+ public:
+  bool IsInScene() const override { return !WorkerMgr::Instance().IsRewardWorkerHide(); }
+};
+
 }  // namespace
 
 void InstallGamePorts() {
@@ -55,6 +61,7 @@ void InstallGamePorts() {
   static Showcase showcase;
   static OfflineTracker offlineTracker;
   static RatePrompt ratePrompt;
+  static ExtraWorker extraWorker;
   GamePorts ports;
   ports.states = &states;
   ports.tip = &tip;
@@ -63,6 +70,7 @@ void InstallGamePorts() {
   ports.ratePrompt = &ratePrompt;
   ports.offers = &AdsWindowOffers();
   ports.adScreen = &StandInAdView::Screen();
+  ports.extraWorker = &extraWorker;
   SetGamePorts(ports);
 }
 

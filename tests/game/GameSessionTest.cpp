@@ -39,13 +39,16 @@ TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
   // The game's manager start-up and per-frame order, as designed.
   const std::vector<std::string_view> init = {
       "ObjectPool.Init",   "BattleMgr.Init",           "CurrencyMgr.Init",          "FacilityMgr.Init",
-      "CarMgr.Init",       "ADRewardMgr.Init",         "CameraMgr.Init",            "CarViewMgr.Init",
+      "CarMgr.Init",       "ADRewardMgr.Init",         "RewardCharacters.Init",     "CameraMgr.Init",
+      "CarViewMgr.Init",
       "FacilityViewMgr.InitData", "FacilityViewMgr.InitMsg", "WorkerMgr.Init", "ParkViewMgr.Init",
-      // Not in the design: the large-text switch before the windows lay out, and the game's
+      // Not in the design as steps of their own: the reward characters (the reward timers
+      // started them), the large-text switch before the windows lay out, and the game's
       // sounds, which only listen, after every manager.
       "TextSettings.Apply", "SoundCues.Init"};
   const std::vector<std::string_view> frame = {"FacilityMgr.Update", "WorkerMgr.Update", "FacilityViewMgr.Update",
-                                               "ADRewardMgr.Update", "OfflineMgr.Update", "CarViewMgr.Update"};
+                                               "ADRewardMgr.Update", "RewardCharacters.Update", "OfflineMgr.Update",
+                                               "CarViewMgr.Update"};
   // Every step, each once, in exactly this order: a dropped or moved step fails here.
   EXPECT_EQ(Names(InitOrder()), init);
   EXPECT_EQ(Names(FrameOrder()), frame);

@@ -169,6 +169,16 @@ TEST(Wiring, EveryActionReachesWhatThePlayerSees) {
          return true;
        },
        [] { return AdsWindow::IsShowing(ADRewardType::CarWorker); }},
+      {"the extra worker walking off holds its next offer until it has left", {},
+       [] {
+         Send::SendMsg(SendType::CheatRewardAdReady);
+         const auto worker = [] { return WorkerMgr::Instance().RewardWorker(); };
+         if (!RunUntil([&] { return worker() && worker()->State() == WorkerState::Idle; }, 60.0)) return false;
+         Send::SendMsg(SendType::CheatRewardADHide);  // the offer lapses: it walks off
+         Frames(15);
+         return worker()->State() != WorkerState::None;
+       },
+       [] { return ADRewardMgr::Instance().GetInfo(ADRewardType::CarWorker)->curTime == 0.0f; }},
       {"time away is offered as offline earnings on return",
        [] { LocalSave::SetString(OfflineMgr::OFFLINE_DATE_KEY, std::to_string(static_cast<long long>(kClockStart) - 600)); },
        [] { return true; }, [] { return AdsWindow::IsShowing(ADRewardType::Offline); }},
@@ -241,6 +251,7 @@ TEST(Wiring, AGameMissingAPortRefusesToStartNamingIt) {
       {"ratePrompt", [](GamePorts& p) { p.ratePrompt = nullptr; }},
       {"offers", [](GamePorts& p) { p.offers = nullptr; }},
       {"adScreen", [](GamePorts& p) { p.adScreen = nullptr; }},
+      {"extraWorker", [](GamePorts& p) { p.extraWorker = nullptr; }},
   };
   std::vector<std::string_view> names;
   ForEachPort(GamePorts{}, [&names](std::string_view name, const void*) { names.push_back(name); });

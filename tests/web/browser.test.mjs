@@ -501,6 +501,41 @@ const appCases = [
     await b.context.setOffline(false);
     assert.ok(first < 50000, `a second visit took ${first} bytes`);
   }],
+  ['a hidden page suspends its AudioContext, and shown again resumes it once the player has touched it', async (b, t) => {
+    await open(b);
+    await mainScreen(b);
+    const audio = () => b.page.evaluate(() => globalThis.cwFeedback?.audio());
+    const state = async (want, what) => {
+      await b.page.waitForFunction((w) => globalThis.cwFeedback?.audio()?.state === w, want, { timeout: 10000, polling: 50 })
+        .catch(async () => assert.fail(`${what}: the context is ${(await audio())?.state}, not ${want}`));
+    };
+    // Hidden before any touch it is suspended, and shown again it waits for the player's first
+    // touch (whether this browser let it start on its own or not).
+    await setHidden(b, true);
+    await state('suspended', 'hidden before a touch');
+    await setHidden(b, false);
+    await b.page.waitForTimeout(500);
+    assert.equal((await audio()).state, 'suspended', 'shown again before a touch, it waits for one');
+
+    await b.page.evaluate(() => document.addEventListener('touchend', (e) => { globalThis.cwTouchEnd = e.timeStamp; }, { capture: true }));
+    await tapControl(b, facilityButton);
+    await state('running', 'after the first touch');
+    // The finger's lift to the tap's start, then Web Audio's own buffering to the output.
+    const { played, lifted, base, output } = await b.page.evaluate(() => {
+      const f = globalThis.cwFeedback;
+      const i = f.cues.lastIndexOf('tap');
+      const a = f.audio();
+      return { played: f.cueTimes[i], lifted: globalThis.cwTouchEnd, base: a.baseLatency, output: a.outputLatency };
+    });
+    assert.ok(played >= lifted, 'the tap is heard after the finger lifts');
+    t.diagnostic(`touch to play ${(played - lifted).toFixed(1)} ms; baseLatency ${(base * 1000).toFixed(1)} ms, ` +
+      `outputLatency ${(output * 1000).toFixed(1)} ms: ${(played - lifted + (base + output) * 1000).toFixed(1)} ms from the touch to the output`);
+
+    await setHidden(b, true);
+    await state('suspended', 'hidden');
+    await setHidden(b, false);
+    await state('running', 'shown again');
+  }, ['--autoplay-policy=user-gesture-required']],
 ];
 
 for (const [name, run, args] of appCases) {

@@ -21,10 +21,10 @@ case "$preset" in
     export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
     export NODE_OPTIONS="${NODE_OPTIONS:+$NODE_OPTIONS }--no-experimental-fetch"
     "$root/tools/setup.sh"
-    # Both web trees share the page's SQLite, built from Debian's source package.
-    "$root/tools/web-sqlite.sh" "$root/build/web/third_party/sqlite"
-    # and its Dear ImGui (the debug panel), from Debian's source package too.
-    "$root/tools/web-imgui.sh" "$root/build/web/third_party/imgui"
+    # Both web trees share the page's SQLite and its Dear ImGui (the debug panel), built from
+    # Debian's source packages.
+    "$root/tools/web-source-package.sh" sqlite "$root/build/web/third_party/sqlite"
+    "$root/tools/web-source-package.sh" imgui "$root/build/web/third_party/imgui"
     ;;
   *) echo "unknown preset: $preset (release, play, debug, ci, asan, fuzz, web, web-tests)" >&2; exit 2 ;;
 esac

@@ -341,15 +341,18 @@ def showcase_window():
         {"name": "Confetti", "children": confetti}]}
     # Reference pixels 1080 x 1920. The top bar keeps the top 200; the title card sits under it,
     # the model turns in the middle, and a dark footer holds the button over the main screen's.
+    # Landscape (1920 x 1080, "landscape" placements): the stock figures keep the top left, so the
+    # card rises to the top edge between them and the gear, and the footer is a band as tall as the main buttons it covers.
     title = {"name": "Title", "position": [0, -210, 0], "components": [
-        {"type": "RectTransform", "anchor": [0.5, 1], "pivot": [0.5, 1], "size": [900, 250]},
+        {"type": "RectTransform", "anchor": [0.5, 1], "pivot": [0.5, 1], "size": [900, 250],
+         "landscape": {"size": [900, 220], "offset": [0, 190]}},
         {"type": "Image", "sprite": "UI/Panel", "imageType": "sliced", "border": 44}],
         "children": [
             {"name": "txtTitle", "position": [0, 35, 0], "components": [
-                {"type": "RectTransform", "size": [820, 110]},
+                {"type": "RectTransform", "size": [820, 110], "landscape": {"offset": [0, -8]}},
                 {"type": "Text", "textKey": "showcase.title", "fontSize": 80, "fontStyle": "bold", "color": INK}]},
             {"name": "txtSub", "position": [0, -62, 0], "components": [
-                {"type": "RectTransform", "size": [840, 70]},
+                {"type": "RectTransform", "size": [840, 70], "landscape": {"offset": [0, 10]}},
                 {"type": "Text", "textKey": "showcase.line", "fontSize": 44, "color": "#4A4F5C"}]}]}
     button = {"name": "btnNext", "position": [0, 0, 0], "components": [
         {"type": "RectTransform", "size": [640, 200]},
@@ -359,12 +362,14 @@ def showcase_window():
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
             {"type": "Text", "textKey": "showcase.park", "fontSize": 84, "fontStyle": "bold", "color": "#14152B"}]}]}
     footer = {"name": "Footer", "components": [
-        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "size": [0, 640]},
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "size": [0, 640],
+         "landscape": {"size": [0, 360]}},
         {"type": "Image", "sprite": "UI/White", "color": "#1F2740"}]}
     # The button stands in the footer's middle; a child of "win" so its path stays Root/win/btnNext.
     button["components"][0]["anchor"] = [0.5, 0]
     button["position"] = [0, 220, 0]
     button["components"][0]["pivot"] = [0.5, 0]
+    button["components"][0]["landscape"] = {"size": [600, 180], "offset": [0, -130]}
     # Everything under the window takes the taps: the main screen behind is not reachable.
     blocker = {"name": "Blocker", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},

@@ -240,6 +240,29 @@ TEST_P(PayoffInViewTest, TheRewardPanelKeepsClearOfEveryBuildOverlay) {
   }
 }
 
+TEST_P(PayoffInViewTest, NamePlatesKeepClearOfTheBuildOverlaysAndOfEachOther) {
+  // Every facility built, the car's last part under way, and each facility's overlay in turn.
+  for (int facility = 1000; facility <= 1009; ++facility) {
+    StartGame(false, facility);
+    std::vector<Drawn> plates, overlays;
+    for (Drawn& g : DrawnGraphics(*eng::Camera::Main())) {
+      if (g.path.ends_with("/Tag/bg"))
+        plates.push_back(std::move(g));
+      else if (g.path.find("BuildUI(Clone)") != std::string::npos)
+        overlays.push_back(std::move(g));
+    }
+    // A plate steps aside only for an overlay over its place: most stay.
+    EXPECT_GE(plates.size(), 7u) << "facility " << facility;
+    ASSERT_GE(overlays.size(), 2u) << "the car's and the facility's overlays";
+    for (std::size_t i = 0; i < plates.size(); ++i) {
+      for (std::size_t j = i + 1; j < plates.size(); ++j)
+        EXPECT_LE(plates[i].box.Overlap(plates[j].box), 0.0f) << plates[i].path << " touches " << plates[j].path;
+      for (const Drawn& o : overlays)
+        EXPECT_LE(plates[i].box.Overlap(o.box), 0.0f) << "facility " << facility << ": " << plates[i].path << " under " << o.path;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, PayoffInViewTest, ::testing::ValuesIn(kShapes), [](const auto& shape) {
   std::string name = shape.param.name;
   std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');

@@ -32,8 +32,11 @@ class Canvas : public UiComponentOf<Canvas> {
 
   bool worldSpace = false;
   /// Screen canvases: the layer, then `sortingOrder` (higher on top) decide the drawing order.
+  /// World canvases are drawn before every screen canvas, by `sortingOrder` (higher on top,
+  /// clamped to ±kWorldOrderLimit), then from far to near.
   UiLayer layer = UiLayer::Normal;
   int sortingOrder = 0;
+  static constexpr int kWorldOrderLimit = 99;
   /// World canvases: turn to face the camera (keeps overlays readable from any viewing angle).
   bool faceCamera = true;
   /// World canvases: world units per canvas unit (0.01 = 100 canvas units per metre).

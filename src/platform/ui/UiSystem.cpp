@@ -531,8 +531,11 @@ void UiSystem::Update(bool geometry) {
     if (c->worldSpace && !s.camera) continue;
     float key;
     if (c->worldSpace) {
+      // Below every screen canvas; by sorting order, then far to near (more negative z is
+      // farther). The offsets stay small enough for a float to keep a tenth of a unit.
       const glm::vec4 v = s.camera->ViewMatrix() * glm::vec4(n->position(), 1.0f);
-      key = -1e9f + v.z;  // more negative z is farther: drawn first
+      const float order = static_cast<float>(std::clamp(c->sortingOrder, -Canvas::kWorldOrderLimit, Canvas::kWorldOrderLimit));
+      key = -3e6f + order * 1e4f + std::clamp(v.z, -4e3f, 4e3f);
     } else {
       key = static_cast<float>(static_cast<int>(c->layer)) * 1e6f + static_cast<float>(c->sortingOrder);
     }

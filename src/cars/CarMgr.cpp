@@ -47,13 +47,14 @@ void CarMgr::Init() {
     owned_.push_back(std::move(part));
   }
 
-  schedule_.Restore(
-      [this](int id) -> CarPartData* {
-        // Not GetCarParttDataByID: an unknown id is reported once below, not once per id.
-        const auto it = std::find_if(carPartDataList_.begin(), carPartDataList_.end(), [id](const CarPartData* p) { return p->CarIndex() == id; });
-        return it == carPartDataList_.end() ? nullptr : *it;
-      },
-      "ids of no car part", [](const CarPartData& part) { return part.State() == BuildingState::BuildOver; }, "parts already built");
+  // Not GetCarParttDataByID: the queue reports unknown ids once in all, not one error each.
+  const auto byId = [this](int id) -> CarPartData* {
+    for (CarPartData* part : carPartDataList_)
+      if (part->CarIndex() == id) return part;
+    return nullptr;
+  };
+  const auto built = [](const CarPartData& part) { return part.State() == BuildingState::BuildOver; };
+  schedule_.Restore(byId, "ids of no car part", built, "parts already built");
 
   if (!registered_) {
     Send::RegisterMsg(SendType::AirPartComplete, BroadcastCallBack::Of<&CarMgr::OnAirPartComplete>(this));

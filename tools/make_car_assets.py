@@ -24,7 +24,7 @@ GLASS_TINT = "#5FC9B0"
 METAL = "#A7B1BC"
 METAL_DARK = "#6B7682"
 METAL_LIGHT = "#D9DFE5"
-PRIMER = "#BFC6CE"
+PRIMER = "#BFC6CE"  # the grey that primer is mixed from
 BUSY_YELLOW = "#FFBF4C"
 CONCRETE = "#D8D2C4"
 LAMP = "#FFF3B0"
@@ -59,6 +59,12 @@ def piece(name, mesh, pos, scale, color, rot=None):
     return node
 
 
+def mix(a, b, t):
+    """Colour a moved the share t towards colour b ("#RRGGBB")."""
+    ca, cb = (tuple(int(c[i:i + 2], 16) for i in (1, 3, 5)) for c in (a, b))
+    return "#" + "".join("%02X" % round(x + (y - x) * t) for x, y in zip(ca, cb))
+
+
 def wheel(name, x, z):
     # A cylinder turned on its side: its axis along z.
     return piece(name, "cylinder", (x, WHEEL_R, z), (WHEEL_R * 2, 0.32, WHEEL_R * 2), INK, rot=(90, 0, 0))
@@ -67,6 +73,9 @@ def wheel(name, x, z):
 def model(m):
     """The part groups of model m (1 hatchback, 2 low coupe with a spoiler), in table order."""
     paint = MODEL_COLOURS[m]
+    # Primer carries a tint of the coming paint: a car waiting only for its paint job reads as
+    # that car, pale, not as a grey block in the grey lift.
+    primer = mix(PRIMER, paint, 0.4)
     if m == 1:
         L, W, floor_y, waist, roof_y, cab_x0, cab_x1 = 4.0, 1.9, 0.55, 1.15, 1.95, -1.55, 0.75
     else:
@@ -107,9 +116,9 @@ def model(m):
     door_h = waist - floor_y
     for side, z in (("L", hw), ("R", -hw)):
         doors.append(piece("DoorFront" + side, "box", (cab_mid + cab_len / 4, floor_y + door_h / 2, z), (cab_len / 2 - 0.05, door_h, 0.08),
-                           PRIMER))
+                           primer))
         doors.append(piece("DoorRear" + side, "box", (cab_mid - cab_len / 4, floor_y + door_h / 2, z), (cab_len / 2 - 0.05, door_h, 0.08),
-                           PRIMER))
+                           primer))
         doors.append(piece("Window" + side, "box", (cab_mid, (waist + roof_y) / 2, z - (0.08 if z > 0 else -0.08)),
                            (cab_len - 0.15, roof_y - waist - 0.12, 0.05), GLASS_TINT))
     groups.append(("Doors", doors))
@@ -120,7 +129,7 @@ def model(m):
         lights.append(piece("Tail" + side, "box", (-L / 2 - 0.02, floor_y + 0.35, z), (0.08, 0.16, 0.34), TAIL))
     groups.append(("Lights", lights))
     # 1006 Roof (metal curved, Glass4).
-    roof = [piece("Panel", "box", (cab_mid, roof_y + 0.03, 0), (cab_len + 0.2, 0.1, W - 0.1), PRIMER),
+    roof = [piece("Panel", "box", (cab_mid, roof_y + 0.03, 0), (cab_len + 0.2, 0.1, W - 0.1), primer),
             piece("Sunroof", "box", (cab_mid + 0.1, roof_y + 0.09, 0), (cab_len * 0.45, 0.04, W * 0.45), GLASS)]
     if m == 2:
         roof.append(piece("Spoiler", "box", (-L / 2 + 0.2, waist + 0.35, 0), (0.35, 0.07, W - 0.1), METAL_DARK))
@@ -131,12 +140,12 @@ def model(m):
     front_len = L / 2 - cab_x1
     rear_len = cab_x0 + L / 2
     body = [
-        piece("Hood", "box", (cab_x1 + front_len / 2, waist - 0.05, 0), (front_len, 0.1, W - 0.05), PRIMER),
-        piece("Trunk", "box", (cab_x0 - rear_len / 2, waist - 0.05, 0), (rear_len, 0.1, W - 0.05), PRIMER),
-        piece("FenderFL", "box", (cab_x1 + front_len / 2, (floor_y + waist) / 2, hw), (front_len, waist - floor_y, 0.08), PRIMER),
-        piece("FenderFR", "box", (cab_x1 + front_len / 2, (floor_y + waist) / 2, -hw), (front_len, waist - floor_y, 0.08), PRIMER),
-        piece("FenderRL", "box", (cab_x0 - rear_len / 2, (floor_y + waist) / 2, hw), (rear_len, waist - floor_y, 0.08), PRIMER),
-        piece("FenderRR", "box", (cab_x0 - rear_len / 2, (floor_y + waist) / 2, -hw), (rear_len, waist - floor_y, 0.08), PRIMER),
+        piece("Hood", "box", (cab_x1 + front_len / 2, waist - 0.05, 0), (front_len, 0.1, W - 0.05), primer),
+        piece("Trunk", "box", (cab_x0 - rear_len / 2, waist - 0.05, 0), (rear_len, 0.1, W - 0.05), primer),
+        piece("FenderFL", "box", (cab_x1 + front_len / 2, (floor_y + waist) / 2, hw), (front_len, waist - floor_y, 0.08), primer),
+        piece("FenderFR", "box", (cab_x1 + front_len / 2, (floor_y + waist) / 2, -hw), (front_len, waist - floor_y, 0.08), primer),
+        piece("FenderRL", "box", (cab_x0 - rear_len / 2, (floor_y + waist) / 2, hw), (rear_len, waist - floor_y, 0.08), primer),
+        piece("FenderRR", "box", (cab_x0 - rear_len / 2, (floor_y + waist) / 2, -hw), (rear_len, waist - floor_y, 0.08), primer),
         piece("BumperFront", "box", (L / 2, floor_y + 0.1, 0), (0.14, 0.22, W), INK),
         piece("BumperRear", "box", (-L / 2, floor_y + 0.1, 0), (0.14, 0.22, W), INK),
     ]

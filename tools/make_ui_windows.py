@@ -219,7 +219,8 @@ def main_button(name, label, sprite, color, pos, extra=None, land=None):
         node("Icon", [rect((160, 126)), image(sprite, raycast=False, preserve=True)], pos=(0, 42)),
         node("Label", [rect((360, 80)), text(label, 58, ON_FILL, bold=True, wrap=False, fit=True)],
              pos=(0, -72)),
-        node("New", [rect((130, 130), anchor=(1, 1)), image("New", raycast=False, preserve=True)], pos=(-16, -16)),
+        # Pulled in from the corner: pushed further out, it reached over the neighbouring button.
+        node("New", [rect((130, 130), anchor=(1, 1)), image("New", raycast=False, preserve=True)], pos=(-42, -28)),
     ] + (extra or []), pos=pos, land=land)
 
 
@@ -411,9 +412,10 @@ def facility_row():
         # Inside the button's corner, clear of the row's title above it and of the caption.
         node("upgrade", [rect((56, 56), anchor=(0, 1)), image("Clock", raycast=False, preserve=True)], pos=(36, -34),
              active=False),
-        # A locked facility: the whole button veiled, a large padlock over its caption.
+        # A locked facility: the whole button veiled, a large padlock in its top corner, clear of
+        # the caption ("Build" or "Upgrade"), which it hid when it sat over the word.
         node("Lock", [stretch(), image("ButtonWhite", "#2B2D42A6", sliced=52, raycast=False)], [
-            node("icon", [rect((110, 110)), image("Lock", raycast=False, preserve=True)], pos=(0, 36))], active=False),
+            node("icon", [rect((84, 84), anchor=(0, 1)), image("Lock", raycast=False, preserve=True)], pos=(46, -46))], active=False),
         ad_mark(),
     ], pos=(-20, 20), land=dict(size=(360, 200)))
     return node("FacilityItem", [rect((960, 310)), image("White", WHITE, raycast=False)], [

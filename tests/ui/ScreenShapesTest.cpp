@@ -1,5 +1,6 @@
-// Every window at the screen shapes players hold: phones upright and turned sideways, and a
-// landscape desktop window. No text runs out of its box or into another, a phone turned sideways
+// Every window at the screen shapes players hold: phones upright and turned sideways (once with
+// large text, where the narrower rows of the wide layouts are tightest), and a landscape desktop
+// window. No text runs out of its box or into another, a phone turned sideways
 // draws no text smaller than upright, and every button takes a tap where it is drawn.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "core/GameStateMgr.hpp"
 #include "game/Launch.hpp"
 #include "core/LocalSave.hpp"
+#include "core/TextSettings.hpp"
 #include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/camera/Camera.hpp"
@@ -41,24 +43,27 @@ namespace {
 struct Shape {
   const char* name;
   int width, height;
+  bool largeText = false;  // the settings window's large-text switch on
 };
 
-constexpr std::array<Shape, 4> kShapes{{{"portrait 450x800", 450, 800},
+constexpr std::array<Shape, 5> kShapes{{{"portrait 450x800", 450, 800},
                                         {"portrait 390x844", 390, 844},
                                         {"landscape 844x390", 844, 390},
-                                        {"landscape 1280x720", 1280, 720}}};
+                                        {"landscape 1280x720", 1280, 720},
+                                        {"landscape 844x390 large text", 844, 390, true}}};
 
 void Frames(int n) {
   for (int i = 0; i < n; ++i) eng::FrameDriver::Step(1.0f / 30.0f);
 }
 
-/// A game at `shape` with a few facilities built (levels and queues in the lists), every timed
+/// A game at `width` x `height` with a few facilities built (levels and queues in the lists), every timed
 /// offer up on the main screen.
-void StartGame(int width, int height) {
+void StartGame(int width, int height, bool largeText = false) {
   ResetWorld();
   eng::Screen::width = width;
   eng::Screen::height = height;
   eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
+  LocalSave::SetInt(TextSettings::LARGE_TEXT_KEY, largeText ? 1 : 0);
   for (int facility = 1000; facility <= 1004; ++facility) {
     LocalSave::SetInt("FACILITY_LEVEL_" + std::to_string(facility), 3);
     LocalSave::SetInt("FACILITY_STATE_" + std::to_string(facility), 3);
@@ -122,7 +127,7 @@ class ScreenShapesTest : public ::testing::TestWithParam<Shape> {
 };
 
 TEST_P(ScreenShapesTest, EveryWindowKeepsItsTextsInsideTheirBoxesAndApart) {
-  StartGame(GetParam().width, GetParam().height);
+  StartGame(GetParam().width, GetParam().height, GetParam().largeText);
   ForEachWindow([](const WindowCase& c, const eng::Node&) {
     SCOPED_TRACE(c.what);
     drawn::ExpectNoOverflowNorOverlap(c.window);
@@ -130,7 +135,7 @@ TEST_P(ScreenShapesTest, EveryWindowKeepsItsTextsInsideTheirBoxesAndApart) {
 }
 
 TEST_P(ScreenShapesTest, EveryButtonTakesTheTapWhereItIsDrawn) {
-  StartGame(GetParam().width, GetParam().height);
+  StartGame(GetParam().width, GetParam().height, GetParam().largeText);
   const glm::vec2 screen(static_cast<float>(eng::Screen::width), static_cast<float>(eng::Screen::height));
   ForEachWindow([&](const WindowCase& c, const eng::Node& root) {
     eng::UiSystem::Update(false);
@@ -160,7 +165,7 @@ TEST_P(ScreenShapesTest, EveryButtonTakesTheTapWhereItIsDrawn) {
 }
 
 TEST_P(ScreenShapesTest, TheMainButtonsOpenTheirWindowsAndTheCloseButtonsShutThem) {
-  StartGame(GetParam().width, GetParam().height);
+  StartGame(GetParam().width, GetParam().height, GetParam().largeText);
   struct Tap {
     const char* open;
     const char* window;
@@ -201,7 +206,7 @@ std::map<std::string, float> SmallestText(int width, int height) {
 TEST(ScreenTurnTest, AWindowTurnedSidewaysDrawsNoTextSmallerThanUpright) {
   // Each landscape shape against the same device held upright.
   for (const Shape& shape : kShapes) {
-    if (shape.width <= shape.height) continue;
+    if (shape.width <= shape.height || shape.largeText) continue;
     SCOPED_TRACE(shape.name);
     const std::map<std::string, float> upright = SmallestText(shape.height, shape.width);
     const std::map<std::string, float> sideways = SmallestText(shape.width, shape.height);

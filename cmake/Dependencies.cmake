@@ -43,4 +43,9 @@ target_compile_options(cw_imgui PRIVATE -w)
 if(CARWORKS_SANITIZE)
   target_compile_options(cw_deps INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(cw_deps INTERFACE -fsanitize=address,undefined)
+  # The sanitizers' checks confuse GCC's flow analysis once it optimises (-O1): it then reports
+  # -Wmaybe-uninitialized inside libstdc++ (std::regex's std::function). The strict tree keeps it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(cw_deps INTERFACE -Wno-maybe-uninitialized)
+  endif()
 endif()

@@ -38,9 +38,9 @@ cw_layer(cars            USES economy)                  # car parts and cars
 cw_layer(views/common    USES economy)                  # scene presentation shared by the facility and car views
 cw_layer(views/facility  USES views/common)             # facility and resource point views
 cw_layer(views/car       USES views/common cars)        # car views, the showcase manager
-cw_layer(workers         USES views/facility cars)      # worker dispatch, agents and bodies
-cw_layer(rewards         USES workers views/car)        # ad rewards (timers and the reward characters), offline earnings
-cw_layer(player          USES rewards)                  # the player's operations (windows, scripts and the simulation call these)
+cw_layer(rewards         USES economy)                  # ad reward timers, offline earnings, the stand-in advertisement
+cw_layer(workers         USES views/facility views/car rewards) # worker dispatch, agents and bodies, the reward characters
+cw_layer(player          USES workers)                  # the player's operations (windows, scripts and the simulation call these)
 cw_layer(ui              USES player)                   # windows
 cw_layer(sound           USES ui)                       # the game's cues: which event sounds like what
 cw_layer(game            USES sound)                    # the game session: the composition root every host drives

@@ -1,7 +1,7 @@
 # The web build's third-party libraries, gathered behind the same cw_deps target as the desktop's.
 # Header-only libraries come from Debian's headers through a folder of links of their own (the
 # whole of /usr/include would let glibc's headers shadow emscripten's); SQLite is compiled from
-# the amalgamation that tools/web-sqlite.sh makes from Debian's source package; GLFW and WebGL 2
+# the amalgamation that `tools/web-source-package.sh sqlite` makes from Debian's source package; GLFW and WebGL 2
 # come from emscripten itself; navigation is the @recast-navigation package (web/package.json).
 set(CW_WEB_INCLUDE "${CMAKE_BINARY_DIR}/third_party/include")
 file(MAKE_DIRECTORY "${CW_WEB_INCLUDE}")
@@ -14,7 +14,7 @@ endforeach()
 
 set(CW_SQLITE_DIR "${CMAKE_BINARY_DIR}/third_party/sqlite" CACHE PATH "Folder holding sqlite3.c and sqlite3.h")
 if(NOT EXISTS "${CW_SQLITE_DIR}/sqlite3.c")
-  message(FATAL_ERROR "${CW_SQLITE_DIR}/sqlite3.c is missing: tools/build.sh web makes it (tools/web-sqlite.sh)")
+  message(FATAL_ERROR "${CW_SQLITE_DIR}/sqlite3.c is missing: tools/build.sh web makes it (tools/web-source-package.sh sqlite)")
 endif()
 add_library(cw_sqlite STATIC "${CW_SQLITE_DIR}/sqlite3.c")
 target_include_directories(cw_sqlite SYSTEM PUBLIC "${CW_SQLITE_DIR}")
@@ -23,12 +23,12 @@ target_compile_definitions(cw_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOA
   SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED)
 target_compile_options(cw_sqlite PRIVATE -w -fwasm-exceptions)
 
-# Dear ImGui for the debug panel: Debian's imgui source package, unpacked by tools/web-imgui.sh;
+# Dear ImGui for the debug panel: Debian's imgui source package, unpacked by tools/web-source-package.sh imgui;
 # its OpenGL 3 backend draws with WebGL 2 as OpenGL ES 3. ImGui's own copies of stb stay inside
 # its translation units.
 set(CW_IMGUI_DIR "${CMAKE_BINARY_DIR}/third_party/imgui/tree" CACHE PATH "Folder holding Dear ImGui's sources")
 if(NOT EXISTS "${CW_IMGUI_DIR}/imgui.cpp")
-  message(FATAL_ERROR "${CW_IMGUI_DIR}/imgui.cpp is missing: tools/build.sh web makes it (tools/web-imgui.sh)")
+  message(FATAL_ERROR "${CW_IMGUI_DIR}/imgui.cpp is missing: tools/build.sh web makes it (tools/web-source-package.sh imgui)")
 endif()
 add_library(cw_imgui STATIC "${CW_IMGUI_DIR}/imgui.cpp" "${CW_IMGUI_DIR}/imgui_draw.cpp" "${CW_IMGUI_DIR}/imgui_tables.cpp"
   "${CW_IMGUI_DIR}/imgui_widgets.cpp" "${CW_IMGUI_DIR}/backends/imgui_impl_opengl3.cpp")

@@ -60,7 +60,7 @@ target_link_options(carworks PRIVATE
   "SHELL:--preload-file ${CW_FONT_DIR}/cjk-subset.ttf@${CW_CJK_FONT}")
 file(GLOB CW_WEB_SCRIPTS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/scripts/*.jsonl")
 file(GLOB CW_PAGE_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/page/*.mjs" "${CMAKE_SOURCE_DIR}/web/icons/*.png")
-set_property(TARGET carworks APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/platform/host/WebPage.js" ${CW_TEXT_ASSETS} ${CW_WEB_SCRIPTS})
+set_property(TARGET carworks APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/platform/host/WebPage.js" "${CMAKE_SOURCE_DIR}/src/platform/audio/WebFeedback.js" ${CW_TEXT_ASSETS} ${CW_WEB_SCRIPTS})
 
 # Our own page and the navigation package's browser modules (pinned by web/package-lock.json),
 # then the service worker's list of them all with their content hashes.

@@ -9,6 +9,7 @@
 #   fuzz       the libFuzzer targets (clang; tools/fuzz.sh runs them)
 #   web        the browser page (WebAssembly + WebGL 2) in build/web: index.html, carworks.js/.wasm/.data
 #   web-tests  the platform and game suites compiled for node (no process spawning, no GL window)
+# Every preset but ci and debug compiles in batches (cmake/Unity.cmake); CW_UNITY=1/0 overrides.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 preset="${1:-release}"
@@ -20,13 +21,19 @@ case "$preset" in
     export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
     export NODE_OPTIONS="${NODE_OPTIONS:+$NODE_OPTIONS }--no-experimental-fetch"
     "$root/tools/setup.sh"
-    # Both web trees share the page's SQLite, built from Debian's source package.
-    "$root/tools/web-sqlite.sh" "$root/build/web/third_party/sqlite"
-    # and its Dear ImGui (the debug panel), from Debian's source package too.
-    "$root/tools/web-imgui.sh" "$root/build/web/third_party/imgui"
+    # Both web trees share the page's SQLite and its Dear ImGui (the debug panel), built from
+    # Debian's source packages.
+    "$root/tools/web-source-package.sh" sqlite "$root/build/web/third_party/sqlite"
+    "$root/tools/web-source-package.sh" imgui "$root/build/web/third_party/imgui"
     ;;
   *) echo "unknown preset: $preset (release, play, debug, ci, asan, fuzz, web, web-tests)" >&2; exit 2 ;;
 esac
 cd "$root"
-cmake --preset "$preset" >/dev/null
+# CW_UNITY=1 (CI's clean builds) or 0 overrides the preset's choice of batched compilation.
+unity=()
+case "${CW_UNITY:-}" in
+  1) unity=(-DCARWORKS_UNITY=ON) ;;
+  0) unity=(-DCARWORKS_UNITY=OFF) ;;
+esac
+cmake --preset "$preset" "${unity[@]}" >/dev/null
 cmake --build --preset "$preset"

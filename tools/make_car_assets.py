@@ -24,7 +24,7 @@ GLASS_TINT = "#5FC9B0"
 METAL = "#A7B1BC"
 METAL_DARK = "#6B7682"
 METAL_LIGHT = "#D9DFE5"
-PRIMER = "#BFC6CE"
+PRIMER = "#BFC6CE"  # the grey that primer is mixed from
 BUSY_YELLOW = "#FFBF4C"
 CONCRETE = "#D8D2C4"
 LAMP = "#FFF3B0"
@@ -59,6 +59,12 @@ def piece(name, mesh, pos, scale, color, rot=None):
     return node
 
 
+def mix(a, b, t):
+    """Colour a moved the share t towards colour b ("#RRGGBB")."""
+    ca, cb = (tuple(int(c[i:i + 2], 16) for i in (1, 3, 5)) for c in (a, b))
+    return "#" + "".join("%02X" % round(x + (y - x) * t) for x, y in zip(ca, cb))
+
+
 def wheel(name, x, z):
     # A cylinder turned on its side: its axis along z.
     return piece(name, "cylinder", (x, WHEEL_R, z), (WHEEL_R * 2, 0.32, WHEEL_R * 2), INK, rot=(90, 0, 0))
@@ -67,6 +73,9 @@ def wheel(name, x, z):
 def model(m):
     """The part groups of model m (1 hatchback, 2 low coupe with a spoiler), in table order."""
     paint = MODEL_COLOURS[m]
+    # Primer carries a tint of the coming paint: a car waiting only for its paint job reads as
+    # that car, pale, not as a grey block in the grey lift.
+    primer = mix(PRIMER, paint, 0.4)
     if m == 1:
         L, W, floor_y, waist, roof_y, cab_x0, cab_x1 = 4.0, 1.9, 0.55, 1.15, 1.95, -1.55, 0.75
     else:
@@ -107,9 +116,9 @@ def model(m):
     door_h = waist - floor_y
     for side, z in (("L", hw), ("R", -hw)):
         doors.append(piece("DoorFront" + side, "box", (cab_mid + cab_len / 4, floor_y + door_h / 2, z), (cab_len / 2 - 0.05, door_h, 0.08),
-                           PRIMER))
+                           primer))
         doors.append(piece("DoorRear" + side, "box", (cab_mid - cab_len / 4, floor_y + door_h / 2, z), (cab_len / 2 - 0.05, door_h, 0.08),
-                           PRIMER))
+                           primer))
         doors.append(piece("Window" + side, "box", (cab_mid, (waist + roof_y) / 2, z - (0.08 if z > 0 else -0.08)),
                            (cab_len - 0.15, roof_y - waist - 0.12, 0.05), GLASS_TINT))
     groups.append(("Doors", doors))
@@ -120,7 +129,7 @@ def model(m):
         lights.append(piece("Tail" + side, "box", (-L / 2 - 0.02, floor_y + 0.35, z), (0.08, 0.16, 0.34), TAIL))
     groups.append(("Lights", lights))
     # 1006 Roof (metal curved, Glass4).
-    roof = [piece("Panel", "box", (cab_mid, roof_y + 0.03, 0), (cab_len + 0.2, 0.1, W - 0.1), PRIMER),
+    roof = [piece("Panel", "box", (cab_mid, roof_y + 0.03, 0), (cab_len + 0.2, 0.1, W - 0.1), primer),
             piece("Sunroof", "box", (cab_mid + 0.1, roof_y + 0.09, 0), (cab_len * 0.45, 0.04, W * 0.45), GLASS)]
     if m == 2:
         roof.append(piece("Spoiler", "box", (-L / 2 + 0.2, waist + 0.35, 0), (0.35, 0.07, W - 0.1), METAL_DARK))
@@ -131,12 +140,12 @@ def model(m):
     front_len = L / 2 - cab_x1
     rear_len = cab_x0 + L / 2
     body = [
-        piece("Hood", "box", (cab_x1 + front_len / 2, waist - 0.05, 0), (front_len, 0.1, W - 0.05), PRIMER),
-        piece("Trunk", "box", (cab_x0 - rear_len / 2, waist - 0.05, 0), (rear_len, 0.1, W - 0.05), PRIMER),
-        piece("FenderFL", "box", (cab_x1 + front_len / 2, (floor_y + waist) / 2, hw), (front_len, waist - floor_y, 0.08), PRIMER),
-        piece("FenderFR", "box", (cab_x1 + front_len / 2, (floor_y + waist) / 2, -hw), (front_len, waist - floor_y, 0.08), PRIMER),
-        piece("FenderRL", "box", (cab_x0 - rear_len / 2, (floor_y + waist) / 2, hw), (rear_len, waist - floor_y, 0.08), PRIMER),
-        piece("FenderRR", "box", (cab_x0 - rear_len / 2, (floor_y + waist) / 2, -hw), (rear_len, waist - floor_y, 0.08), PRIMER),
+        piece("Hood", "box", (cab_x1 + front_len / 2, waist - 0.05, 0), (front_len, 0.1, W - 0.05), primer),
+        piece("Trunk", "box", (cab_x0 - rear_len / 2, waist - 0.05, 0), (rear_len, 0.1, W - 0.05), primer),
+        piece("FenderFL", "box", (cab_x1 + front_len / 2, (floor_y + waist) / 2, hw), (front_len, waist - floor_y, 0.08), primer),
+        piece("FenderFR", "box", (cab_x1 + front_len / 2, (floor_y + waist) / 2, -hw), (front_len, waist - floor_y, 0.08), primer),
+        piece("FenderRL", "box", (cab_x0 - rear_len / 2, (floor_y + waist) / 2, hw), (rear_len, waist - floor_y, 0.08), primer),
+        piece("FenderRR", "box", (cab_x0 - rear_len / 2, (floor_y + waist) / 2, -hw), (rear_len, waist - floor_y, 0.08), primer),
         piece("BumperFront", "box", (L / 2, floor_y + 0.1, 0), (0.14, 0.22, W), INK),
         piece("BumperRear", "box", (-L / 2, floor_y + 0.1, 0), (0.14, 0.22, W), INK),
     ]
@@ -341,15 +350,18 @@ def showcase_window():
         {"name": "Confetti", "children": confetti}]}
     # Reference pixels 1080 x 1920. The top bar keeps the top 200; the title card sits under it,
     # the model turns in the middle, and a dark footer holds the button over the main screen's.
+    # Landscape (1920 x 1080, "landscape" placements): the stock figures keep the top left, so the
+    # card rises to the top edge between them and the gear, and the footer is a band as tall as the main buttons it covers.
     title = {"name": "Title", "position": [0, -210, 0], "components": [
-        {"type": "RectTransform", "anchor": [0.5, 1], "pivot": [0.5, 1], "size": [900, 250]},
+        {"type": "RectTransform", "anchor": [0.5, 1], "pivot": [0.5, 1], "size": [900, 250],
+         "landscape": {"size": [900, 220], "offset": [0, 190]}},
         {"type": "Image", "sprite": "UI/Panel", "imageType": "sliced", "border": 44}],
         "children": [
             {"name": "txtTitle", "position": [0, 35, 0], "components": [
-                {"type": "RectTransform", "size": [820, 110]},
+                {"type": "RectTransform", "size": [820, 110], "landscape": {"offset": [0, -8]}},
                 {"type": "Text", "textKey": "showcase.title", "fontSize": 80, "fontStyle": "bold", "color": INK}]},
             {"name": "txtSub", "position": [0, -62, 0], "components": [
-                {"type": "RectTransform", "size": [840, 70]},
+                {"type": "RectTransform", "size": [840, 70], "landscape": {"offset": [0, 10]}},
                 {"type": "Text", "textKey": "showcase.line", "fontSize": 44, "color": "#4A4F5C"}]}]}
     button = {"name": "btnNext", "position": [0, 0, 0], "components": [
         {"type": "RectTransform", "size": [640, 200]},
@@ -359,12 +371,14 @@ def showcase_window():
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
             {"type": "Text", "textKey": "showcase.park", "fontSize": 84, "fontStyle": "bold", "color": "#14152B"}]}]}
     footer = {"name": "Footer", "components": [
-        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "size": [0, 640]},
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "size": [0, 640],
+         "landscape": {"size": [0, 360]}},
         {"type": "Image", "sprite": "UI/White", "color": "#1F2740"}]}
     # The button stands in the footer's middle; a child of "win" so its path stays Root/win/btnNext.
     button["components"][0]["anchor"] = [0.5, 0]
     button["position"] = [0, 220, 0]
     button["components"][0]["pivot"] = [0.5, 0]
+    button["components"][0]["landscape"] = {"size": [600, 180], "offset": [0, -130]}
     # Everything under the window takes the taps: the main screen behind is not reachable.
     blocker = {"name": "Blocker", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},

@@ -26,7 +26,16 @@ def rect(size, anchor=None, pivot=None, stretch=False):
     return r
 
 
-def node(name, components, children=None, position=None, active=None):
+def node(name, components, children=None, position=None, active=None, land=None):
+    """land: the landscape placement ({"size", "pos", ...}); its position becomes the offset
+    from the portrait one (tools/make_ui_windows.py)."""
+    if land:
+        r = next(c for c in components if c["type"] == "RectTransform")
+        placed = {k: list(v) for k, v in land.items() if k != "pos"}
+        if "pos" in land:
+            base = position or (0, 0)
+            placed["offset"] = [land["pos"][0] - base[0], land["pos"][1] - base[1]]
+        r["landscape"] = placed
     n = {"name": name}
     if active is not None:
         n["active"] = active
@@ -41,7 +50,7 @@ def node(name, components, children=None, position=None, active=None):
 KEY = re.compile(r"^[a-z_]+(\.[a-z_]+)+$")
 
 
-def text(name, value, size, font, color=INK, position=None, bold=False, stretch=False, wrap=False, align=None):
+def text(name, value, size, font, color=INK, position=None, bold=False, stretch=False, wrap=False, align=None, land=None):
     # A string-table key (assets/strings/) binds the text to it; figures stay as written.
     t = {"type": "Text", "textKey": value} if KEY.match(value) else {"type": "Text", "text": value}
     t.update({"fontSize": font, "color": color})
@@ -51,10 +60,10 @@ def text(name, value, size, font, color=INK, position=None, bold=False, stretch=
         t["wrap"] = True
     if align:
         t["alignment"] = align
-    return node(name, [rect(size, stretch=stretch), t], position=position)
+    return node(name, [rect(size, stretch=stretch), t], position=position, land=land)
 
 
-def image(name, sprite, size, position=None, color=None, children=None, sliced=None, extra=None):
+def image(name, sprite, size, position=None, color=None, children=None, sliced=None, extra=None, land=None):
     img = {"type": "Image", "sprite": "UI/" + sprite}
     if color:
         img["color"] = color
@@ -63,10 +72,10 @@ def image(name, sprite, size, position=None, color=None, children=None, sliced=N
     comps = [rect(size), img]
     if extra:
         comps += extra
-    return node(name, comps, children, position)
+    return node(name, comps, children, position, land=land)
 
 
-def button(name, label, size, position, color, font=60, icon=None):
+def button(name, label, size, position, color, font=60, icon=None, land=None):
     children = []
     if icon:
         children.append(image("icon", icon, [size[1] - 40, size[1] - 40], position=[-size[0] / 2 + size[1] / 2 + 10, 0]))
@@ -74,20 +83,24 @@ def button(name, label, size, position, color, font=60, icon=None):
     else:
         children.append(text("Text", label, size, font, ON_FILL, bold=True))
     return node(name, [rect(size), {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": color},
-                       {"type": "Button", "pressedScale": 0.95}], children, position)
+                       {"type": "Button", "pressedScale": 0.95}], children, position, land=land)
 
 
-def amount(name, sprite, position):
+def amount(name, sprite, position, land_pos=None):
     # One material on offer: its icon and the number of units.
     return node(name, [rect([320, 150])], [
         image("icon", sprite, [130, 130], position=[-85, 0]),
         text("Text", "0", [190, 130], 76, INK, position=[75, 0], bold=True, align="middleLeft"),
-    ], position)
+    ], position, land=land_pos and {"pos": land_pos})
 
 
 # --- ads window -----------------------------------------------------------------------------
 
 PANEL_W, PANEL_H = 900, 1240
+# Landscape (1920 x 1080): a wide panel, the title across its top, the picture on the left and the
+# words, amounts and buttons in a column on the right (LAND_X its centre line).
+LAND_W, LAND_H = 1640, 900
+LAND_X = 330
 
 
 def panel(name, title, icon, lines, amounts=False, offline=False):
@@ -95,25 +108,33 @@ def panel(name, title, icon, lines, amounts=False, offline=False):
     if offline:
         # Description and time line kept apart even with large text (each may take two lines).
         icon_y, icon_size, desc_y = 300, 260, 114
+        land_y = {"desc": 250, "amounts": 110, "button": -170}
     elif amounts:
         icon_y, icon_size, desc_y = 290, 300, 40
+        land_y = {"desc": 200, "amounts": 30, "button": -230}
     else:
         icon_y, icon_size, desc_y = 260, 380, -20
+        land_y = {"desc": 130, "button": -180}
     children = [
-        text("Title", title, [820, 110], 78, INK, position=[0, 520], bold=True),
-        image("Icon", icon, [icon_size, icon_size], position=[0, icon_y]),
-        text("Desc", lines, [800, 116 if offline else 130], 48, INK, position=[0, desc_y], wrap=True),
+        text("Title", title, [820, 110], 78, INK, position=[0, 520], bold=True, land={"size": [1200, 110], "pos": [0, 360]}),
+        image("Icon", icon, [icon_size, icon_size], position=[0, icon_y],
+              land={"size": [min(icon_size + 60, 380)] * 2, "pos": [-440, -40]}),
+        text("Desc", lines, [800, 116 if offline else 130], 48, INK, position=[0, desc_y], wrap=True,
+             land={"pos": [LAND_X, land_y["desc"]]}),
     ]
     if amounts:
-        children.append(amount("Iron", "Metal", [-180, -130]))
-        children.append(amount("glass", "Glass", [180, -130]))
+        children.append(amount("Iron", "Metal", [-180, -130], [LAND_X - 180, land_y["amounts"]]))
+        children.append(amount("glass", "Glass", [180, -130], [LAND_X + 180, land_y["amounts"]]))
     if offline:
-        children.append(text("Time", "Away 0 s · paid for 00:00 (at most 30:00)", [860, 110], 42, QUIET, position=[0, -2], wrap=True))
-        children.append(button("button", "ads.watch_double", [620, 160], [0, -330], GREEN))
-        children.append(button("btnCollect", "offline.collect", [620, 140], [0, -490], BLUE, font=56))
+        children.append(text("Time", "Away 0 s · paid for 00:00 (at most 30:00)", [860, 110], 42, QUIET, position=[0, -2], wrap=True,
+                             land={"size": [820, 110], "pos": [LAND_X, -20]}))
+        children.append(button("button", "ads.watch_double", [620, 160], [0, -330], GREEN, land={"pos": [LAND_X, -170]}))
+        children.append(button("btnCollect", "offline.collect", [620, 140], [0, -490], BLUE, font=56,
+                               land={"pos": [LAND_X, -330]}))
     else:
-        children.append(button("button", "ads.watch", [620, 170], [0, -380 if amounts else -400], GREEN))
-    return node(name, [rect([PANEL_W, PANEL_H])], children, active=False)
+        children.append(button("button", "ads.watch", [620, 170], [0, -380 if amounts else -400], GREEN,
+                               land={"pos": [LAND_X, land_y["button"]]}))
+    return node(name, [rect([PANEL_W, PANEL_H])], children, active=False, land={"size": [LAND_W, LAND_H]})
 
 
 ads_window = {
@@ -127,9 +148,10 @@ ads_window = {
     "children": [
         image("BG", "Panel", [PANEL_W, PANEL_H], sliced=44, children=[
             node("Top", [rect([PANEL_W, 150], anchor=[0.5, 1], pivot=[0.5, 1])], [
-                image("btnClose", "Close", [120, 120], position=[PANEL_W / 2 - 40, -5], extra=[{"type": "Button", "pressedScale": 0.9}]),
-            ]),
-        ]),
+                image("btnClose", "Close", [120, 120], position=[PANEL_W / 2 - 40, -5], extra=[{"type": "Button", "pressedScale": 0.9}],
+                      land={"pos": [LAND_W / 2 - 40, -5]}),
+            ], land={"size": [LAND_W, 150]}),
+        ], land={"size": [LAND_W, LAND_H]}),
         panel("Resource", "ads.resources.title", "Resources", "ads.resources.line"),
         panel("Workers", "ads.worker.title", "Worker", "ads.worker.line"),
         panel("Manager", "ads.manager.title", "Manager", "ads.manager.line"),
@@ -203,16 +225,17 @@ stand_in_ad = {
         node("Back", [rect(None, stretch=True), {"type": "Image", "sprite": "UI/White", "color": "#1B1C2B"}]),
         node("Tag", [rect([600, 90], anchor=[0, 1], pivot=[0, 1]), {"type": "Image", "sprite": "UI/ButtonWhite", "imageType": "sliced", "border": 52, "color": "#FFFFFF33"}], [
             text("Text", "standin.tag", [560, 90], 40, "#FFFFFF")], position=[40, -60]),
+        # Landscape: the card is wide, its picture on the left and its words on the right.
         node("Card", [rect([900, 1000]), {"type": "Image", "sprite": "UI/Panel", "imageType": "sliced", "border": 44}], [
-            image("Car", "Zadazi1004", [560, 560], position=[0, 150]),
-            text("Title", "standin.title_rewarded", [840, 110], 70, INK, position=[0, -220], bold=True),
-            text("Line", "standin.line_rewarded", [840, 80], 46, QUIET, position=[0, -320]),
-        ], position=[0, 120]),
+            image("Car", "Zadazi1004", [560, 560], position=[0, 150], land={"size": [440, 440], "pos": [-440, 0]}),
+            text("Title", "standin.title_rewarded", [840, 110], 70, INK, position=[0, -220], bold=True, land={"pos": [240, 50]}),
+            text("Line", "standin.line_rewarded", [840, 80], 46, QUIET, position=[0, -320], land={"pos": [240, -60]}),
+        ], position=[0, 120], land={"size": [1560, 600], "pos": [0, 70]}),
         node("Countdown", [rect([600, 120], anchor=[0.5, 0], pivot=[0.5, 0])], [
-            text("Text", "Reward in 2", [600, 120], 60, "#FFFFFF", bold=True)], position=[0, 260]),
+            text("Text", "Reward in 2", [600, 120], 60, "#FFFFFF", bold=True)], position=[0, 260], land={"pos": [0, 100]}),
         node("Bar", [rect([800, 48], anchor=[0.5, 0], pivot=[0.5, 0]), {"type": "Image", "sprite": "UI/BarBack", "imageType": "sliced", "border": 23, "color": "#FFFFFF40"}], [
             node("fill", [rect(None, stretch=True), {"type": "Image", "sprite": "UI/BarFill", "imageType": "filled", "fillMethod": "horizontal", "fillAmount": 0, "color": YELLOW}])],
-             position=[0, 200]),
+             position=[0, 200], land={"pos": [0, 50]}),
     ],
 }
 

@@ -231,9 +231,17 @@ def character(name, overall, hat, extra_triggers=()):
         limb("ArmR", 0.42, 1.45, overall, 0.62),
         node("Builder", children=[node("Production", position=[0, 1.0, 0.42], children=groups)]),
     ])
+    # What the hands hold, readable from afar: the material's icon in a bubble over the head,
+    # turned to the camera. The worker's body sets its sprite and shows it with the packages.
+    # Drawn before the build overlays (sorting order -1): it never covers their figures.
+    cargo = node("Cargo", [{"type": "Canvas", "renderMode": "world", "worldScale": 0.0115, "faceCamera": True, "sortingOrder": -1},
+                           rect((120, 120))], [
+        node("bg", [rect((120, 120)), image("CargoPin", raycastTarget=False)]),
+        node("Icon", [rect((74, 74)), image("Glass", preserveAspect=True, raycastTarget=False)], position=[0, 8, 0]),
+    ], position=[0, 2.9, 0], active=False)
     show = effect("ShowEffect", "#FFF3B0", count=30, size=0.4, speed=4.0, lifetime=0.7, position=[0, 1, 0])
     return node(name, [{"type": "NavAgent", "speed": 5, "acceleration": 30, "angularSpeed": 900, "radius": 0.4, "height": 2}],
-                [root, show], scale=1.25)
+                [root, show, cargo], scale=1.25)
 
 
 def reward_character(name, overall, hat, sign):
@@ -242,11 +250,7 @@ def reward_character(name, overall, hat, sign):
     # A head taller than the crew: on a phone the one on offer is the figure the eye finds first.
     c["scale"] = 1.5
     c["components"].append({"type": "BoxCollider", "center": [0, 1.1, 0], "size": [1.4, 2.6, 1.4]})
-    if sign["name"] == "speak":
-        # Straight over the head and large enough to read at phone size; off to one side it was
-        # small and the screen edge cut it at the show position.
-        sign = dict(sign, position=[0, 3.3, 0], scale=1.6)
-    else:
+    if sign["name"] != "speak":
         # The light reaches past the bigger figure's feet.
         sign = dict(sign, scale=1.3)
     c["children"].append(sign)
@@ -255,14 +259,12 @@ def reward_character(name, overall, hat, sign):
 
 def workers():
     write("Worker/worker1", character("worker1", BLUE, YELLOW))
-    # The extra worker's speech bubble ("speak") says it wants the job.
-    # A round bubble with a red "!" through it (seen on its front and back).
-    speak = shapes("speak", [
-        part("sphere", (0, 0, 0), (1.3, 1.0, 1.0), "#FFFFFF"),
-        part("box", (-0.35, -0.5, 0), (0.3, 0.35, 0.3), "#FFFFFF", rot=(0, 0, 30)),
-        part("box", (0, 0.12, 0), (0.2, 0.5, 1.06), PAINT),
-        part("box", (0, -0.28, 0), (0.2, 0.18, 1.06), PAINT),
-    ], position=[0.8, 3.1, 0])
+    # The extra worker's speech bubble ("speak") says it wants the job: a flat bubble with the
+    # "!" drawn inside it, turned to the camera, its tail ending above the hat. Straight over the
+    # head and large enough to read at phone size (off to one side the screen edge cut it).
+    speak = node("speak", [{"type": "Canvas", "renderMode": "world", "worldScale": 0.0105, "faceCamera": True}, rect((150, 130))], [
+        node("bubble", [rect((150, 130)), image("Speak", raycastTarget=False)]),
+    ], position=[0, 3.0, 0])
     write("Worker/worker2", reward_character("worker2", GREEN, YELLOW, speak))
     # The offered manager stands in a light ("Effect").
     light = node("Effect", children=[
@@ -327,10 +329,20 @@ def overlay_points(height):
             node("SchedulePos", position=[0, height + 0.4, 0])]
 
 
+def name_tag():
+    # The plate in front of a built facility ("Glass Press · Lv 3"), turned to the camera. Its
+    # width stays inside the lots' spacing, so neighbours' plates never touch; the view fills the
+    # text and hides it while the lot is empty or a build overlay floats over it.
+    return node("Tag", [{"type": "Canvas", "renderMode": "world", "worldScale": 0.018, "faceCamera": True}, rect((330, 64))], [
+        node("bg", [rect((330, 64)), image("ButtonWhite", INK, imageType="sliced", border=26, raycastTarget=False)]),
+        node("Text", [rect((310, 60)), dict(text("", 40, "#FFFFFF"), minFontSize=26)]),
+    ], position=[0, 0.25, -2.1], active=False)
+
+
 def facility_root(kind, build1, build2, height, obstacle, more=()):
     x, z = FACILITIES[kind]
     return node("M" + kind, [{"type": "NavObstacle", "center": [0, 1, 0], "size": [obstacle[0], 2, obstacle[1]]}],
-                [build1, build2] + overlay_points(height) + list(more), position=[x, 0, z])
+                [build1, build2] + overlay_points(height) + list(more) + [name_tag()], position=[x, 0, z])
 
 
 def base(w, d, color=METAL_DARK):

@@ -460,6 +460,25 @@ def main():
     icon("Clock", clock, out)
     icon("Worker", lambda c: head(c, 64, 52), out)
 
+    # Bubbles over the characters' heads, their tails pointing down at the one they belong to:
+    # what a worker carries (the material's icon sits inside), and the extra worker's "!".
+    def pin(c):
+        body, tail = rbox(64, 54, 56, 50, 24), poly([(42, 96), (86, 96), (64, 124)])
+        for shape in (body, tail):
+            c.fill(*grow(shape, 4), INK)
+        for shape in (body, tail):
+            c.fill(*shape, WHITE)
+    icon("CargoPin", pin, out)
+
+    def speak(c):
+        body, tail = rbox(64, 54, 58, 50, 30), poly([(40, 92), (76, 96), (44, 124)])
+        for shape in (body, tail):
+            c.fill(*grow(shape, 4), INK)
+        for shape in (body, tail):
+            c.fill(*shape, WHITE)
+        text(c, "!", 64 - 2 * 11, 16, 11, PAINT, 8, outline=None)
+    icon("Speak", speak, out)
+
     def manager(c):
         head(c, 64, 52, hat=None)
         c.fill(*poly([(64, 82), (72, 92), (64, 116), (56, 92)]), PAINT)

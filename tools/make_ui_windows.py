@@ -2,7 +2,8 @@
 """Writes the window templates of the game's interface into assets/ui as prefab JSON.
 
 Layouts are in reference pixels of the 1080 x 1920 portrait screen (y up, positions from the
-anchor). The node names and paths are the windows' contract with their code: keep them as the
+anchor). A node's `land` placement is its layout on a landscape screen (1920 x 1080 and wider);
+what it leaves out is as in portrait, and a window without one keeps its portrait layout there. The node names and paths are the windows' contract with their code: keep them as the
 classes in src/ui/ look them up. Type sizes keep every text at least the size of the top bar's
 figures (kMinText) and every button at least a thumb wide (kThumb). Run from anywhere:
     python3 tools/make_ui_windows.py [--out FOLDER]   (default: assets/ui)
@@ -31,6 +32,10 @@ LINK_BLUE = "#2E5BD8"
 NEED_RED = "#C62834"
 PAINT = "#E63946"
 
+# Landscape screens keep the interface in a column at each side of the site: its width and the
+# x of its centre line from the screen's edge.
+SIDE_W = 400
+SIDE_X = 50 + SIDE_W // 2
 MIN_TEXT = 48  # reference pixels; the top bar's figures, the smallest text anywhere
 # The reward panel's row: its height and an offer's width (three offers and their gaps fit 1080).
 STRIP_H = 150
@@ -42,7 +47,31 @@ NORMAL, MODAL, TIPS, SYSTEM = 0, 1, 2, 3
 ANIM_NONE, ANIM_POSITION, ANIM_SCALE, ANIM_ALPHA, ANIM_SCALE_ALPHA = 0, 1, 2, 3, 4
 
 
-def node(name, comps=None, children=None, pos=None, active=True, scale=None, rotation=None):
+def landscape_placement(comps, land, pos):
+    """Writes `land` (anchor or amin/amax, pivot, size, pos) into the node's RectTransform as its
+    landscape placement; the position becomes the offset from the portrait one."""
+    r = next(c for c in comps if c["type"] == "RectTransform")
+    placed = {}
+    if "anchor" in land:
+        placed["anchor"] = list(land["anchor"])
+    if "amin" in land:
+        placed["anchorMin"] = list(land["amin"])
+        placed["anchorMax"] = list(land["amax"])
+    if "pivot" in land:
+        placed["pivot"] = list(land["pivot"])
+    if "size" in land:
+        placed["size"] = list(land["size"])
+    if "pos" in land:
+        base = pos or (0, 0)
+        offset = [land["pos"][0] - base[0], land["pos"][1] - base[1]]
+        if offset != [0, 0]:
+            placed["offset"] = offset
+    r["landscape"] = placed
+
+
+def node(name, comps=None, children=None, pos=None, active=True, scale=None, rotation=None, land=None):
+    if land:
+        landscape_placement(comps, land, pos)
     n = {"name": name}
     if not active:
         n["active"] = False
@@ -177,19 +206,22 @@ def loading_window():
     # screen would show through it.
     return window("LoadingWindow", {"windowType": SYSTEM, "closeAnimType": ANIM_NONE}, [
         node("Root", [stretch(), image(color="#8EC9EC")], [
-            node("Logo", [rect((600, 600)), image("BtnFacility", raycast=False, preserve=True)], pos=(0, 260)),
-            node("Title", [rect((1000, 160)), text("game.title", 110, INK, bold=True)], pos=(0, -120)),
-            node("Hint", [rect((1000, 100)), text("loading.hint", 56, INK)], pos=(0, -260)),
+            node("Logo", [rect((600, 600)), image("BtnFacility", raycast=False, preserve=True)], pos=(0, 260),
+                 land=dict(size=(420, 420), pos=(0, 190))),
+            node("Title", [rect((1000, 160)), text("game.title", 110, INK, bold=True)], pos=(0, -120),
+                 land=dict(pos=(0, -110))),
+            node("Hint", [rect((1000, 100)), text("loading.hint", 56, INK)], pos=(0, -260), land=dict(pos=(0, -240))),
         ])])
 
 
-def main_button(name, label, sprite, color, pos, extra=None):
+def main_button(name, label, sprite, color, pos, extra=None, land=None):
     return node(name, [rect((380, 250)), image("ButtonWhite", color, sliced=52), button(pressedScale=0.95), pulse()], [
         node("Icon", [rect((160, 126)), image(sprite, raycast=False, preserve=True)], pos=(0, 42)),
         node("Label", [rect((360, 80)), text(label, 58, ON_FILL, bold=True, wrap=False, fit=True)],
              pos=(0, -72)),
-        node("New", [rect((130, 130), anchor=(1, 1)), image("New", raycast=False, preserve=True)], pos=(-16, -16)),
-    ] + (extra or []), pos=pos)
+        # Pulled in from the corner: pushed further out, it reached over the neighbouring button.
+        node("New", [rect((130, 130), anchor=(1, 1)), image("New", raycast=False, preserve=True)], pos=(-42, -28)),
+    ] + (extra or []), pos=pos, land=land)
 
 
 def offer(name, sprite, gives):
@@ -222,48 +254,57 @@ def boost(name, sprite):
 
 
 def main_window():
+    # Landscape: the site stands in the middle, full height; the facility button holds the bottom
+    # left corner and the car button the bottom right (each under a thumb, in portrait's order).
     fac = main_button("BtnFac", "main.facilities", "BtnFacility", GREEN, (-220, -40),
-                      [finger("imgFinger", (50, 220), 160)])
-    car = main_button("BtnCar", "main.car", "BtnCar", BLUE, (220, -40))
+                      [finger("imgFinger", (50, 220), 160)], land=dict(anchor=(0, 0.5), pos=(SIDE_X, 0)))
+    car = main_button("BtnCar", "main.car", "BtnCar", BLUE, (220, -40), land=dict(anchor=(1, 0.5), pos=(-SIDE_X, 0)))
     return window("MainWindow", {"windowType": NORMAL}, [
         node("Root", [stretch()], [
-            node("Button", [rect((1080, 460), amin=(0, 0), amax=(1, 0), pivot=(0.5, 0))], [fac, car]),
+            node("Button", [rect((1080, 460), amin=(0, 0), amax=(1, 0), pivot=(0.5, 0))], [fac, car],
+                 land=dict(size=(0, 330))),
             # The reward panel (the rewards module drives it): offers and running boosts in a row
             # just above the main buttons, over the workers' home row, where no build overlay,
             # parked car or lift ever stands; hidden entries leave no gap. A reward is offered or
             # running, never both, so at most three entries show and the row fits the width.
+            # Landscape: a column under the gear, above the car button.
             node("ADRewardTime", [rect((1080, STRIP_H), anchor=(0.5, 0), pivot=(0.5, 0)),
-                                  {"type": "LayoutGroup", "direction": "horizontal", "spacing": 12, "mainAlign": 0.5}],
+                                  {"type": "LayoutGroup", "direction": "horizontal", "spacing": 12, "mainAlign": 0.5,
+                                   "landscape": {"direction": "vertical", "mainAlign": 0}}],
                  [offer("Extra Worker", "Worker", "offer.worker"), offer("Resource Package", "Resources", "offer.resources"),
                   offer("Manager", "Manager", "offer.manager"),
-                  boost("Worker_Buff", "Worker"), boost("Manager_Buff", "Manager")], pos=(0, 330)),
+                  boost("Worker_Buff", "Worker"), boost("Manager_Buff", "Manager")], pos=(0, 330),
+                 land=dict(anchor=(1, 1), pivot=(0.5, 1), size=(SIDE_W, 3 * STRIP_H + 24), pos=(-SIDE_X, -215))),
             settings_gear(),
         ]),
         # The flying package lands left of the lift, under the parked cars: the one spot no build
         # overlay reaches at any screen shape (tests/ui/PayoffInViewTest.cpp).
+        # Landscape: in the left column, between the stock figures and the facility button.
         node("FlyReward", [rect((180, 180), anchor=(0, 0.5), pivot=(0, 0.5))], [
             node("Button", [rect((170, 170)), image("Circle", YELLOW), button()], [
                 node("icon", [rect((128, 128)), image("Resources", raycast=False, preserve=True)])], active=False),
-        ], pos=(40, 228)),
+        ], pos=(40, 228), land=dict(pos=(SIDE_X - 90, -120))),
     ])
 
 
-def stock(name, sprite, x):
+def stock(name, sprite, x, land_y):
     # Opaque, so the site never shows through the figures.
     return node(name, [rect((390, 130)), image("ButtonWhite", INK, sliced=52, raycast=False)], [
         node("Icon", [rect((110, 110), anchor=(0, 0.5), pivot=(0, 0.5)), image(sprite, raycast=False, preserve=True)],
              pos=(14, 0)),
         node("Text", [rect((236, 120), anchor=(1, 0.5), pivot=(1, 0.5)),
                       text("0", MIN_TEXT, WHITE, bold=True, align="middleRight", wrap=False, fit=True)], pos=(-28, 0)),
-    ], pos=(x, 0))
+    ], pos=(x, 0), land=dict(pos=(0, land_y)))
 
 
 def top_window():
     return window("TopWindow", {"windowType": NORMAL}, [
         node("Root", [stretch()], [
             # Left of the main screen's gear, which shares the row: below it the parked cars show.
+            # Landscape: the two figures one above the other, at the top of the left column.
             node("Resource", [rect((1000, 140), anchor=(0.5, 1), pivot=(0.5, 1))], [
-                stock("Glass", "Glass", -290), stock("Iron", "Metal", 130)], pos=(0, -40)),
+                stock("Glass", "Glass", -290, 75), stock("Iron", "Metal", 130, -75)], pos=(0, -40),
+                 land=dict(anchor=(0, 1), pivot=(0.5, 1), size=(SIDE_W, 280), pos=(SIDE_X, -40))),
         ])])
 
 
@@ -306,6 +347,7 @@ def rate_window():
 
 
 def schedule_panel(caption):
+    # Landscape: in the title strip, between the title and the close button.
     slots = [node("Slot%d" % i, [rect((150, 150)), image("Circle", "#2B2D4233", raycast=False)], [
         node("standby", [rect((150, 150)), image("Standby", raycast=False)], active=False),
         node("imgIcon", [rect((124, 124)), image(raycast=False, preserve=True)], active=False),
@@ -315,11 +357,18 @@ def schedule_panel(caption):
                          text(caption, 56, WHITE, bold=True, align="middleLeft")], pos=(40, 0)),
         node("Layout", [rect((400, 170), anchor=(1, 0.5), pivot=(1, 0.5)),
                         {"type": "LayoutGroup", "direction": "horizontal", "spacing": 30, "mainAlign": 1}],
-             slots, pos=(-30, 0)),
-    ], pos=(0, -170))
+             slots, pos=(-30, 0), land=dict(size=(400, 150))),
+    ], pos=(0, -170), land=dict(anchor=(1, 1), pivot=(1, 1), size=(900, 160), pos=(-200, -14)))
 
 
-def list_window(cls, frame, title, caption, row, header=None, inset=LIST_INSET):
+# Landscape: the panel nearly fills a 1920 x 1080 screen, the title, queue and close button share
+# the top strip, and the list shows its rows in two columns.
+LAND_PANEL = (1880, 1030)
+LAND_ROW_W = 900
+LAND_LIST_INSET = (24, 24, 24, 200)
+
+
+def list_window(cls, frame, title, caption, row, header=None, inset=LIST_INSET, land_inset=LAND_LIST_INSET):
     """The facility and car windows share one frame: title and close button, the queue, a list;
     `header` lies between the queue and the list, which then starts lower (`inset`)."""
     return window(cls, {"windowType": MODAL, "mask": True, "group": 1, "openAnimType": ANIM_SCALE_ALPHA,
@@ -327,7 +376,8 @@ def list_window(cls, frame, title, caption, row, header=None, inset=LIST_INSET):
         node("Root", [rect((1020, 1640)), image("Panel", sliced=44)], [
             node(frame, [stretch()], [
                 node("Top", [rect((0, 160), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1))], [
-                    node("Title", [rect((700, 140)), text(title, 76, INK, bold=True, wrap=False)]),
+                    node("Title", [rect((700, 140)), text(title, 76, INK, bold=True, wrap=False)],
+                         land=dict(anchor=(0, 0.5), pivot=(0, 0.5), size=(680, 140), pos=(40, -8))),
                     close_button((-12, -10)),
                 ]),
                 schedule_panel(caption),
@@ -336,39 +386,45 @@ def list_window(cls, frame, title, caption, row, header=None, inset=LIST_INSET):
                 node("Viewport", [stretch(), {"type": "RectMask"}], [
                     node("Content", [rect((0, 0), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1)),
                                      {"type": "LayoutGroup", "direction": "vertical", "spacing": 20,
-                                      "padding": [0, 16, 0, 8], "fitContent": True}], [row]),
+                                      "padding": [0, 16, 0, 8], "fitContent": True, "landscape": {"columns": 2}}], [row]),
                 ]),
-            ], pos=inset_offset(inset)),
-        ], pos=(0, -60)),
+            ], pos=inset_offset(inset), land=dict(size=stretch(land_inset)["size"], pos=inset_offset(land_inset))),
+        ], pos=(0, -60), land=dict(size=LAND_PANEL, pos=(0, 0))),
     ])
 
 
 def facility_row():
     """Title across the top; below it the description and, on the right, the build button."""
+    # Landscape: a row of the two-column list is narrower, and so is its button.
     build = node("build button", [rect((400, 200), anchor=(1, 0), pivot=(1, 0)), image("ButtonWhite", GREEN, sliced=52),
                                   button()], [
-        node("state", [rect((370, 116)), text("facility.build", 52, ON_FILL, bold=True, fit=True)], pos=(0, 36)),
+        node("state", [rect((370, 116)), text("facility.build", 52, ON_FILL, bold=True, fit=True)], pos=(0, 36),
+             land=dict(size=(340, 116))),
         # Each cost figure sits right of its material's icon.
-        node("glassIcon", [rect((60, 60)), image("Glass", raycast=False, preserve=True)], pos=(-140, -56)),
+        node("glassIcon", [rect((60, 60)), image("Glass", raycast=False, preserve=True)], pos=(-140, -56),
+             land=dict(pos=(-128, -56))),
         node("glassCount", [rect((110, 70)), text("0", MIN_TEXT, ON_FILL, bold=True, align="middleLeft", wrap=False, fit=True)],
-             pos=(-45, -56)),
-        node("metalIcon", [rect((60, 60)), image("Metal", raycast=False, preserve=True)], pos=(40, -56)),
+             pos=(-45, -56), land=dict(size=(100, 70), pos=(-42, -56))),
+        node("metalIcon", [rect((60, 60)), image("Metal", raycast=False, preserve=True)], pos=(40, -56),
+             land=dict(pos=(34, -56))),
         node("metalCoount", [rect((110, 70)), text("0", MIN_TEXT, ON_FILL, bold=True, align="middleLeft", wrap=False, fit=True)],
-             pos=(135, -56)),
+             pos=(135, -56), land=dict(size=(100, 70), pos=(122, -56))),
         # Inside the button's corner, clear of the row's title above it and of the caption.
         node("upgrade", [rect((56, 56), anchor=(0, 1)), image("Clock", raycast=False, preserve=True)], pos=(36, -34),
              active=False),
-        # A locked facility: the whole button veiled, a large padlock over its caption.
+        # A locked facility: the whole button veiled, a large padlock in its top corner, clear of
+        # the caption ("Build" or "Upgrade"), which it hid when it sat over the word.
         node("Lock", [stretch(), image("ButtonWhite", "#2B2D42A6", sliced=52, raycast=False)], [
-            node("icon", [rect((110, 110)), image("Lock", raycast=False, preserve=True)], pos=(0, 36))], active=False),
+            node("icon", [rect((84, 84), anchor=(0, 1)), image("Lock", raycast=False, preserve=True)], pos=(46, -46))], active=False),
         ad_mark(),
-    ], pos=(-20, 20))
+    ], pos=(-20, 20), land=dict(size=(360, 200)))
     return node("FacilityItem", [rect((960, 310)), image("White", WHITE, raycast=False)], [
         node("Icon", [rect((170, 170), anchor=(0, 0.5), pivot=(0, 0.5)), image(raycast=False, preserve=True)], pos=(24, 16)),
         node("LV", [rect((170, 64), anchor=(0, 0), pivot=(0, 0)), text("Lv1", MIN_TEXT, LINK_BLUE, bold=True, wrap=False, fit=True)],
              pos=(24, 10)),
         node("title", [rect((700, 76), anchor=(0, 1), pivot=(0, 1)),
-                       text("", 58, INK, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(214, -12)),
+                       text("", 58, INK, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(214, -12),
+             land=dict(size=(LAND_ROW_W - 240, 76))),
         node("Content", [rect((300, 200), anchor=(0, 0), pivot=(0, 0)),
                          text("", MIN_TEXT, "#5A5C70", align="upperLeft", fit=True)], pos=(214, 20)),
         # In place of the description while the facility is locked: what it waits for.
@@ -380,7 +436,7 @@ def facility_row():
         # Points down at the button's right end: clear of its caption, and of the title, which
         # runs from the left and at phone size reaches the button's left end.
         finger("imgFinger", (-95, 66), 110, anchor=(1, 0.5)),
-    ])
+    ], land=dict(size=(LAND_ROW_W, 310)))
 
 
 def facility_window():
@@ -390,34 +446,41 @@ def facility_window():
 def car_row():
     """Title across the top; below it one wide area: the build button or the part's status."""
     area = dict(size=(700, 170), anchor=(0, 0), pivot=(0, 0))
+    land_area = dict(size=(LAND_ROW_W - 240, 170))  # landscape: the narrower row of two columns
     status = node("condition button", [rect(area["size"], anchor=area["anchor"], pivot=area["pivot"]),
                                        image("ButtonWhite", GREY, sliced=52, raycast=False)], [
         node("Complete", [stretch()], [
-            node("txtNeed", [rect((660, 150)), text("status.under_construction", 56, ON_FILL, bold=True, fit=True)])]),
+            node("txtNeed", [rect((660, 150)), text("status.under_construction", 56, ON_FILL, bold=True, fit=True)],
+                 land=dict(size=(LAND_ROW_W - 280, 150)))]),
         node("NeddPre", [stretch(), image("ButtonWhite", GREY, sliced=52, raycast=False)], [
-            node("txtNeed", [rect((660, 150)), text("facility.need", 56, ON_FILL, bold=True, fit=True)])], active=False),
+            node("txtNeed", [rect((660, 150)), text("facility.need", 56, ON_FILL, bold=True, fit=True)],
+                 land=dict(size=(LAND_ROW_W - 280, 150)))], active=False),
         node("NeedFac", [stretch(), image("ButtonWhite", GREY, sliced=52, raycast=False)], [
             node("Caption", [rect((230, 150), anchor=(0, 0.5), pivot=(0, 0.5)),
                              text("car.needs_facilities", 56, ON_FILL, bold=True, align="middleLeft")], pos=(30, 0)),
             node("fac", [rect((420, 130), anchor=(1, 0.5), pivot=(1, 0.5)),
                          {"type": "LayoutGroup", "direction": "horizontal", "spacing": 12, "mainAlign": 0}], [
-                node("img", [rect((110, 110)), image(raycast=False, preserve=True)], active=False)], pos=(-20, 0)),
+                node("img", [rect((110, 110)), image(raycast=False, preserve=True)], active=False)], pos=(-20, 0),
+                 land=dict(size=(360, 130))),
         ], active=False),
-    ], pos=(214, 22))
+    ], pos=(214, 22), land=land_area)
     build = node("build button", [rect(area["size"], anchor=area["anchor"], pivot=area["pivot"]),
                                   image("ButtonWhite", GREEN, sliced=52), button()], [
-        node("Text", [rect((660, 150)), text("car.build", 60, ON_FILL, bold=True)]), ad_mark()], pos=(214, 22))
+        node("Text", [rect((660, 150)), text("car.build", 60, ON_FILL, bold=True)], land=dict(size=(LAND_ROW_W - 280, 150))),
+        ad_mark()], pos=(214, 22), land=land_area)
     return node("CarItem", [rect((960, 290)), image("White", WHITE, raycast=False)], [
         node("Icons", [rect((180, 180), anchor=(0, 0.5), pivot=(0, 0.5))], [
             node("imgPart", [rect((170, 170)), image(raycast=False, preserve=True)])], pos=(20, 0)),
         node("title", [rect((700, 76), anchor=(0, 1), pivot=(0, 1)),
-                       text("", 58, INK, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(214, -12)),
+                       text("", 58, INK, bold=True, align="middleLeft", wrap=False, fit=True)], pos=(214, -12),
+             land=dict(size=(LAND_ROW_W - 240, 76))),
         status, build,
-    ])
+    ], land=dict(size=(LAND_ROW_W, 290)))
 
 
 # The car window's list starts below its progress header.
 CAR_LIST_INSET = (24, 24, 24, 540)
+CAR_LAND_LIST_INSET = (24, 24, 24, 350)
 CAR_PARTS = 8
 
 
@@ -430,11 +493,12 @@ def car_progress():
                          text("Car 1 · 0/8 parts", 52, INK, bold=True, wrap=False, fit=True)]),
         node("Parts", [rect((940, 80), anchor=(0.5, 0), pivot=(0.5, 0)),
                        {"type": "LayoutGroup", "direction": "horizontal", "spacing": 14, "mainAlign": 0.5}], parts),
-    ], pos=(0, -376))
+    ], pos=(0, -376), land=dict(pos=(0, -190)))
 
 
 def car_window():
-    return list_window("CarWindow", "Airplane", "car.title", "queue.caption", car_row(), car_progress(), CAR_LIST_INSET)
+    return list_window("CarWindow", "Airplane", "car.title", "queue.caption", car_row(), car_progress(), CAR_LIST_INSET,
+                       CAR_LAND_LIST_INSET)
 
 
 # --- the settings window and the main screen's gear (sound) ----------------------------------
@@ -459,6 +523,7 @@ def settings_window():
     return window("SettingsWindow", {"windowType": MODAL, "mask": True, "group": 1, "closeOnEmpty": True,
                                      "openAnimType": ANIM_SCALE_ALPHA, "closeAnimType": ANIM_SCALE_ALPHA,
                                      "animTime": 0.2}, [
+        # Landscape: the rows in two columns under the title.
         node("Root", [rect((940, 1120)), image("Panel", sliced=44)], [
             node("Top", [rect((0, 160), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1))], [
                 node("Title", [rect((640, 140)), text("settings.title", 76, INK, bold=True, wrap=False)]),
@@ -466,14 +531,15 @@ def settings_window():
             ]),
             # One row per setting; later settings add rows here.
             node("Rows", [rect((860, 770), anchor=(0.5, 1), pivot=(0.5, 1)),
-                          {"type": "LayoutGroup", "direction": "vertical", "spacing": 30}],
+                          {"type": "LayoutGroup", "direction": "vertical", "spacing": 30, "landscape": {"columns": 2}}],
                  [toggle_row("Effects", "settings.effects"), toggle_row("Music", "settings.music"),
                   toggle_row("LargeText", "settings.large_text"),
                   # The language's own name: the code writes it.
-                  toggle_row("Language", "settings.language", "English", BLUE, 320)], pos=(0, -190)),
+                  toggle_row("Language", "settings.language", "English", BLUE, 320)], pos=(0, -190),
+                 land=dict(size=(2 * 860 + 30, 2 * 170 + 30), pos=(0, -180))),
             node("Version", [rect((860, 90), anchor=(0.5, 0), pivot=(0.5, 0)), text("settings.version", MIN_TEXT, QUIET, wrap=False)],
-                 pos=(0, 50)),
-        ])])
+                 pos=(0, 50), land=dict(pos=(0, 40))),
+        ], land=dict(size=(2 * 860 + 30 + 80, 740)))])
 
 
 def main():

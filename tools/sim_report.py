@@ -10,6 +10,7 @@ With --compare, OTHER is a second report folder (another player, or the same pla
 asset folder): its figures are drawn over DIR's on the same plots, dashed, and the headline table
 gets a column for it. Figures of several runs are medians over the runs.
 """
+import contextlib
 import csv
 import html
 import json
@@ -118,6 +119,22 @@ def hours_axis(ax, end_seconds):
     return 60.0
 
 
+@contextlib.contextmanager
+def figure(out, height, rows=1):
+    """A figure 8 inches wide of `rows` plots sharing their x axis; yields its axes (one, or a
+    list), and lays it out and writes it to `out` when the block ends."""
+    fig, axes = plt.subplots(rows, 1, figsize=(8, height), dpi=DPI, **({"sharex": True} if rows > 1 else {}))
+    yield axes
+    fig.tight_layout()
+    fig.savefig(out)
+    plt.close(fig)
+
+
+def hour_steps(ax, series, **kw):
+    """A per-hour series drawn as steps centred on each hour of the run."""
+    ax.step([h + 0.5 for h in range(len(series))], series, where="mid", **kw)
+
+
 def step_series(rows, column, end):
     xs, ys = [], []
     for r in rows:
@@ -130,66 +147,57 @@ def step_series(rows, column, end):
 
 
 def plot_levels(rows, end, out):
-    fig, ax = plt.subplots(figsize=(8, 4.2), dpi=DPI)
-    unit = hours_axis(ax, end)
-    columns = [c for c in rows[0].keys() if c.startswith("f")] if rows else []
-    top = 1
-    for i, c in enumerate(columns):
-        xs, ys = step_series(rows, c, end)
-        top = max([top] + ys)
-        # A small offset per facility keeps equal levels from hiding each other.
-        offset = (i - len(columns) / 2) * 0.025
-        ax.step([x / unit for x in xs], [y + offset for y in ys], where="post", label=c[1:], linewidth=1.6)
-    ax.set_ylabel("facility level")
-    ax.set_yticks(range(0, int(top) + 1, 1 if top <= 12 else 5))
-    ax.set_title("Facility levels")
-    ax.grid(alpha=0.3)
-    if columns:
-        ax.legend(fontsize=7, title="facility", title_fontsize=7, loc="upper left", bbox_to_anchor=(1.01, 1.0))
-    fig.tight_layout()
-    fig.savefig(out)
-    plt.close(fig)
+    with figure(out, 4.2) as ax:
+        unit = hours_axis(ax, end)
+        columns = [c for c in rows[0].keys() if c.startswith("f")] if rows else []
+        top = 1
+        for i, c in enumerate(columns):
+            xs, ys = step_series(rows, c, end)
+            top = max([top] + ys)
+            # A small offset per facility keeps equal levels from hiding each other.
+            offset = (i - len(columns) / 2) * 0.025
+            ax.step([x / unit for x in xs], [y + offset for y in ys], where="post", label=c[1:], linewidth=1.6)
+        ax.set_ylabel("facility level")
+        ax.set_yticks(range(0, int(top) + 1, 1 if top <= 12 else 5))
+        ax.set_title("Facility levels")
+        ax.grid(alpha=0.3)
+        if columns:
+            ax.legend(fontsize=7, title="facility", title_fontsize=7, loc="upper left", bbox_to_anchor=(1.01, 1.0))
 
 
 def plot_car(runs, end, out):
-    fig, ax = plt.subplots(figsize=(8, 3.6), dpi=DPI)
-    unit = hours_axis(ax, end)
-    top = [1]
-    for run, style in zip(runs, STYLES):
-        xs, levels = step_series(run.rows, "car_level", run.end)
-        _, progress = step_series(run.rows, "car_progress", run.end)
-        total = [lv + p for lv, p in zip(levels, progress)]
-        top += total
-        ax.step([x / unit for x in xs], total, where="post", color="tab:red", linewidth=1.8, label=run.label, **style)
-    ax.set_ylabel("car level + share built")
-    ax.set_ylim(0.95, max(top) + 1.05)
-    ax.set_title("Car progress (whole numbers: cars begun; first run)")
-    if len(runs) > 1:
-        ax.legend(fontsize=8, loc="upper left")
-    ax.grid(alpha=0.3)
-    fig.tight_layout()
-    fig.savefig(out)
-    plt.close(fig)
+    with figure(out, 3.6) as ax:
+        unit = hours_axis(ax, end)
+        top = [1]
+        for run, style in zip(runs, STYLES):
+            xs, levels = step_series(run.rows, "car_level", run.end)
+            _, progress = step_series(run.rows, "car_progress", run.end)
+            total = [lv + p for lv, p in zip(levels, progress)]
+            top += total
+            ax.step([x / unit for x in xs], total, where="post", color="tab:red", linewidth=1.8, label=run.label, **style)
+        ax.set_ylabel("car level + share built")
+        ax.set_ylim(0.95, max(top) + 1.05)
+        ax.set_title("Car progress (whole numbers: cars begun; first run)")
+        if len(runs) > 1:
+            ax.legend(fontsize=8, loc="upper left")
+        ax.grid(alpha=0.3)
 
 
 def plot_gaps(summary, out):
     gaps = summary.get("first_hour", {}).get("gaps", [])
-    fig, ax = plt.subplots(figsize=(8, 3.6), dpi=DPI)
-    if gaps:
-        starts = [g[0] / 60 for g in gaps]
-        lengths = [g[1] / 60 for g in gaps]
-        colors = ["tab:red" if g[1] > DECISION_GAP_TARGET else "tab:blue" for g in gaps]
-        ax.bar(starts, lengths, width=[max(l, 0.15) for l in lengths], align="edge", color=colors, alpha=0.8)
-    ax.axhline(DECISION_GAP_TARGET / 60, color="black", linestyle="--", linewidth=1, label="target: 2 min")
-    ax.set_xlim(0, 60)
-    ax.set_xlabel("minute of the first hour the wait began")
-    ax.set_ylabel("wait (minutes)")
-    ax.set_title("Waits with nothing to decide, first hour")
-    ax.legend(loc="upper right", fontsize=8)
-    ax.grid(alpha=0.3)
-    fig.tight_layout()
-    fig.savefig(out)
-    plt.close(fig)
+    with figure(out, 3.6) as ax:
+        if gaps:
+            starts = [g[0] / 60 for g in gaps]
+            lengths = [g[1] / 60 for g in gaps]
+            colors = ["tab:red" if g[1] > DECISION_GAP_TARGET else "tab:blue" for g in gaps]
+            ax.bar(starts, lengths, width=[max(l, 0.15) for l in lengths], align="edge", color=colors, alpha=0.8)
+        ax.axhline(DECISION_GAP_TARGET / 60, color="black", linestyle="--", linewidth=1, label="target: 2 min")
+        ax.set_xlim(0, 60)
+        ax.set_xlabel("minute of the first hour the wait began")
+        ax.set_ylabel("wait (minutes)")
+        ax.set_title("Waits with nothing to decide, first hour")
+        ax.legend(loc="upper right", fontsize=8)
+        ax.grid(alpha=0.3)
 
 
 def binned_shares(rows, end, bin_len, columns):
@@ -216,128 +224,109 @@ def binned_shares(rows, end, bin_len, columns):
 
 
 def plot_workers(runs, end, out):
-    fig, ax = plt.subplots(figsize=(8, 3.4), dpi=DPI)
-    unit = hours_axis(ax, end)
-    bin_len = 60.0 if end <= 3 * 3600 else 600.0
-    drawn = False
-    for run, style in zip(runs, STYLES):
-        if not run.rows or "workers_car" not in run.rows[0]:
-            continue
-        keep, shares = binned_shares(run.rows, run.end, bin_len, {
-            "facility": lambda r: float(r["workers_busy"]) - float(r["workers_car"]),
-            "car": lambda r: float(r["workers_car"]),
-        })
-        centres = [(b + 0.5) * bin_len / unit for b in keep]
-        idle = [1 - f - c for f, c in zip(shares["facility"], shares["car"])]
-        tag = f" · {run.label}" if len(runs) > 1 else ""
-        ax.step(centres, shares["facility"], where="mid", color="tab:blue", label="facility" + tag, **style)
-        ax.step(centres, shares["car"], where="mid", color="tab:red", label="car" + tag, **style)
-        ax.step(centres, idle, where="mid", color="tab:gray", label="idle" + tag, **style)
-        drawn = True
-    if drawn:
-        ax.set_ylim(0, 1.05)
-        ax.set_ylabel(f"share of workers ({int(bin_len / 60)} min mean)")
-        ax.legend(fontsize=7, loc="upper left", bbox_to_anchor=(1.01, 1.0))
-    else:
-        ax.text(0.5, 0.5, "No worker split in this timeline", ha="center", va="center", transform=ax.transAxes)
-        ax.set_yticks([])
-    ax.set_title("Worker time: facility, car, idle (in the game; first run)")
-    ax.grid(alpha=0.3)
-    fig.tight_layout()
-    fig.savefig(out)
-    plt.close(fig)
+    with figure(out, 3.4) as ax:
+        unit = hours_axis(ax, end)
+        bin_len = 60.0 if end <= 3 * 3600 else 600.0
+        drawn = False
+        for run, style in zip(runs, STYLES):
+            if not run.rows or "workers_car" not in run.rows[0]:
+                continue
+            keep, shares = binned_shares(run.rows, run.end, bin_len, {
+                "facility": lambda r: float(r["workers_busy"]) - float(r["workers_car"]),
+                "car": lambda r: float(r["workers_car"]),
+            })
+            centres = [(b + 0.5) * bin_len / unit for b in keep]
+            idle = [1 - f - c for f, c in zip(shares["facility"], shares["car"])]
+            tag = f" · {run.label}" if len(runs) > 1 else ""
+            ax.step(centres, shares["facility"], where="mid", color="tab:blue", label="facility" + tag, **style)
+            ax.step(centres, shares["car"], where="mid", color="tab:red", label="car" + tag, **style)
+            ax.step(centres, idle, where="mid", color="tab:gray", label="idle" + tag, **style)
+            drawn = True
+        if drawn:
+            ax.set_ylim(0, 1.05)
+            ax.set_ylabel(f"share of workers ({int(bin_len / 60)} min mean)")
+            ax.legend(fontsize=7, loc="upper left", bbox_to_anchor=(1.01, 1.0))
+        else:
+            ax.text(0.5, 0.5, "No worker split in this timeline", ha="center", va="center", transform=ax.transAxes)
+            ax.set_yticks([])
+        ax.set_title("Worker time: facility, car, idle (in the game; first run)")
+        ax.grid(alpha=0.3)
 
 
 def plot_stock(runs, end, out):
-    fig, axes = plt.subplots(2, 1, figsize=(8, 5.2), dpi=DPI, sharex=True)
-    unit = 3600.0 if end > 3 * 3600 else 60.0
-    for ax, point, colour in zip(axes, ("metal", "glass"), ("tab:gray", "tab:cyan")):
-        for run, style in zip(runs, STYLES):
-            if not run.rows or f"{point}_capacity" not in run.rows[0]:
-                continue
-            xs, stock = step_series(run.rows, f"{point}_stock", run.end)
-            _, cap = step_series(run.rows, f"{point}_capacity", run.end)
-            empty = run.first.get("stock", {}).get(f"{point}_empty_share", 0.0)
-            tag = f"{run.label}: " if len(runs) > 1 else ""
-            ax.step([x / unit for x in xs], stock, where="post", color=colour, linewidth=1.2,
-                    label=f"{tag}stock (empty {empty * 100:.1f} % of the time)", **style)
-            ax.step([x / unit for x in xs], cap, where="post", color="black", linewidth=0.9,
-                    label=f"{tag}capacity (refill)", **style)
-        ax.set_ylabel(f"{point} units")
-        ax.set_title(f"{point.capitalize()} Yard: stock against capacity (first run)", fontsize=10)
-        ax.legend(fontsize=7, loc="upper left")
-        ax.grid(alpha=0.3)
-    axes[-1].set_xlabel("simulated hours" if unit == 3600.0 else "simulated minutes")
-    fig.tight_layout()
-    fig.savefig(out)
-    plt.close(fig)
+    with figure(out, 5.2, 2) as axes:
+        unit = 3600.0 if end > 3 * 3600 else 60.0
+        for ax, point, colour in zip(axes, ("metal", "glass"), ("tab:gray", "tab:cyan")):
+            for run, style in zip(runs, STYLES):
+                if not run.rows or f"{point}_capacity" not in run.rows[0]:
+                    continue
+                xs, stock = step_series(run.rows, f"{point}_stock", run.end)
+                _, cap = step_series(run.rows, f"{point}_capacity", run.end)
+                empty = run.first.get("stock", {}).get(f"{point}_empty_share", 0.0)
+                tag = f"{run.label}: " if len(runs) > 1 else ""
+                ax.step([x / unit for x in xs], stock, where="post", color=colour, linewidth=1.2,
+                        label=f"{tag}stock (empty {empty * 100:.1f} % of the time)", **style)
+                ax.step([x / unit for x in xs], cap, where="post", color="black", linewidth=0.9,
+                        label=f"{tag}capacity (refill)", **style)
+            ax.set_ylabel(f"{point} units")
+            ax.set_title(f"{point.capitalize()} Yard: stock against capacity (first run)", fontsize=10)
+            ax.legend(fontsize=7, loc="upper left")
+            ax.grid(alpha=0.3)
+        axes[-1].set_xlabel("simulated hours" if unit == 3600.0 else "simulated minutes")
 
 
 def plot_ads(runs, out):
-    fig, ax = plt.subplots(figsize=(8, 3.6), dpi=DPI)
-    for run, style in zip(runs, STYLES):
-        tag = f" · {run.label}" if len(runs) > 1 else ""
-        inter = run.per_hour(lambda h: h.get("interstitials"))
-        rewarded = run.per_hour(rewarded_total)
-        hours = [h + 0.5 for h in range(len(inter))]
-        ax.step(hours, inter, where="mid", color="tab:orange", label="interstitials" + tag, **style)
-        ax.step([h + 0.5 for h in range(len(rewarded))], rewarded, where="mid", color="tab:purple",
-                label="rewarded (all kinds)" + tag, **style)
-        kinds = run.first.get("per_hour", {}).get("rewarded", {})
-        for kind in sorted(kinds):
-            series = run.per_hour(lambda h, k=kind: h.get("rewarded", {}).get(k))
-            if series and max(series) > 0:
-                ax.step([h + 0.5 for h in range(len(series))], series, where="mid", linewidth=0.8,
-                        label=f"{kind}{tag}", **style)
-    ax.set_xlabel("hour of the run")
-    ax.set_ylabel("advertisements in the hour")
-    ax.set_title("Advertisements per hour by kind (median over runs)")
-    ax.legend(fontsize=6, loc="upper left", bbox_to_anchor=(1.01, 1.0))
-    ax.grid(alpha=0.3)
-    fig.tight_layout()
-    fig.savefig(out)
-    plt.close(fig)
+    with figure(out, 3.6) as ax:
+        for run, style in zip(runs, STYLES):
+            tag = f" · {run.label}" if len(runs) > 1 else ""
+            inter = run.per_hour(lambda h: h.get("interstitials"))
+            rewarded = run.per_hour(rewarded_total)
+            hour_steps(ax, inter, color="tab:orange", label="interstitials" + tag, **style)
+            hour_steps(ax, rewarded, color="tab:purple", label="rewarded (all kinds)" + tag, **style)
+            kinds = run.first.get("per_hour", {}).get("rewarded", {})
+            for kind in sorted(kinds):
+                series = run.per_hour(lambda h, k=kind: h.get("rewarded", {}).get(k))
+                if series and max(series) > 0:
+                    hour_steps(ax, series, linewidth=0.8, label=f"{kind}{tag}", **style)
+        ax.set_xlabel("hour of the run")
+        ax.set_ylabel("advertisements in the hour")
+        ax.set_title("Advertisements per hour by kind (median over runs)")
+        ax.legend(fontsize=6, loc="upper left", bbox_to_anchor=(1.01, 1.0))
+        ax.grid(alpha=0.3)
 
 
 def plot_moves(runs, out):
-    fig, (ax1, ax2) = plt.subplots(2, 1, figsize=(8, 5.2), dpi=DPI, sharex=True)
-    for run, style in zip(runs, STYLES):
-        moves = run.per_hour(lambda h: h.get("moves"))
-        waits = run.per_hour(lambda h: h.get("longest_own_wait"))
-        ax1.step([h + 0.5 for h in range(len(moves))], moves, where="mid", color="tab:green", label=run.label, **style)
-        ax2.step([h + 0.5 for h in range(len(waits))], [w / 60 for w in waits], where="mid", color="tab:red",
-                 label=run.label, **style)
-    ax1.set_ylabel("own moves")
-    ax1.set_title("The player's own moves per hour, and the longest wait for its next one (median over runs)",
-                  fontsize=10)
-    ax2.axhline(5, color="black", linestyle=":", linewidth=1, label="5 minutes")
-    ax2.set_ylabel("longest own wait (min)")
-    ax2.set_xlabel("hour of the run (hours away show no moves and no wait)")
-    for ax in (ax1, ax2):
-        ax.grid(alpha=0.3)
-        ax.legend(fontsize=7, loc="upper right")
-    fig.tight_layout()
-    fig.savefig(out)
-    plt.close(fig)
+    with figure(out, 5.2, 2) as (ax1, ax2):
+        for run, style in zip(runs, STYLES):
+            moves = run.per_hour(lambda h: h.get("moves"))
+            waits = run.per_hour(lambda h: h.get("longest_own_wait"))
+            hour_steps(ax1, moves, color="tab:green", label=run.label, **style)
+            hour_steps(ax2, [w / 60 for w in waits], color="tab:red", label=run.label, **style)
+        ax1.set_ylabel("own moves")
+        ax1.set_title("The player's own moves per hour, and the longest wait for its next one (median over runs)",
+                      fontsize=10)
+        ax2.axhline(5, color="black", linestyle=":", linewidth=1, label="5 minutes")
+        ax2.set_ylabel("longest own wait (min)")
+        ax2.set_xlabel("hour of the run (hours away show no moves and no wait)")
+        for ax in (ax1, ax2):
+            ax.grid(alpha=0.3)
+            ax.legend(fontsize=7, loc="upper right")
 
 
 def plot_car_times(runs, out):
-    fig, ax = plt.subplots(figsize=(8, 3.4), dpi=DPI)
-    for run, style in zip(runs, STYLES):
-        times = run.car_times()
-        if times:
-            ax.plot([lv for lv, _ in times], [t / 60 for _, t in times], marker="o", markersize=3, color="tab:brown",
-                    label=run.label, **style)
-    ax.set_xlabel("car level")
-    ax.set_ylabel("minutes for the car")
-    ax.set_yscale("log")
-    ax.set_title("Time per car against car level (median over runs; time away included)")
-    ax.grid(alpha=0.3, which="both")
-    if len(runs) > 1:
-        ax.legend(fontsize=8)
-    fig.tight_layout()
-    fig.savefig(out)
-    plt.close(fig)
+    with figure(out, 3.4) as ax:
+        for run, style in zip(runs, STYLES):
+            times = run.car_times()
+            if times:
+                ax.plot([lv for lv, _ in times], [t / 60 for _, t in times], marker="o", markersize=3, color="tab:brown",
+                        label=run.label, **style)
+        ax.set_xlabel("car level")
+        ax.set_ylabel("minutes for the car")
+        ax.set_yscale("log")
+        ax.set_title("Time per car against car level (median over runs; time away included)")
+        ax.grid(alpha=0.3, which="both")
+        if len(runs) > 1:
+            ax.legend(fontsize=8)
 
 
 def spread_names(spread):
@@ -351,24 +340,21 @@ def spread_names(spread):
 
 def plot_spread(spread, out):
     names = spread_names(spread)
-    fig, ax = plt.subplots(figsize=(8, max(2.5, 0.32 * len(names) + 1)), dpi=DPI)
-    if names:
-        longest = max(spread[n]["p90"] for n in names)
-        unit, label = (3600.0, "simulated hours") if longest > 3 * 3600 else (60.0, "simulated minutes")
-        ys = list(range(len(names)))
-        med = [spread[n]["median"] / unit for n in names]
-        lo = [(spread[n]["median"] - spread[n]["p10"]) / unit for n in names]
-        hi = [(spread[n]["p90"] - spread[n]["median"]) / unit for n in names]
-        ax.errorbar(med, ys, xerr=[lo, hi], fmt="o", color="tab:purple", capsize=3)
-        ax.set_yticks(ys)
-        ax.set_yticklabels([f"{n} ({spread[n]['runs']})" for n in names], fontsize=7)
-        ax.invert_yaxis()
-        ax.set_xlabel(label + " (median, 10th to 90th percentile)")
-    ax.set_title("Spread over runs (in brackets: runs reaching it)")
-    ax.grid(alpha=0.3)
-    fig.tight_layout()
-    fig.savefig(out)
-    plt.close(fig)
+    with figure(out, max(2.5, 0.32 * len(names) + 1)) as ax:
+        if names:
+            longest = max(spread[n]["p90"] for n in names)
+            unit, label = (3600.0, "simulated hours") if longest > 3 * 3600 else (60.0, "simulated minutes")
+            ys = list(range(len(names)))
+            med = [spread[n]["median"] / unit for n in names]
+            lo = [(spread[n]["median"] - spread[n]["p10"]) / unit for n in names]
+            hi = [(spread[n]["p90"] - spread[n]["median"]) / unit for n in names]
+            ax.errorbar(med, ys, xerr=[lo, hi], fmt="o", color="tab:purple", capsize=3)
+            ax.set_yticks(ys)
+            ax.set_yticklabels([f"{n} ({spread[n]['runs']})" for n in names], fontsize=7)
+            ax.invert_yaxis()
+            ax.set_xlabel(label + " (median, 10th to 90th percentile)")
+        ax.set_title("Spread over runs (in brackets: runs reaching it)")
+        ax.grid(alpha=0.3)
 
 
 def verdict(ok):

@@ -3,8 +3,8 @@
 // Prints bytes on a first and a second visit, time to the first frame and to a usable main screen
 // on localhost and on a throttled link (1.6 Mbit/s, 150 ms, through the DevTools protocol), frames
 // per second at device ratio 3 drawn at ratio 3 and at the cap, and Chromium's installability
-// verdict. Writes web-loading.png, web-second-tab.png, web-no-webgl.png, web-standalone.png and
-// web-landscape-facility.png at 390 x 844 CSS pixels.
+// verdict. Writes web-loading.png, web-second-tab.png, web-no-webgl.png and web-standalone.png at
+// 390 x 844 CSS pixels (the landscape pictures: tools/web-landscape-shots.mjs).
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -109,26 +109,6 @@ try {
   await noGl.page.waitForFunction(() => !document.getElementById('panel').hidden, null, { timeout: 60000 });
   await shot(noGl, 'web-no-webgl.png');
   await close(noGl);
-
-  // Landscape: the facility window open.
-  const land = await browser();
-  await land.cdp.send('Emulation.setDeviceMetricsOverride', { width: 844, height: 390, deviceScaleFactor: 3, mobile: true });
-  await land.page.goto(base);
-  await land.page.waitForFunction(() => globalThis.Module?.cwStatus?.frames > 2, null, { timeout: 120000 });
-  for (;;) {
-    const at = await uiPoint(land, facilityButton);
-    if (at) {
-      const [x, y] = at.split(' ').map(Number);
-      const rect = await land.page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.left, r.top]; });
-      await land.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: x + rect[0], y: y + rect[1] }] });
-      await land.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-      break;
-    }
-    await land.page.waitForTimeout(100);
-  }
-  await land.page.waitForTimeout(1200);
-  await shot(land, 'web-landscape-facility.png');
-  await close(land);
 } finally {
   server.close();
   for (const p of profiles) rmSync(p, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });

@@ -1,5 +1,6 @@
 #include "app/NoticeOverlay.hpp"
 
+#include "platform/gfx/SpriteAtlas.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -9,10 +10,35 @@
 namespace cw {
 
 namespace {
-// Canvas units (1080 x 1920 reference): a band tall enough for three wrapped lines at phone size.
-constexpr float kBandHeight = 340.0f;
+// Canvas units (1080 x 1920 reference): a card tall enough for four wrapped lines at phone size
+// above its button.
+constexpr float kCardHeight = 470.0f;
 constexpr float kMargin = 40.0f;
-constexpr float kFontSize = 40.0f;
+constexpr float kFontSize = 44.0f;
+constexpr glm::vec4 kInk{0.169f, 0.176f, 0.259f, 0.97f};    // #2B2D42: the game's deep ink
+constexpr glm::vec4 kYellow{1.0f, 0.749f, 0.298f, 1.0f};    // #FFBF4C, with ink text (> 4.5:1)
+constexpr glm::vec4 kInkText{0.078f, 0.082f, 0.169f, 1.0f};  // #14152B
+
+eng::RectTransform& Rect(eng::Node& n, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 size) {
+  auto& rt = n.AddComponent<eng::RectTransform>();
+  rt.anchorMin = anchorMin;
+  rt.anchorMax = anchorMax;
+  rt.pivot = pivot;
+  rt.sizeDelta = size;
+  return rt;
+}
+
+/// A rounded panel in `color` when the interface sprites loaded, a plain one when they did not.
+eng::Image& Panel(eng::Node& n, const glm::vec4& color) {
+  auto& image = n.AddComponent<eng::Image>();
+  image.SetColor(color);
+  if (const eng::Sprite* rounded = eng::SpriteLibrary::Get("UI", "ButtonWhite")) {
+    image.SetSprite(rounded);
+    image.type = eng::ImageType::Sliced;
+    image.border = glm::vec4(40.0f);
+  }
+  return image;
+}
 }  // namespace
 
 void NoticeOverlay::Show(std::string_view text) {
@@ -23,41 +49,41 @@ void NoticeOverlay::Show(std::string_view text) {
     canvas.layer = eng::UiLayer::System;
     canvas.sortingOrder = 1000;
 
+    // The card spans the screen's width less a margin and hangs below the top bar.
     eng::Node& band = root.AddChild("Band");
-    auto& rt = band.AddComponent<eng::RectTransform>();
-    rt.anchorMin = {0.0f, 1.0f};
-    rt.anchorMax = {1.0f, 1.0f};
-    rt.pivot = {0.5f, 1.0f};
-    rt.sizeDelta = {0.0f, kBandHeight};
-    band.AddComponent<eng::Image>().SetColor({0.08f, 0.08f, 0.1f, 0.94f});
-    // Read, then out of the way: a tap hides the band until the next notice.
-    auto& close = band.AddComponent<eng::Button>();
-    close.pressedScale = 1.0f;
-    close.AddListener([&band] { band.SetActive(false); });
+    Rect(band, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {-2.0f * kMargin, kCardHeight});
+    band.SetLocalPosition({0.0f, -kTopOffset, 0.0f});
+    Panel(band, kInk);
+    // Read, then out of the way: a tap anywhere on the card hides it until the next notice.
+    auto& hide = band.AddComponent<eng::Button>();
+    hide.pressedScale = 1.0f;
+    hide.AddListener([&band] { band.SetActive(false); });
 
-    eng::Node& hint = band.AddChild("Hint");
-    auto& hrt = hint.AddComponent<eng::RectTransform>();
-    hrt.anchorMin = {1.0f, 0.0f};
-    hrt.anchorMax = {1.0f, 0.0f};
-    hrt.pivot = {1.0f, 0.0f};
-    hrt.sizeDelta = {600.0f, 60.0f};
-    hint.SetLocalPosition({-kMargin, kMargin * 0.5f, 0.0f});
-    auto& hintText = hint.AddComponent<eng::Text>();
-    hintText.SetKey("notice.tap_to_close");
-    hintText.SetFontSize(kFontSize * 0.75f);
-    hintText.SetAlignment(eng::TextAnchor::LowerRight);
-    hintText.color = {0.75f, 0.75f, 0.8f, 1.0f};
+    eng::Node& close = band.AddChild("Close");
+    Rect(close, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {kCloseWidth, kCloseHeight});
+    close.SetLocalPosition({0.0f, kMargin * 0.75f, 0.0f});
+    Panel(close, kYellow);
+    close.AddComponent<eng::Button>().AddListener([&band] { band.SetActive(false); });
+    eng::Node& caption = close.AddChild("Text");
+    Rect(caption, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-20.0f, -10.0f});
+    auto& captionText = caption.AddComponent<eng::Text>();
+    captionText.SetKey("notice.close");
+    captionText.SetFontSize(kFontSize * 1.1f);
+    captionText.minFontSize = kFontSize * 0.7f;
+    captionText.SetStyle(eng::FontStyle::Bold);
+    captionText.SetAlignment(eng::TextAnchor::MiddleCenter);
+    captionText.color = kInkText;
 
     eng::Node& label = band.AddChild("Text");
-    auto& lrt = label.AddComponent<eng::RectTransform>();
-    lrt.anchorMin = {0.0f, 0.0f};
-    lrt.anchorMax = {1.0f, 1.0f};
-    lrt.sizeDelta = {-2.0f * kMargin, -2.0f * kMargin};
+    const float below = kMargin * 1.5f + kCloseHeight;  // room kept for the button
+    Rect(label, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {-2.0f * kMargin, -(kMargin + below)});
+    label.SetLocalPosition({0.0f, -kMargin, 0.0f});
     text_ = &label.AddComponent<eng::Text>();
     text_->SetFontSize(kFontSize);
-    text_->SetAlignment(eng::TextAnchor::UpperLeft);
+    text_->minFontSize = kFontSize * 0.7f;
+    text_->SetAlignment(eng::TextAnchor::MiddleCenter);
     text_->SetWrap(true);
-    text_->color = {1.0f, 0.86f, 0.45f, 1.0f};
+    text_->color = {1.0f, 1.0f, 1.0f, 1.0f};
     band_ = &band;
   }
   band_->SetActive(true);

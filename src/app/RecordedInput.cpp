@@ -14,18 +14,6 @@ namespace {
 
 using Kind = RecordedStep::Kind;
 
-constexpr std::array<std::pair<std::string_view, Kind>, 9> kNames{{
-    {"Recording", Kind::Recording},
-    {"Frames", Kind::Frames},
-    {"Press", Kind::Press},
-    {"Move", Kind::Move},
-    {"Release", Kind::Release},
-    {"Cancel", Kind::Cancel},
-    {"Back", Kind::Back},
-    {"Screen", Kind::Screen},
-    {"TimeScale", Kind::TimeScale},
-}};
-
 constexpr double kReferenceWidth = 1080.0;
 constexpr double kReferenceHeight = 1920.0;
 // A pointer dragged off the window reports points beyond its edges; nothing sane lies this far.
@@ -113,17 +101,12 @@ bool ReadHeader(const nlohmann::json& j, RecordingHeader* h, std::string* what) 
 
 }  // namespace
 
-bool IsRecordedAction(std::string_view name) {
-  for (const auto& [n, k] : kNames)
-    if (n == name) return true;
-  return false;
-}
+bool IsRecordedAction(std::string_view name) { return EnumFromName<Kind>(name, false).has_value(); }
 
 std::optional<RecordedStep> ParseRecordedStep(const nlohmann::json& j, std::string* what) {
   RecordedStep step;
   const std::string name = j.at("do").get<std::string>();
-  for (const auto& [n, k] : kNames)
-    if (n == name) step.kind = k;
+  if (const auto kind = EnumFromName<Kind>(name, false)) step.kind = *kind;
   switch (step.kind) {
     case Kind::Recording:
       if (!ReadHeader(j, &step.header, what)) return std::nullopt;

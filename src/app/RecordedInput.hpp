@@ -6,14 +6,17 @@
 // them. Names and fields are a contract with recordings (docs/script-input.md).
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/EnumNames.hpp"
 #include "core/SaveValue.hpp"
 
 namespace cw {
@@ -42,6 +45,23 @@ struct RecordedStep {
   int width = 0, height = 0;   // Screen: pixels
   float scale = 1.0f;          // TimeScale: game seconds per real second from here on
   RecordingHeader header;      // Recording
+};
+
+/// The step names of a recording ("do"), spelt as the kinds.
+template <>
+struct EnumInfo<RecordedStep::Kind> {
+  using Kind = RecordedStep::Kind;
+  static constexpr std::array<std::pair<Kind, std::string_view>, 9> entries{{
+      {Kind::Recording, "Recording"},
+      {Kind::Frames, "Frames"},
+      {Kind::Press, "Press"},
+      {Kind::Move, "Move"},
+      {Kind::Release, "Release"},
+      {Kind::Cancel, "Cancel"},
+      {Kind::Back, "Back"},
+      {Kind::Screen, "Screen"},
+      {Kind::TimeScale, "TimeScale"},
+  }};
 };
 
 /// The most frame times one Frames line holds (the recorder writes at most kFramesPerLine).

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/Fingerprint.hpp"
+#include "app/RecordedInput.hpp"
 #include "app/Script.hpp"
 #include "core/LocalSave.hpp"
 #include "core/SaveTransfer.hpp"
@@ -26,14 +27,15 @@ void AppendNumber(std::string& out, double v) {
   out += eng::compat::FormatShortest(v, buf);
 }
 
-std::string_view PhaseName(eng::PointerPhase phase) {
+// The recording's step for a pointer event, written by its name.
+RecordedStep::Kind StepOf(eng::PointerPhase phase) {
   switch (phase) {
-    case eng::PointerPhase::Press: return "Press";
-    case eng::PointerPhase::Move: return "Move";
-    case eng::PointerPhase::Release: return "Release";
-    case eng::PointerPhase::Cancel: return "Cancel";
+    case eng::PointerPhase::Press: return RecordedStep::Kind::Press;
+    case eng::PointerPhase::Move: return RecordedStep::Kind::Move;
+    case eng::PointerPhase::Release: return RecordedStep::Kind::Release;
+    case eng::PointerPhase::Cancel: return RecordedStep::Kind::Cancel;
   }
-  return "Cancel";
+  return RecordedStep::Kind::Cancel;
 }
 
 // JSON text of a string; bytes that are not UTF-8 are replaced rather than thrown over.
@@ -198,7 +200,7 @@ void SessionRecorder::Step(float dt) {
 
 void SessionRecorder::Pointer(const eng::PointerEvent& e) {
   if (out_.is_open()) {
-    Open(PhaseName(e.phase));
+    Open(EnumName(StepOf(e.phase)));
     const glm::dvec2 ref = ScreenToReference(e.position, eng::Screen::width, eng::Screen::height);
     line_ += ", \"screen\": [";
     AppendNumber(line_, ref.x);
@@ -231,7 +233,7 @@ void SessionRecorder::Focus(bool focused) {
 
 void SessionRecorder::Back() {
   if (out_.is_open()) {
-    Open("Back");
+    Open(EnumName(RecordedStep::Kind::Back));
     line_ += '}';
     WriteLine(line_);
   }

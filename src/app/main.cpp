@@ -32,7 +32,7 @@
 #include "app/ViewCommand.hpp"
 #include "core/DataFolderLock.hpp"
 #include "core/InputFile.hpp"
-#include "core/Launch.hpp"
+#include "game/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "core/LanguageSetting.hpp"
 #include "core/Notices.hpp"

@@ -8,7 +8,6 @@
 #include "core/LocalSave.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "economy/GameServices.hpp"
-#include "platform/compat/MapView.hpp"
 #include "platform/log/Log.hpp"
 #include "refdata/RefCarPart.hpp"
 
@@ -22,7 +21,7 @@ const RefCarPart& RowOf(const V& value) {
 }
 }  // namespace
 
-CarMgr::CarMgr() = default;
+CarMgr::CarMgr() : schedule_({CAR_RECORD_LIST, MAX_SCHEDULE, &CarPartData::CarIndex, SendType::FreshLiftStep}) {}
 CarMgr::~CarMgr() { Clear(); }
 
 void CarMgr::Init() {
@@ -48,7 +47,14 @@ void CarMgr::Init() {
     owned_.push_back(std::move(part));
   }
 
-  LoadSchedule();
+  // Not GetCarParttDataByID: the queue reports unknown ids once in all, not one error each.
+  const auto byId = [this](int id) -> CarPartData* {
+    for (CarPartData* part : carPartDataList_)
+      if (part->CarIndex() == id) return part;
+    return nullptr;
+  };
+  const auto built = [](const CarPartData& part) { return part.State() == BuildingState::BuildOver; };
+  schedule_.Restore(byId, "ids of no car part", built, "parts already built");
 
   if (!registered_) {
     Send::RegisterMsg(SendType::AirPartComplete, BroadcastCallBack::Of<&CarMgr::OnAirPartComplete>(this));
@@ -66,28 +72,6 @@ void CarMgr::Init() {
   for (CarPartData* part : carPartDataList_)
     if (part->State() == BuildingState::Building && !part->BuildDataDic().empty() && part->IsAllComplete()) part->CheckComplete();
   loading_ = false;
-}
-
-void CarMgr::LoadSchedule() {
-  // The saved list comes from outside the process: keep at most what the queue's rule allows and
-  // say once per cause what was dropped, however long the list.
-  const std::vector<int> saved = LocalSave::GetList<int>(CAR_RECORD_LIST);
-  std::size_t unknown = 0, done = 0, repeated = 0, beyond = 0;
-  for (const int id : saved) {
-    const auto it = std::find_if(carPartDataList_.begin(), carPartDataList_.end(), [&](const CarPartData* p) { return p->CarIndex() == id; });
-    if (it == carPartDataList_.end()) ++unknown;
-    else if ((*it)->State() == BuildingState::BuildOver) ++done;
-    else if (std::find(scheduleList_.begin(), scheduleList_.end(), *it) != scheduleList_.end()) ++repeated;
-    else if (IsScheduleMax()) ++beyond;
-    else scheduleList_.push_back(*it);
-  }
-  const auto report = [](std::size_t n, const char* what) {
-    if (n > 0) eng::log::Error(std::string(CAR_RECORD_LIST) + ": " + std::to_string(n) + " saved " + what + " dropped");
-  };
-  report(unknown, "ids of no car part");
-  report(done, "parts already built");
-  report(repeated, "repeated ids");
-  report(beyond, "entries beyond the queue's places");
 }
 
 void CarMgr::Clear() {
@@ -155,26 +139,10 @@ float CarMgr::GetBuildAllProgress() const {
   return sum;
 }
 
-void CarMgr::AddSchedule(CarPartData* part) {
-  if (part && std::find(scheduleList_.begin(), scheduleList_.end(), part) == scheduleList_.end()) {
-    scheduleList_.push_back(part);
-    // Written at once: a reservation paid for with an advertisement must survive a kill.
-    SaveData();
-  }
-  Send::SendMsg(SendType::ScheduleChange);
-}
-
-void CarMgr::RemoveSchedule(CarPartData* part) {
-  const auto it = std::find(scheduleList_.begin(), scheduleList_.end(), part);
-  const bool removed = it != scheduleList_.end();
-  if (removed) scheduleList_.erase(it);
-  if (!scheduleList_.empty()) {
-    scheduleList_.front()->StartBuild(false);
-    Send::SendMsg(SendType::FreshLiftStep);
-  }
-  if (removed) SaveData();
-  Send::SendMsg(SendType::ScheduleChange);
-}
+// Out of line: the queue's rules need the complete record type.
+void CarMgr::AddSchedule(CarPartData* part) { schedule_.Add(part); }
+void CarMgr::RemoveSchedule(CarPartData* part) { schedule_.Remove(part); }
+void CarMgr::SaveData() const { schedule_.Save(); }
 
 bool CarMgr::HasCanBuild() const {
   if (GetAnyBuildingCarPart() != nullptr || IsScheduleMax()) return false;
@@ -206,8 +174,8 @@ void CarMgr::CheckComplete() {
 }
 
 void CarMgr::ClearCompleteCar() {
-  const bool hadQueue = !scheduleList_.empty();
-  scheduleList_.clear();
+  const bool hadQueue = !schedule_.empty();
+  schedule_.Clear();
   // A stale queue would put an unstarted part at the head after a restart.
   if (hadQueue || LocalSave::HasKey(CAR_RECORD_LIST)) SaveData();
   for (CarPartData* part : carPartDataList_) part->RestData();
@@ -219,10 +187,6 @@ void CarMgr::CompleteCurCarPart() {
       part->RewardComplete();
       return;
     }
-}
-
-void CarMgr::SaveData() const {
-  LocalSave::SetList(CAR_RECORD_LIST, eng::compat::Map(scheduleList_, [](const CarPartData* part) { return part->CarIndex(); }));
 }
 
 void CarMgr::OnAirPartComplete(Payload) {
@@ -244,7 +208,7 @@ void CarMgr::OnCheatCarComplete(Payload) {
 }
 
 void CarMgr::OnCheatResetCar(Payload) {
-  scheduleList_.clear();
+  schedule_.Clear();
   SaveData();
   SetCarLevelKey(1);
   for (CarPartData* part : carPartDataList_) part->RestData();

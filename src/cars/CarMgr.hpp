@@ -6,6 +6,7 @@
 
 #include "core/Send.hpp"
 #include "core/Singleton.hpp"
+#include "economy/BuildQueue.hpp"
 
 namespace cw {
 
@@ -51,7 +52,11 @@ class CarMgr : public Singleton<CarMgr> {
   float GetBuildAllProgress() const;
   /// How many parts of the current car are complete (BuildOver).
   int CompletePartCount() const;
-  bool IsScheduleMax() const { return static_cast<int>(scheduleList_.size()) >= MAX_SCHEDULE; }
+  /// The part queue (economy/BuildQueue.hpp holds its rules), saved as part ids; the lift moves
+  /// on (FreshLiftStep) each time a new head is asked to start.
+  BuildQueue<CarPartData>& Schedule() { return schedule_; }
+  const BuildQueue<CarPartData>& Schedule() const { return schedule_; }
+  bool IsScheduleMax() const { return schedule_.IsFull(); }
   /// Appends unless queued (no maximum enforced), saves, announces ScheduleChange.
   void AddSchedule(CarPartData* part);
   /// Removes; the new head is asked to start and FreshLiftStep sent; saves; ScheduleChange last.
@@ -70,10 +75,9 @@ class CarMgr : public Singleton<CarMgr> {
   void SaveData() const;
 
   const std::vector<CarPartData*>& CarPartDataList() const { return carPartDataList_; }
-  const std::vector<CarPartData*>& ScheduleList() const { return scheduleList_; }
+  const std::vector<CarPartData*>& ScheduleList() const { return schedule_.Entries(); }
 
  private:
-  void LoadSchedule();
   friend class Singleton<CarMgr>;
   CarMgr();  // out of line: the records are incomplete types here
 
@@ -85,7 +89,7 @@ class CarMgr : public Singleton<CarMgr> {
 
   std::vector<std::unique_ptr<CarPartData>> owned_;
   std::vector<CarPartData*> carPartDataList_;
-  std::vector<CarPartData*> scheduleList_;
+  BuildQueue<CarPartData> schedule_;
   int carLevelKey_ = 1;
   bool registered_ = false;
   bool loading_ = false;

@@ -91,8 +91,7 @@ bool CarPartData::IsPreInBuilding() const {
   if (carIndex_ < FIRST_PART_ID + 1) return false;
   CarMgr& mgr = CarMgr::Instance();
   const CarPartData* previous = mgr.GetCarParttDataByID(carIndex_ - 1);
-  const auto& queue = mgr.ScheduleList();
-  return previous != nullptr && std::find(queue.begin(), queue.end(), previous) != queue.end();
+  return previous != nullptr && mgr.Schedule().Contains(previous);
 }
 
 bool CarPartData::IsFacReady() const {
@@ -118,14 +117,22 @@ bool CarPartData::IsAllTaskComplete() const {
   return true;
 }
 
-bool CarPartData::StartBuild(bool isAddSchedule) {
-  if (!IsPreComplete() || !IsFacReady() || State() == BuildingState::Building || State() == BuildingState::BuildOver) return false;
+BuildRefusal CarPartData::WhyCannotStart() {
+  if (State() == BuildingState::Building) return BuildRefusal::UnderWay;
+  if (State() == BuildingState::BuildOver) return BuildRefusal::Finished;
+  if (!IsPreComplete()) return BuildRefusal::NeedsPrevious;
+  if (!IsFacReady()) return BuildRefusal::NeedsFacilities;
+  return BuildRefusal::None;
+}
+
+BuildStart CarPartData::StartBuild(bool isAddSchedule) {
+  if (const BuildRefusal refusal = WhyCannotStart(); refusal != BuildRefusal::None) return {refusal};
   SetState(BuildingState::Building);
   Send::SendMsg(SendType::BuildCarTargetChange, {MsgArg::Ref<CarPartData>(this)});
   if (isAddSchedule) CarMgr::Instance().AddSchedule(this);
   // Material delivered before the build began (a cost of 0, an imported save) finishes it now.
   if (!buildDataDic.empty()) CheckComplete();
-  return true;
+  return {};
 }
 
 void CarPartData::AddCurrency(EnumCurrencyType type, int count) {

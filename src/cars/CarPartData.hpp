@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/BuildRefusal.hpp"
 #include "economy/IBuildData.hpp"
 
 namespace cw {
@@ -25,8 +26,13 @@ class CarPartData final : public IBuildData {
 
   /// Back to Lock for the next car: delivered counts 0, records rebuilt at the current level.
   void RestData();
+  /// What StartBuild would answer now: UnderWay while Building, Finished once BuildOver,
+  /// NeedsPrevious until the part before is complete, NeedsFacilities until the facilities
+  /// making its materials stand.
+  BuildRefusal WhyCannotStart();
   /// Starts the part when the part before is complete and its facilities stand; queued when asked.
-  bool StartBuild(bool isAddSchedule);
+  /// Refused, changing nothing and sending nothing, for the reason WhyCannotStart gives.
+  BuildStart StartBuild(bool isAddSchedule);
   /// Every record met at once, the completion check, then RewardComplete.
   void RewardComplete();
   /// The completion check on its own: a Building part with every material delivered completes.

@@ -77,6 +77,14 @@ class IOffers {
   virtual bool PressOfferButton(Button button) = 0;
 };
 
+/// The hired extra worker, asked by the reward timers below the workers: its next offer is not
+/// counted towards while the last one is still in the scene (walking off).
+class IExtraWorker {
+ public:
+  virtual ~IExtraWorker() = default;
+  virtual bool IsInScene() const = 0;
+};
+
 enum class StandInAdKind { Rewarded, Interstitial };
 
 /// The screen the stand-in advertisements are drawn on (without one, in fixtures of the services
@@ -99,6 +107,7 @@ struct GamePorts {
   IRatePrompt* ratePrompt = nullptr;
   IOffers* offers = nullptr;
   IStandInAdScreen* adScreen = nullptr;
+  IExtraWorker* extraWorker = nullptr;
 };
 
 /// Calls `f(name, pointer)` for every port, in declaration order.
@@ -111,6 +120,7 @@ void ForEachPort(const GamePorts& p, F&& f) {
   f("ratePrompt", p.ratePrompt);
   f("offers", p.offers);
   f("adScreen", p.adScreen);
+  f("extraWorker", p.extraWorker);
 }
 
 /// The ports of this world.

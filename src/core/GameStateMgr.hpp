@@ -8,6 +8,9 @@ namespace cw {
 class GameStateMgr : public Singleton<GameStateMgr> {
  public:
   GameState curState = GameState::None;
+  /// True once start-up has initialised every manager (set by Launch): the loading state ends
+  /// only after it, so the loading window learns it from the state it is shown in.
+  bool startUpDone = false;
 
   /// Closes every window of groups 0 to 4, then opens the new state's windows: Loading opens the
   /// loading window; Main the main window and the top bar, then starts play (BattleMgr). Switching

@@ -174,7 +174,7 @@ LocalSave::OpenResult LocalSave::OpenForGame(const std::filesystem::path& file, 
     const std::string aside = MoveAside(file, &error);
     if (!aside.empty() && OpenChecked(file, &error, journal) == OpenResult::Ok) {
       eng::log::Error("LocalSave: the unreadable store was moved to " + aside + "; a new one was started");
-      notices::PostKey("notice.save_broken", {{"file", std::filesystem::path(aside).filename().string()}});
+      notices::PostKey("notice.save_broken");  // the file's place is in the log line above
       return r;
     }
   }

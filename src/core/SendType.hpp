@@ -1,7 +1,11 @@
 #pragma once
 // Every message code of the game's bus. Values are fixed: saved logs and tools refer to them.
+#include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+
+#include "core/EnumNames.hpp"
 
 namespace cw {
 
@@ -65,7 +69,67 @@ enum class SendType : std::int32_t {
 inline constexpr std::int32_t kFirstSendType = 1;
 inline constexpr std::int32_t kLastSendType = 53;
 
-/// The enumerator's name ("TrySaveData"), or "" for a value outside the enumeration.
-std::string_view SendTypeName(SendType type);
+template <>
+struct EnumInfo<SendType> {
+  static constexpr std::array<std::pair<SendType, std::string_view>, 53> entries{{
+      {SendType::TimeUpdate, "TimeUpdate"},
+      {SendType::LoadingProgress, "LoadingProgress"},
+      {SendType::SignChane, "SignChane"},
+      {SendType::GradeChange, "GradeChange"},
+      {SendType::ExpChange, "ExpChange"},
+      {SendType::GoldChange, "GoldChange"},
+      {SendType::ScoreChange, "ScoreChange"},
+      {SendType::RoleChange, "RoleChange"},
+      {SendType::SignDayChange, "SignDayChange"},
+      {SendType::TryUnLockItem, "TryUnLockItem"},
+      {SendType::UnLockItemSuccess, "UnLockItemSuccess"},
+      {SendType::UseItemChange, "UseItemChange"},
+      {SendType::TaskComplete, "TaskComplete"},
+      {SendType::TaskValueChange, "TaskValueChange"},
+      {SendType::LangChange, "LangChange"},
+      {SendType::BuildCarTargetChange, "BuildCarTargetChange"},
+      {SendType::FacilityBuildOver, "FacilityBuildOver"},
+      {SendType::AirPartComplete, "AirPartComplete"},
+      {SendType::AirpartDataCountChange, "AirpartDataCountChange"},
+      {SendType::FacilityCurrencyChange, "FacilityCurrencyChange"},
+      {SendType::FacilityBuildStart, "FacilityBuildStart"},
+      {SendType::WaitBuildTimeChange, "WaitBuildTimeChange"},
+      {SendType::FacilityLevelChange, "FacilityLevelChange"},
+      {SendType::BuildFacilityTargetChange, "BuildFacilityTargetChange"},
+      {SendType::FacilityResCountChange, "FacilityResCountChange"},
+      {SendType::RefreshWorkerCarry, "RefreshWorkerCarry"},
+      {SendType::ShowBuildUI, "ShowBuildUI"},
+      {SendType::ScheduleChange, "ScheduleChange"},
+      {SendType::CarDataCountChange, "CarDataCountChange"},
+      {SendType::TrySaveData, "TrySaveData"},
+      {SendType::ADRewardShow, "ADRewardShow"},
+      {SendType::ADRewardStateChange, "ADRewardStateChange"},
+      {SendType::UnlockAllFacility, "UnlockAllFacility"},
+      {SendType::CheatResetCar, "CheatResetCar"},
+      {SendType::MoveCarToParking, "MoveCarToParking"},
+      {SendType::CheatCarComplete, "CheatCarComplete"},
+      {SendType::FollowCarCamera, "FollowCarCamera"},
+      {SendType::MoveBackCamera, "MoveBackCamera"},
+      {SendType::TryMoveCarToPark, "TryMoveCarToPark"},
+      {SendType::FacilityLvChange, "FacilityLvChange"},
+      {SendType::ADRewardShowBtn, "ADRewardShowBtn"},
+      {SendType::AddAdsResources, "AddAdsResources"},
+      {SendType::RefreshResourcesCount, "RefreshResourcesCount"},
+      {SendType::AdRewardHide, "AdRewardHide"},
+      {SendType::AdRewardUse, "AdRewardUse"},
+      {SendType::CheatRewardADShow, "CheatRewardADShow"},
+      {SendType::CheatRewardADHide, "CheatRewardADHide"},
+      {SendType::CheatRewardAdReady, "CheatRewardAdReady"},
+      {SendType::RewardComplete, "RewardComplete"},
+      {SendType::FreshLift, "FreshLift"},
+      {SendType::FreshLiftStep, "FreshLiftStep"},
+      {SendType::FreshGuide, "FreshGuide"},
+      {SendType::PlayZadaziGetFX, "PlayZadaziGetFX"},
+  }};
+};
+
+/// The enumerator's name ("TrySaveData"), or "" for a value outside the enumeration; log lines,
+/// the debug panel's bus log and the scripts' debug codes spell codes with it.
+constexpr std::string_view SendTypeName(SendType type) { return EnumName(type); }
 
 }  // namespace cw

@@ -83,29 +83,34 @@ bool FacilityData::IsLevelCanBuild() const {
   return spread <= (refData_->FacilityType == cw::FacilityType::ResearchUnits ? 1 : 2);
 }
 
-FacilityData::BuildBlock FacilityData::WhyCannotBuild() const {
-  if (m_Level >= MaxLevel()) return BuildBlock::MaxLevel;
+BuildRefusal FacilityData::WhyCannotBuild() const {
+  if (m_Level >= MaxLevel()) return BuildRefusal::MaxLevel;
   if (m_Level > 0) {
-    if (!FacilityMgr::Instance().IsResearchUnlock()) return BuildBlock::NeedsResearch;
-    return IsLevelCanBuild() ? BuildBlock::None : BuildBlock::OthersBehind;
+    if (!FacilityMgr::Instance().IsResearchUnlock()) return BuildRefusal::NeedsResearch;
+    return IsLevelCanBuild() ? BuildRefusal::None : BuildRefusal::OthersBehind;
   }
-  if (refData_->BuildIndex == 1000) return BuildBlock::None;
+  if (refData_->BuildIndex == 1000) return BuildRefusal::None;
   const FacilityData* previous = FacilityMgr::Instance().GetFacilityDataByID(refData_->BuildIndex - 1);
-  return previous != nullptr && previous->Level() > 0 ? BuildBlock::None : BuildBlock::NeedsPrevious;
+  return previous != nullptr && previous->Level() > 0 ? BuildRefusal::None : BuildRefusal::NeedsPrevious;
 }
 
-bool FacilityData::StartBuild(bool isAddSchedule) {
-  if (State() != BuildingState::Lock && State() != BuildingState::BuildOver) return false;
-  if (!IsCanBuild()) return false;
+BuildRefusal FacilityData::WhyCannotStart() const {
+  if (State() != BuildingState::Lock && State() != BuildingState::BuildOver) return BuildRefusal::UnderWay;
+  if (const BuildRefusal block = WhyCannotBuild(); block != BuildRefusal::None) return block;
+  if (FacilityMgr::Instance().GetAnyBuildingFacility() != nullptr) return BuildRefusal::OtherCollecting;
+  return BuildRefusal::None;
+}
+
+BuildStart FacilityData::StartBuild(bool isAddSchedule) {
+  if (const BuildRefusal refusal = WhyCannotStart(); refusal != BuildRefusal::None) return {refusal};
   FacilityMgr& mgr = FacilityMgr::Instance();
-  if (mgr.GetAnyBuildingFacility() != nullptr) return false;
   SetState(BuildingState::Building);
   Send::SendMsg(SendType::BuildFacilityTargetChange, {MsgArg::Ref<FacilityData>(this)});
   Send::SendMsg(SendType::ShowBuildUI, {MsgArg::Ref<FacilityData>(this)});
   if (isAddSchedule) mgr.AddSchedule(this);
   // Material delivered before the build began (a cost of 0, an imported save) finishes it now.
   CheckBuildComplete();
-  return true;
+  return {};
 }
 
 void FacilityData::AddCurrency(EnumCurrencyType type, int count) {

@@ -3,6 +3,7 @@
 // then a five-second construction timer), and the production cycle it runs for a worker.
 #include <string>
 
+#include "economy/BuildRefusal.hpp"
 #include "economy/EventList.hpp"
 #include "economy/IBuildData.hpp"
 #include "economy/ProductionWorker.hpp"
@@ -32,24 +33,22 @@ class FacilityData : public IBuildData {
   /// Stores the level, calls LevelChange(), writes the level key.
   void SetLevel(int value);
   bool IsUnlock() const { return m_Level > 0; }
-  /// What keeps a first build or an upgrade from starting, in the order the rules are checked.
-  enum class BuildBlock {
-    None,            // it may start
-    MaxLevel,        // at its top level
-    NeedsResearch,   // upgrades wait for the research units' first level
-    OthersBehind,    // the level-spread rule: the lowest facility must catch up first
-    NeedsPrevious,   // a first build waits for the facility before it in the table
-  };
-  BuildBlock WhyCannotBuild() const;
+  /// What keeps a first build or an upgrade from being allowed, in the order the rules are
+  /// checked: None, MaxLevel, NeedsResearch, OthersBehind or NeedsPrevious.
+  BuildRefusal WhyCannotBuild() const;
   /// May a first build or an upgrade start now (max level, research unlock, level spread,
   /// unlock order)?
-  bool IsCanBuild() const { return WhyCannotBuild() == BuildBlock::None; }
+  bool IsCanBuild() const { return WhyCannotBuild() == BuildRefusal::None; }
   /// The level-spread rule: at most one level above the lowest unfinished facility for the
   /// research units, two for every other facility.
   bool IsLevelCanBuild() const;
-  /// Starts a build: Building, target-change and overlay messages, queued when asked. Refused
-  /// while another facility still has units to hand out, or when the facility may not build.
-  bool StartBuild(bool isAddSchedule);
+  /// What StartBuild would answer now: UnderWay unless the facility is at rest (Lock or
+  /// BuildOver; a running timer always runs out), then WhyCannotBuild, then OtherCollecting while
+  /// another facility still has units to hand out.
+  BuildRefusal WhyCannotStart() const;
+  /// Starts a build: Building, target-change and overlay messages, queued when asked. Refused,
+  /// changing nothing, for the reason WhyCannotStart gives.
+  BuildStart StartBuild(bool isAddSchedule);
   /// Rewarded completion: every record met, the level gained at once, RewardComplete sent.
   void RewardComplete();
   /// Gains one level (state, level, analytics, messages, new costs, queue).

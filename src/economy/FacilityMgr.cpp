@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <ranges>
 
-#include "core/LocalSave.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityPointData.hpp"
-#include "platform/compat/MapView.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/time/Time.hpp"
 #include "refdata/RefFacilityData.hpp"
@@ -21,7 +19,8 @@ const RefFacilityData& RowOf(const V& value) {
 }
 }  // namespace
 
-FacilityMgr::FacilityMgr() = default;
+FacilityMgr::FacilityMgr()
+    : schedule_({FACILITY_RECORD_LIST, MAX_SCHEDULE, &FacilityData::BuildIndex, std::nullopt}) {}
 FacilityMgr::~FacilityMgr() { Clear(); }
 
 void FacilityMgr::Init() {
@@ -45,22 +44,8 @@ void FacilityMgr::Init() {
   metalFacility_ = static_cast<FacilityPointData*>(GetFacilityData(FacilityType::MetalPoint));
   glassFacility_ = static_cast<FacilityPointData*>(GetFacilityData(FacilityType::GlassPoint));
 
-  // The saved list comes from outside the process: keep at most what the queue's rule allows and
-  // say once per cause what was dropped, however long the list.
-  std::size_t unknown = 0, repeated = 0, beyond = 0;
-  for (const int index : LocalSave::GetList<int>(FACILITY_RECORD_LIST)) {
-    FacilityData* facility = GetFacilityDataByID(index);
-    if (!facility) ++unknown;
-    else if (std::find(scheduleList_.begin(), scheduleList_.end(), facility) != scheduleList_.end()) ++repeated;
-    else if (IsScheduleMax()) ++beyond;
-    else scheduleList_.push_back(facility);
-  }
-  const auto report = [](std::size_t n, const char* what) {
-    if (n > 0) eng::log::Error(std::string(FACILITY_RECORD_LIST) + ": " + std::to_string(n) + " saved " + what + " dropped");
-  };
-  report(unknown, "ids of no facility");
-  report(repeated, "repeated ids");
-  report(beyond, "entries beyond the queue's places");
+  schedule_.Restore([this](int index) { return GetFacilityDataByID(index); }, "ids of no facility",
+                    [](const FacilityData&) { return false; }, {});
 
   // A build killed between its last delivery and the state change would never finish otherwise.
   for (FacilityData* facility : facilityDataList_) facility->CheckBuildComplete();
@@ -134,34 +119,16 @@ void FacilityMgr::CompleteCurFacility() {
     }
 }
 
-void FacilityMgr::AddSchedule(FacilityData* facility) {
-  if (facility && std::find(scheduleList_.begin(), scheduleList_.end(), facility) == scheduleList_.end()) {
-    scheduleList_.push_back(facility);
-    // Written at once: a reservation paid for with an advertisement must survive a kill.
-    SaveSchedule();
-  }
-  Send::SendMsg(SendType::ScheduleChange);
-}
-
-void FacilityMgr::RemoveSchedule(FacilityData* facility) {
-  const auto it = std::find(scheduleList_.begin(), scheduleList_.end(), facility);
-  const bool removed = it != scheduleList_.end();
-  if (removed) scheduleList_.erase(it);
-  if (!scheduleList_.empty()) scheduleList_.front()->StartBuild(false);
-  if (removed) SaveSchedule();
-  Send::SendMsg(SendType::ScheduleChange);
-}
+// Out of line: the queue's rules need the complete record type.
+void FacilityMgr::AddSchedule(FacilityData* facility) { schedule_.Add(facility); }
+void FacilityMgr::RemoveSchedule(FacilityData* facility) { schedule_.Remove(facility); }
+void FacilityMgr::SaveSchedule() const { schedule_.Save(); }
 
 bool FacilityMgr::HasCanBuild() const {
   if (IsBuilding() || IsScheduleMax()) return false;
   for (const FacilityData* facility : facilityDataList_)
     if (facility->State() != BuildingState::Building && facility->IsCanBuild()) return true;
   return false;
-}
-
-void FacilityMgr::SaveSchedule() const {
-  LocalSave::SetList(FACILITY_RECORD_LIST,
-                     eng::compat::Map(scheduleList_, [](const FacilityData* facility) { return facility->BuildIndex(); }));
 }
 
 void FacilityMgr::RefreshCanBuildCar() {

@@ -7,6 +7,7 @@
 
 #include "core/Send.hpp"
 #include "core/Singleton.hpp"
+#include "economy/BuildQueue.hpp"
 #include "economy/BuildingState.hpp"
 #include "refdata/EnumCurrencyType.hpp"
 #include "refdata/FacilityType.hpp"
@@ -45,7 +46,10 @@ class FacilityMgr : public Singleton<FacilityMgr> {
   bool IsBuilding() const { return GetAnyBuildingFacility() != nullptr; }
   /// Rewarded completion of the first facility in Building.
   void CompleteCurFacility();
-  bool IsScheduleMax() const { return static_cast<int>(scheduleList_.size()) >= MAX_SCHEDULE; }
+  /// The build queue (economy/BuildQueue.hpp holds its rules), saved as BuildIndex values.
+  BuildQueue<FacilityData>& Schedule() { return schedule_; }
+  const BuildQueue<FacilityData>& Schedule() const { return schedule_; }
+  bool IsScheduleMax() const { return schedule_.IsFull(); }
   /// Appends unless queued, saves the queue, announces ScheduleChange (also when nothing changed).
   void AddSchedule(FacilityData* facility);
   /// Removes, asks the new head to start, saves the queue, announces ScheduleChange.
@@ -58,7 +62,7 @@ class FacilityMgr : public Singleton<FacilityMgr> {
   bool IsResearchUnlock() const { return isResearchUnlock_; }
   bool IsCanBuildCar() const { return isCanBuildCar_; }
   const std::vector<FacilityData*>& FacilityDataList() const { return facilityDataList_; }
-  const std::vector<FacilityData*>& ScheduleList() const { return scheduleList_; }
+  const std::vector<FacilityData*>& ScheduleList() const { return schedule_.Entries(); }
   FacilityPointData* MetalFacility() const { return metalFacility_; }
   FacilityPointData* GlassFacility() const { return glassFacility_; }
 
@@ -73,7 +77,7 @@ class FacilityMgr : public Singleton<FacilityMgr> {
 
   std::vector<std::unique_ptr<FacilityData>> owned_;
   std::vector<FacilityData*> facilityDataList_;
-  std::vector<FacilityData*> scheduleList_;
+  BuildQueue<FacilityData> schedule_;
   FacilityPointData* metalFacility_ = nullptr;
   FacilityPointData* glassFacility_ = nullptr;
   bool isResearchUnlock_ = false;

@@ -5,7 +5,7 @@
 
 #include "core/DataFolderLock.hpp"
 #include "core/LanguageSetting.hpp"
-#include "core/Launch.hpp"
+#include "game/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "game/World.hpp"
 #include "ui/WindowMgr.hpp"

@@ -1,11 +1,11 @@
 #include "game/LaunchOrder.hpp"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cars/CarMgr.hpp"
 #include "core/LocalAssetMgr.hpp"
@@ -26,6 +26,7 @@
 #include "views/car/CarViewMgr.hpp"
 #include "views/car/ParkViewMgr.hpp"
 #include "views/facility/FacilityViewMgr.hpp"
+#include "workers/RewardCharacters.hpp"
 #include "workers/WorkerMgr.hpp"
 
 namespace cw {
@@ -83,79 +84,86 @@ std::vector<std::string> TemplatesToPrefetch() {
 // waits until they are done, so the two never share a frame.
 constexpr int kPrefetchAfterFrames = 16;
 
-// Managers not yet in the game are kept as commented slots, in their places.
-constexpr std::array kInit = {
-    LaunchStep{"ObjectPool.Init", [] { ObjectPool::Instance().Init(); }},
-    LaunchStep{"BattleMgr.Init", [] { BattleMgr::Instance().Init(); }},
-    LaunchStep{"CurrencyMgr.Init", [] { CurrencyMgr::Instance().Init(); }},
-    LaunchStep{"FacilityMgr.Init", [] { FacilityMgr::Instance().Init(); }},
-    LaunchStep{"CarMgr.Init", [] { CarMgr::Instance().Init(); }},
-    LaunchStep{"ADRewardMgr.Init", [] { ADRewardMgr::Instance().Init(); }},
-    LaunchStep{"CameraMgr.Init", [] { CameraMgr::Instance().Init(); }},
-    LaunchStep{"CarViewMgr.Init", [] { CarViewMgr::Instance().Init(); }},
-    LaunchStep{"FacilityViewMgr.InitData", [] { FacilityViewMgr::Instance().InitData(); }},
-    LaunchStep{"FacilityViewMgr.InitMsg", [] { FacilityViewMgr::Instance().InitMsg(); }},
-    LaunchStep{"WorkerMgr.Init", [] { WorkerMgr::Instance().Init(); }},
-    LaunchStep{"ParkViewMgr.Init", [] { ParkViewMgr::Instance().Init(); }},
+// Every step's work, in the plan's order (designated initialisers must follow it). A line
+// dropped here leaves its step without work: Launch then refuses to start, naming it.
+constexpr LaunchPlan kPlan{
+    .loadTables = [] { RefDataMgr::Instance().InitBasic(); },
+    .tablesProblem = []() -> std::string {
+      std::string missing;
+      if (RefFacilityData::cacheMap.empty()) missing = "facilitydata";
+      if (RefCarPart::cacheMap.empty()) missing += std::string(missing.empty() ? "" : ", ") + "carpart";
+      if (!missing.empty()) return "design table " + missing + " missing or without a row";
+      // Tables the check rejects would be played on wrong numbers and rewrite the save with them
+      // (a negative cost turns a delivered count negative): they are refused the same way.
+      std::ostringstream report;
+      if (RunTablesCheck(eng::AssetRoot::Root(), report) == 0) return {};
+      return "design tables rejected by the table check: " + FirstLines(report.str(), kReportLinesShown);
+    },
+    .initObjectPool = [] { ObjectPool::Instance().Init(); },
+    .initBattle = [] { BattleMgr::Instance().Init(); },
+    .initCurrency = [] { CurrencyMgr::Instance().Init(); },
+    .initFacilities = [] { FacilityMgr::Instance().Init(); },
+    .initCars = [] { CarMgr::Instance().Init(); },
+    .initAdRewards = [] { ADRewardMgr::Instance().Init(); },
+    // The characters come with the timers' first offers.
+    .initRewardCharacters = [] { RewardCharacters::Instance().Init(); },
+    .initCamera = [] { CameraMgr::Instance().Init(); },
+    .initCarViews = [] { CarViewMgr::Instance().Init(); },
+    .initFacilityViewData = [] { FacilityViewMgr::Instance().InitData(); },
+    .initFacilityViewMsg = [] { FacilityViewMgr::Instance().InitMsg(); },
+    .initWorkers = [] { WorkerMgr::Instance().Init(); },
+    .initParking = [] { ParkViewMgr::Instance().Init(); },
     // The player's large-text switch, before the main screen's windows first lay out.
-    LaunchStep{"TextSettings.Apply", [] { TextSettings::Apply(); }},
+    .applyTextSettings = [] { TextSettings::Apply(); },
     // Last: it only listens, after every manager's own handlers.
-    LaunchStep{"SoundCues.Init", [] { SoundCues::Instance().Init(); }},
-    LaunchStep{"LocalAssetMgr.Prefetch", [] { LocalAssetMgr::Instance().Prefetch(TemplatesToPrefetch(), kPrefetchAfterFrames); }},
+    .initSoundCues = [] { SoundCues::Instance().Init(); },
+    .prefetchTemplates = [] { LocalAssetMgr::Instance().Prefetch(TemplatesToPrefetch(), kPrefetchAfterFrames); },
+    .updateFacilities = [] { FacilityMgr::Instance().Update(); },
+    .updateWorkers = [] { WorkerMgr::Instance().Update(); },
+    .updateFacilityViews = [] { FacilityViewMgr::Instance().Update(); },
+    .updateAdRewards = [] { ADRewardMgr::Instance().Update(); },
+    .updateRewardCharacters = [] { RewardCharacters::Instance().Update(); },
+    // Keeps "OfflineDate" current while playing, so a kill counts only the time really away.
+    .updateOffline = [] { OfflineMgr::Instance().Update(); },
+    // Keeps the car overlay's "Workers busy with ..." line true as the crew's errands change.
+    .updateCarViews = [] { CarViewMgr::Instance().Update(); },
+    // One template read ahead a frame, while the loading screen shows (TemplatesToPrefetch).
+    .prefetchNextTemplate = [] { LocalAssetMgr::Instance().PrefetchNext(); },
+    .offlinePause = [](bool pause) { OfflineMgr::Instance().OnPause(pause); },
 };
 
-// In this order: FacilityMgr.Update, WorkerMgr.Update, FacilityViewMgr.Update, ADRewardMgr.Update;
-// the commented slots fill in as those managers land.
-constexpr std::array kFrame = {
-    LaunchStep{"FacilityMgr.Update", [] { FacilityMgr::Instance().Update(); }},
-    LaunchStep{"WorkerMgr.Update", [] { WorkerMgr::Instance().Update(); }},
-    LaunchStep{"FacilityViewMgr.Update", [] { FacilityViewMgr::Instance().Update(); }},
-    LaunchStep{"ADRewardMgr.Update", [] { ADRewardMgr::Instance().Update(); }},
-    // Keeps "OfflineDate" current while playing, so a kill counts only the time really away.
-    LaunchStep{"OfflineMgr.Update", [] { OfflineMgr::Instance().Update(); }},
-    // Keeps the car overlay's "Workers busy with ..." line true as the crew's errands change.
-    LaunchStep{"CarViewMgr.Update", [] { CarViewMgr::Instance().Update(); }},
-    // One template read ahead a frame, while the loading screen shows (TemplatesToPrefetch).
-    LaunchStep{"LocalAssetMgr.PrefetchNext", [] { LocalAssetMgr::Instance().PrefetchNext(); }},
-};
+template <class ForEach>
+std::vector<LaunchStep> StepsOf(ForEach forEach) {
+  std::vector<LaunchStep> steps;
+  forEach(kPlan, [&steps](std::string_view name, LaunchPlan::Work run) { steps.push_back({name, run}); });
+  return steps;
+}
 }  // namespace
 
-std::span<const LaunchStep> InitOrder() { return kInit; }
-std::span<const LaunchStep> FrameOrder() { return kFrame; }
+std::span<const LaunchStep> InitOrder() {
+  static const std::vector<LaunchStep> steps = StepsOf([](const LaunchPlan& p, auto f) { ForEachInitStep(p, f); });
+  return steps;
+}
+std::span<const LaunchStep> FrameOrder() {
+  static const std::vector<LaunchStep> steps = StepsOf([](const LaunchPlan& p, auto f) { ForEachFrameStep(p, f); });
+  return steps;
+}
 
 bool InitManagers(std::initializer_list<std::string_view> managers) {
   const auto managerOf = [](const LaunchStep& step) { return step.name.substr(0, step.name.find('.')); };
   for (std::string_view m : managers) {
     bool found = false;
-    for (const LaunchStep& step : kInit) found = found || managerOf(step) == m;
+    for (const LaunchStep& step : InitOrder()) found = found || managerOf(step) == m;
     if (!found) return false;
   }
-  for (const LaunchStep& step : kInit) {
+  for (const LaunchStep& step : InitOrder()) {
     for (std::string_view m : managers) {
-      if (managerOf(step) == m) step.run();
+      if (managerOf(step) == m && step.run) step.run();
     }
   }
   return true;
 }
 
-LaunchPlan StartUpPlan() {
-  LaunchPlan plan;
-  plan.loadTables = [] { RefDataMgr::Instance().InitBasic(); };
-  plan.tablesProblem = []() -> std::string {
-    std::string missing;
-    if (RefFacilityData::cacheMap.empty()) missing = "facilitydata";
-    if (RefCarPart::cacheMap.empty()) missing += std::string(missing.empty() ? "" : ", ") + "carpart";
-    if (!missing.empty()) return "design table " + missing + " missing or without a row";
-    // Tables the check rejects would be played on wrong numbers and rewrite the save with them
-    // (a negative cost turns a delivered count negative): they are refused the same way.
-    std::ostringstream report;
-    if (RunTablesCheck(eng::AssetRoot::Root(), report) == 0) return {};
-    return "design tables rejected by the table check: " + FirstLines(report.str(), kReportLinesShown);
-  };
-  plan.init = kInit;
-  plan.frame = kFrame;
-  plan.offlinePause = [](bool pause) { OfflineMgr::Instance().OnPause(pause); };
-  return plan;
-}
+LaunchPlan StartUpPlan() { return kPlan; }
 
 }  // namespace cw

@@ -1,11 +1,11 @@
 #pragma once
-// The one list of which managers start-up initialises and updates, and in which order. New
-// managers join by adding their line in LaunchOrder.cpp; Launch walks the lists.
+// The game's start-up plan: which managers start-up initialises and updates, and in which order
+// (game/LaunchPlan.hpp declares the steps, LaunchOrder.cpp gives each its work). Launch walks it.
 #include <initializer_list>
 #include <span>
 #include <string_view>
 
-#include "core/LaunchPlan.hpp"
+#include "game/LaunchPlan.hpp"
 
 namespace cw {
 

@@ -3,8 +3,6 @@
 #include <string_view>
 
 #include "core/GamePorts.hpp"
-#include "core/LaunchPlan.hpp"
-#include "game/LaunchOrder.hpp"
 #include "rewards/OfflineMgr.hpp"
 #include "rewards/StandInAdView.hpp"
 #include "ui/AdsWindow.hpp"
@@ -14,6 +12,7 @@
 #include "ui/RateWindow.hpp"
 #include "ui/WindowMgr.hpp"
 #include "views/car/BattleMgr.hpp"
+#include "workers/WorkerMgr.hpp"
 
 namespace cw {
 namespace {
@@ -49,15 +48,20 @@ class RatePrompt final : public IRatePrompt {
   void OpenRatePrompt() override { WindowMgr::Instance().OpenWindow<RateWindow>(); }
 };
 
+class ExtraWorker final : public IExtraWorker {
+ public:
+  bool IsInScene() const override { return !WorkerMgr::Instance().IsRewardWorkerHide(); }
+};
+
 }  // namespace
 
 void InstallGamePorts() {
-  SetLaunchPlan(StartUpPlan());
   static StateScreens states;
   static Tip tip;
   static Showcase showcase;
   static OfflineTracker offlineTracker;
   static RatePrompt ratePrompt;
+  static ExtraWorker extraWorker;
   GamePorts ports;
   ports.states = &states;
   ports.tip = &tip;
@@ -66,6 +70,7 @@ void InstallGamePorts() {
   ports.ratePrompt = &ratePrompt;
   ports.offers = &AdsWindowOffers();
   ports.adScreen = &StandInAdView::Screen();
+  ports.extraWorker = &extraWorker;
   SetGamePorts(ports);
 }
 

@@ -4,6 +4,7 @@
 #include "core/Notices.hpp"
 #include "core/GamePorts.hpp"
 #include "core/Singleton.hpp"
+#include "game/LaunchOrder.hpp"
 #include "game/Ports.hpp"
 #include "platform/host/EngineReset.hpp"
 #include "platform/prefab/Prefab.hpp"
@@ -24,6 +25,7 @@ void ResetWorld() {
   eng::RegisterBuiltinComponents();  // every template is made of the engine's parts
   SetGamePorts({});
   InstallGamePorts();
+  SetLaunchPlan(StartUpPlan());
 }
 
 }  // namespace cw

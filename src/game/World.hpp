@@ -3,8 +3,8 @@
 // another in one process: every manager (and the window registry, pools and timers they own),
 // the table maps, the engine (scene, tweens, animators, input, atlases, time, random generator,
 // wall clock, display settings; see eng::ResetEngine), an empty in-memory save store, the
-// publisher bundle (analytics to memory), and the game ports the upper layers answer for the
-// lower ones (game/Ports.cpp). GameSession::Start calls it; tests call it between cases.
+// publisher bundle (analytics to memory), the game ports the upper layers answer for the lower
+// ones (game/Ports.cpp), and the start-up plan Launch walks (game/LaunchOrder.cpp). GameSession::Start calls it; tests call it between cases.
 namespace cw {
 void ResetWorld();
 }

@@ -1,6 +1,5 @@
 #include "player/PlayerOps.hpp"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -22,6 +21,7 @@
 #include "platform/ui/UiSystem.hpp"
 #include "rewards/ADRewardMgr.hpp"
 #include "services/AdManager.hpp"
+#include "workers/WorkerMgr.hpp"
 
 namespace cw::player {
 namespace {
@@ -43,12 +43,6 @@ Reason CoveredBy(const eng::Node& cover) {
   };
   append(append, cover);
   return r;
-}
-
-CarPartData* FindPart(int partId) {
-  for (CarPartData* p : CarMgr::Instance().CarPartDataList())
-    if (p->CarIndex() == partId) return p;
-  return nullptr;
 }
 
 Result RequestQueueAd(std::function<void()> watched) {
@@ -97,67 +91,109 @@ Result CheckQueue(bool underWay, bool queued, bool full) {
   return {};
 }
 
-}  // namespace
-
-Result StartFacility(int buildIndex) {
-  FacilityData* f = FacilityMgr::Instance().GetFacilityDataByID(buildIndex);
-  if (!f) return NoTarget("no facility " + std::to_string(buildIndex));
-  if (!f->StartBuild(true)) return Refused("the facility may not build now");
-  return {};
+// What stood in the way of a record's start, as the refusal's reason says it.
+std::string_view Cause(BuildRefusal refusal) {
+  switch (refusal) {
+    case BuildRefusal::None: return {};
+    case BuildRefusal::UnderWay: return "it is already being built";
+    case BuildRefusal::Finished: return "it is built";
+    case BuildRefusal::MaxLevel: return "it is at its top level";
+    case BuildRefusal::NeedsResearch: return "upgrades wait for the research units";
+    case BuildRefusal::OthersBehind: return "the other facilities must catch up first";
+    case BuildRefusal::NeedsPrevious: return "the one before it is not built yet";
+    case BuildRefusal::NeedsFacilities: return "a facility making its material is not built";
+    case BuildRefusal::OtherCollecting: return "another facility is collecting material";
+  }
+  return "unknown";
 }
 
-Result QueueFacility(int buildIndex) {
-  FacilityMgr& mgr = FacilityMgr::Instance();
-  FacilityData* f = mgr.GetFacilityDataByID(buildIndex);
-  if (!f) return NoTarget("no facility " + std::to_string(buildIndex));
-  const auto& queue = mgr.ScheduleList();
-  const bool queued = std::find(queue.begin(), queue.end(), f) != queue.end();
-  if (Result r = CheckQueue(mgr.IsBuilding(), queued, mgr.IsScheduleMax()); !r.ok()) return r;
+// A tap on a facility row ends the first-build guide, whatever the tap then does: the window's
+// button, a script and a simulated player all come through here.
+void EndGuide() {
+  WorkerMgr& workers = WorkerMgr::Instance();
+  if (workers.isOnGuide()) workers.SetIsOnGuide(false);
+}
+
+// The two kinds of build a row button starts or queues, as the queue operations need them.
+struct FacilityKind {
+  using Build = FacilityData;
+  static constexpr std::string_view kNoTarget = "no facility ";
+  static FacilityData* Find(int id) { return FacilityMgr::Instance().GetFacilityDataByID(id); }
+  static BuildQueue<FacilityData>& Schedule() { return FacilityMgr::Instance().Schedule(); }
+  /// While this holds the row button reserves instead of starting.
+  static bool UnderWay() { return FacilityMgr::Instance().IsBuilding(); }
+  /// Every press of a row button with a facility on it, whatever it then does.
+  static void Pressed() { EndGuide(); }
+  static void Started() {}
+};
+
+struct CarPartKind {
+  using Build = CarPartData;
+  static constexpr std::string_view kNoTarget = "no car part ";
+  static CarPartData* Find(int id) {
+    for (CarPartData* p : CarMgr::Instance().CarPartDataList())
+      if (p->CarIndex() == id) return p;
+    return nullptr;
+  }
+  static BuildQueue<CarPartData>& Schedule() { return CarMgr::Instance().Schedule(); }
+  static bool UnderWay() { return CarMgr::Instance().IsBuildingCar(); }
+  static void Pressed() {}
+  /// A part started by the player moves the lift on.
+  static void Started() { Send::SendMsg(SendType::FreshLiftStep); }
+};
+
+template <class Kind>
+Result NoBuild(int id) {
+  return NoTarget(std::string(Kind::kNoTarget) + std::to_string(id));
+}
+
+// Reserves build `id` behind the one under way, paid with the "Schedule" advertisement.
+template <class Kind>
+Result Queue(int id) {
+  typename Kind::Build* build = Kind::Find(id);
+  if (!build) return NoBuild<Kind>(id);
+  Kind::Pressed();
+  const BuildQueue<typename Kind::Build>& queue = Kind::Schedule();
+  if (Result r = CheckQueue(Kind::UnderWay(), queue.Contains(build), queue.IsFull()); !r.ok()) return r;
   // Looked up again when the advertisement pays: a reset world has other records. The build
   // under way may have finished while the advertisement played; then nothing would ever start
   // the paid reservation, so it starts at once when it can.
-  return RequestQueueAd([buildIndex] {
-    FacilityMgr& m = FacilityMgr::Instance();
-    FacilityData* fac = m.GetFacilityDataByID(buildIndex);
-    if (!fac) return;
-    if (m.IsBuilding() || !fac->StartBuild(true)) m.AddSchedule(fac);
+  return RequestQueueAd([id] {
+    typename Kind::Build* paid = Kind::Find(id);
+    if (paid && Kind::Schedule().Reserve(*paid, Kind::UnderWay())) Kind::Started();
   });
 }
 
-Result PressFacilityButton(int buildIndex) {
-  return FacilityMgr::Instance().IsBuilding() ? QueueFacility(buildIndex) : StartFacility(buildIndex);
-}
+}  // namespace
 
-Result StartCarPart(int partId) {
-  CarPartData* part = FindPart(partId);
-  if (!part) return NoTarget("no car part " + std::to_string(partId));
-  // The window starts a part only while none is being built (else it offers a reservation): a
-  // start beside a building part would queue a third part, past the queue's rule.
-  if (CarMgr::Instance().IsBuildingCar()) return Refused("a part is being built");
-  if (!part->StartBuild(true)) return Refused("the part may not start now");
-  Send::SendMsg(SendType::FreshLiftStep);
+Result StartFacility(int buildIndex) {
+  FacilityData* f = FacilityKind::Find(buildIndex);
+  if (!f) return NoBuild<FacilityKind>(buildIndex);
+  FacilityKind::Pressed();
+  if (const BuildStart s = f->StartBuild(true); !s) return Refused(Reason::Of("the facility may not build now (", Cause(s.refusal), ")"));
   return {};
 }
 
-Result QueueCarPart(int partId) {
-  CarMgr& cars = CarMgr::Instance();
-  CarPartData* part = FindPart(partId);
-  if (!part) return NoTarget("no car part " + std::to_string(partId));
-  const auto& queue = cars.ScheduleList();
-  const bool queued = std::find(queue.begin(), queue.end(), part) != queue.end();
-  if (Result r = CheckQueue(cars.IsBuildingCar(), queued, cars.IsScheduleMax()); !r.ok()) return r;
-  return RequestQueueAd([partId] {
-    CarMgr& c = CarMgr::Instance();
-    CarPartData* p = FindPart(partId);
-    if (!p) return;
-    if (c.IsBuildingCar() || !p->StartBuild(true)) c.AddSchedule(p);
-    else Send::SendMsg(SendType::FreshLiftStep);
-  });
+Result QueueFacility(int buildIndex) { return Queue<FacilityKind>(buildIndex); }
+
+Result PressFacilityButton(int buildIndex) {
+  return FacilityKind::UnderWay() ? QueueFacility(buildIndex) : StartFacility(buildIndex);
 }
 
-Result PressCarPartButton(int partId) {
-  return CarMgr::Instance().IsBuildingCar() ? QueueCarPart(partId) : StartCarPart(partId);
+Result StartCarPart(int partId) {
+  CarPartData* part = CarPartKind::Find(partId);
+  if (!part) return NoBuild<CarPartKind>(partId);
+  // The window starts a part only while none is being built (else it offers a reservation): a
+  // start beside a building part would queue a third part, past the queue's rule.
+  if (CarPartKind::UnderWay()) return Refused("a part is being built");
+  if (const BuildStart s = part->StartBuild(true); !s) return Refused(Reason::Of("the part may not start now (", Cause(s.refusal), ")"));
+  CarPartKind::Started();
+  return {};
 }
+
+Result QueueCarPart(int partId) { return Queue<CarPartKind>(partId); }
+
+Result PressCarPartButton(int partId) { return CarPartKind::UnderWay() ? QueueCarPart(partId) : StartCarPart(partId); }
 
 Result LeaveShowcase() {
   CarMgr& cars = CarMgr::Instance();

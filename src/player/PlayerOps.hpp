@@ -40,8 +40,12 @@ struct Result {
 
 // --- facilities (the facility window's row button) --------------------------------------------
 
+/// The facility operations are a press of the facility's row button: each ends the first-build
+/// guide (save key "Guide") whatever it then does, as the window's tap does.
+///
 /// Starts or upgrades facility `buildIndex` (locked or built, buildable, and no other facility
-/// collecting material).
+/// collecting material). A refusal says which of the facility's rules stood in the way:
+/// "the facility may not build now (<cause>)".
 Result StartFacility(int buildIndex);
 /// Reserves the facility behind the one collecting material, paid with the "Schedule"
 /// advertisement (offered through the offers port, GamePorts): refused when nothing is collecting, when it is already
@@ -59,7 +63,7 @@ Result PressFacilityButton(int buildIndex);
 // --- the car (the car window's row button) -----------------------------------------------------
 
 /// Starts car part `partId` (its previous part done, its materials' facilities built, not under
-/// way or done) and sends FreshLiftStep.
+/// way or done) and sends FreshLiftStep; refused as "the part may not start now (<cause>)".
 Result StartCarPart(int partId);
 /// Reserves the part behind the part under way, paid with the "Schedule" advertisement; refused
 /// as QueueFacility is.

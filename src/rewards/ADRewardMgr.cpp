@@ -5,8 +5,6 @@
 #include "economy/FacilityMgr.hpp"
 #include "economy/FacilityPointData.hpp"
 #include "platform/time/Time.hpp"
-#include "rewards/RewardCharacters.hpp"
-#include "rewards/WorkerRewardView.hpp"
 
 namespace cw {
 
@@ -14,8 +12,6 @@ void ADRewardMgr::Init() {
   AddTimeReward(ADRewardType::Manager, kOfferAfter, kBoostRunTime);
   AddTimeReward(ADRewardType::CarWorker, kOfferAfter, kBoostRunTime);
   AddTimeReward(ADRewardType::Resources, kOfferAfter, 0);
-  WorkerMgr::Instance().SetManagerReward(this);
-  RewardCharacters::Instance().Init();  // the characters come with the first offers
   InitMsg();
 }
 
@@ -39,7 +35,6 @@ void ADRewardMgr::Update() { Update(eng::Time::deltaTime); }
 
 void ADRewardMgr::Update(float deltaTime) {
   for (const auto& info : infoDic_) info->m_Update(deltaTime);
-  if (WorkerRewardView* worker = RewardCharacters::Instance().Worker()) worker->WatchDeliveries();
 }
 
 void ADRewardMgr::InitMsg() {
@@ -76,6 +71,11 @@ void ADRewardMgr::OnCheatHide(Payload) {
 }
 void ADRewardMgr::OnCheatShow(Payload) {
   ForBoosts([](ADRewardInfo& i) { i.Use(); });
+}
+
+bool ADRewardMgr::IsRewardWorkerHide() const {
+  const IExtraWorker* worker = Ports().extraWorker;
+  return !worker || !worker->IsInScene();
 }
 
 bool ADRewardMgr::IsOfferOnScreen(ADRewardType type) const {

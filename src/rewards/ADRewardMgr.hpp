@@ -2,10 +2,10 @@
 // Owns the timers of the three timed ad rewards (manager, extra worker, resource package) and
 // ticks them every frame. The other reward kinds have no timer: the ads window grants them at once.
 //
-// The timers ask the worker manager whether the extra worker is out of the scene, and tell it
-// whether the manager reward runs (the workers' speed). Whether the ads window shows an offer is
-// a question for the interface above, which answers it through a hook set at start-up; without
-// it no offer counts as on screen.
+// The timers sit below the workers and the windows they pace: whether the extra worker is still in
+// the scene and whether the ads window shows an offer are asked through the game ports
+// (extraWorker, offers); without them the worker counts as gone and no offer as on screen. The
+// workers ask the timers whether the manager reward runs (their walking speed).
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,11 +13,10 @@
 #include "core/Send.hpp"
 #include "core/Singleton.hpp"
 #include "rewards/ADRewardInfo.hpp"
-#include "workers/WorkerMgr.hpp"
 
 namespace cw {
 
-class ADRewardMgr : public Singleton<ADRewardMgr>, public IManagerReward {
+class ADRewardMgr : public Singleton<ADRewardMgr> {
  public:
   static constexpr int kOfferAfter = 60;     // seconds in Ready before each offer
   static constexpr int kOfferLifetime = 300;  // seconds an offer stays up
@@ -25,8 +24,7 @@ class ADRewardMgr : public Singleton<ADRewardMgr>, public IManagerReward {
   static constexpr int kDebugResources = 100;  // units the debug message adds to each point
 
   /// Start-up (after the car manager, before the view and worker managers): the three timers
-  /// (Manager, CarWorker, Resources, in that order), the debug handlers, the worker manager told
-  /// where to ask about the manager reward, and the reward characters ready for the offers.
+  /// (Manager, CarWorker, Resources, in that order) and the debug handlers.
   void Init();
   /// Every frame after the facility view manager: each timer's tick, in Init order.
   void Update();
@@ -36,7 +34,7 @@ class ADRewardMgr : public Singleton<ADRewardMgr>, public IManagerReward {
   ADRewardInfo* GetInfo(ADRewardType type) const;
   bool IsRewardInUse(ADRewardType type) const;
   /// Every worker walks twice as fast while this is true.
-  bool IsManagerInUse() const override { return IsRewardInUse(ADRewardType::Manager); }
+  bool IsManagerInUse() const { return IsRewardInUse(ADRewardType::Manager); }
   /// The timers in Init order.
   const std::vector<std::unique_ptr<ADRewardInfo>>& infoDic() const { return infoDic_; }
 
@@ -45,7 +43,7 @@ class ADRewardMgr : public Singleton<ADRewardMgr>, public IManagerReward {
   void Clear() { ClearMsg(); }
 
   /// True when the extra worker is not in the scene (its next offer may be counted).
-  bool IsRewardWorkerHide() const { return WorkerMgr::Instance().IsRewardWorkerHide(); }
+  bool IsRewardWorkerHide() const;
   /// True when the ads window is open on this reward's offer (the offer must not lapse).
   bool IsOfferOnScreen(ADRewardType type) const;
 

@@ -20,7 +20,7 @@ bool PlayerOps::HasFacilityToStart() const {
   // start: that is no decision, so the mark must be backed by a facility at rest.
   if (!FacilityMgr::Instance().HasCanBuild()) return false;
   for (const FacilityData* f : FacilityMgr::Instance().FacilityDataList())
-    if ((f->State() == BuildingState::Lock || f->State() == BuildingState::BuildOver) && f->IsCanBuild()) return true;
+    if (f->WhyCannotStart() == BuildRefusal::None) return true;
   return false;
 }
 
@@ -81,9 +81,7 @@ bool PlayerOps::WatchAd(ADRewardType type) {
 }
 
 bool PlayerOps::CollectOffline(bool doubled) {
-  if (IsAdPlaying()) return false;
-  if (!player::CollectOffline(doubled).ok()) return false;
-  ++taps_;
+  if (IsAdPlaying() || !Tapped(player::CollectOffline(doubled).ok())) return false;
   if (doubled) ++rewardsTaken_[static_cast<std::size_t>(ADRewardType::Offline)];
   ++materialGrants_;
   return true;
@@ -95,25 +93,17 @@ const std::vector<FacilityData*>& PlayerOps::Facilities() const { return Facilit
 
 const std::vector<CarPartData*>& PlayerOps::CarParts() const { return CarMgr::Instance().CarPartDataList(); }
 
+bool PlayerOps::Tapped(bool ok) {
+  taps_ += ok ? 1 : 0;
+  return ok;
+}
+
 bool PlayerOps::StartFacility(FacilityData& facility) {
-  if (IsAdPlaying()) return false;
-  const bool ok = player::StartFacility(facility.BuildIndex()).ok();
-  taps_ += ok ? 1 : 0;
-  return ok;
+  return !IsAdPlaying() && Tapped(player::StartFacility(facility.BuildIndex()).ok());
 }
 
-bool PlayerOps::StartCarPart(CarPartData& part) {
-  if (IsAdPlaying()) return false;
-  const bool ok = player::StartCarPart(part.CarIndex()).ok();
-  taps_ += ok ? 1 : 0;
-  return ok;
-}
+bool PlayerOps::StartCarPart(CarPartData& part) { return !IsAdPlaying() && Tapped(player::StartCarPart(part.CarIndex()).ok()); }
 
-bool PlayerOps::LeaveShowcase() {
-  if (IsAdPlaying()) return false;
-  if (!player::LeaveShowcase().ok()) return false;
-  ++taps_;
-  return true;
-}
+bool PlayerOps::LeaveShowcase() { return !IsAdPlaying() && Tapped(player::LeaveShowcase().ok()); }
 
 }  // namespace cw

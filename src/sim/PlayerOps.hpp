@@ -62,6 +62,9 @@ class PlayerOps {
   int MaterialGrants() const { return materialGrants_; }
 
  private:
+  /// Counts an accepted operation; returns `ok`.
+  bool Tapped(bool ok);
+
   int taps_ = 0;
   int materialGrants_ = 0;
   RewardTally rewardsTaken_{};

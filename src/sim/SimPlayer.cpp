@@ -12,9 +12,9 @@ bool SimPlayer::TakeDecisions(PlayerOps& ops) {
   bool acted = false;
   if (ops.IsCarOnShow()) acted = ops.LeaveShowcase() || acted;
   if (ops.HasCarPartToStart()) {
+    // The first part not begun that the game lets start (the operation answers why not).
     for (CarPartData* part : ops.CarParts()) {
-      if (part->State() != BuildingState::Lock) continue;
-      if (part->IsCanBuild() && ops.StartCarPart(*part)) {
+      if (part->State() == BuildingState::Lock && ops.StartCarPart(*part)) {
         acted = true;
         break;
       }
@@ -23,8 +23,7 @@ bool SimPlayer::TakeDecisions(PlayerOps& ops) {
   if (ops.HasFacilityToStart()) {
     FacilityData* pick = nullptr;
     for (FacilityData* facility : ops.Facilities()) {
-      const bool atRest = facility->State() == BuildingState::Lock || facility->State() == BuildingState::BuildOver;
-      if (!atRest || !facility->IsCanBuild()) continue;
+      if (facility->WhyCannotStart() != BuildRefusal::None) continue;
       if (!pick || facility->Level() < pick->Level()) pick = facility;
     }
     if (pick) acted = ops.StartFacility(*pick) || acted;

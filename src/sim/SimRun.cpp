@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/GameStateMgr.hpp"
-#include "core/Launch.hpp"
+#include "game/Launch.hpp"
 #include "platform/time/Time.hpp"
 #include "sim/MaterialLedger.hpp"
 #include "sim/MilestoneRecorder.hpp"

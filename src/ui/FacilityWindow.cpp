@@ -118,8 +118,8 @@ void FacilityUIView::ClearData() {
 void FacilityUIView::OnBtnBuildClick() {
   FacilityData* f = facilityData_;
   if (!f) return;
-  if (WorkerMgr::Instance().isOnGuide()) WorkerMgr::Instance().SetIsOnGuide(false);
-  // A direct start closes the window; a reservation keeps it open.
+  // The operation also ends the first-build guide. A direct start closes the window; a
+  // reservation keeps it open.
   const player::Result r = player::PressFacilityButton(f->BuildIndex());
   if (r.outcome == player::Outcome::Done) {
     WindowMgr::Instance().CloseWindow<FacilityWindow>();
@@ -131,7 +131,7 @@ void FacilityUIView::OnBtnBuildClick() {
 }
 
 std::string FacilityUIView::NeedText(const FacilityData& f) {
-  using Block = FacilityData::BuildBlock;
+  using Block = BuildRefusal;
   const FacilityMgr& mgr = FacilityMgr::Instance();
   switch (f.WhyCannotBuild()) {
     case Block::None: return {};
@@ -148,6 +148,11 @@ std::string FacilityUIView::NeedText(const FacilityData& f) {
       if (const FacilityData* previous = mgr.GetFacilityDataByID(f.BuildIndex() - 1))
         return eng::tr(kNeedFacilityKey, {{"facility", eng::tr(previous->RefData().Tittle)}});
       return {};
+    // Not rules of the facility itself (WhyCannotBuild never gives them).
+    case Block::UnderWay:
+    case Block::Finished:
+    case Block::NeedsFacilities:
+    case Block::OtherCollecting: return {};
   }
   return {};
 }

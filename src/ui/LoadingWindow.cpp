@@ -1,12 +1,10 @@
 #include "ui/LoadingWindow.hpp"
 
 #include "core/GameStateMgr.hpp"
-#include "core/Launch.hpp"
 #include "platform/time/Time.hpp"
 #include "rewards/OfflineMgr.hpp"
 
 namespace cw {
-
 
 void LoadingWindow::OnPreOpen() {
   isComplete = false;
@@ -15,7 +13,7 @@ void LoadingWindow::OnPreOpen() {
 
 void LoadingWindow::Update() {
   curTime += eng::Time::deltaTime;
-  if (curTime >= waitTime && !isComplete && Launch::Instance().isInit) {
+  if (curTime >= waitTime && !isComplete && GameStateMgr::Instance().startUpDone) {
     isComplete = true;
     GameStateMgr::Instance().SwitchState(GameState::Main);
     OfflineMgr::Instance().OnPause(false);

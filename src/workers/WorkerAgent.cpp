@@ -12,7 +12,7 @@
 #include "platform/time/Time.hpp"
 #include "refdata/RefFacilityData.hpp"
 #include "services/AdManager.hpp"
-#include "views/common/CarSite.hpp"
+#include "views/car/CarViewMgr.hpp"
 #include "views/common/IBuild.hpp"
 #include "views/facility/FacilityView.hpp"
 #include "views/facility/FacilityViewMgr.hpp"
@@ -150,7 +150,7 @@ void WorkerAgent::WalkToFacility(FacilityData* f, WorkerState next) {
 
 void WorkerAgent::WalkToCarPartTask() {
   if (!taskData.WorkerTask) return;
-  IBuild* car = CarSite::Instance().GetCarView();
+  IBuild* car = CarViewMgr::Instance().GetCarView();
   const glm::vec3 here = body_.Position();
   // No car in the scene: the units are handed over where the worker stands (never lost).
   const glm::vec3 stand = car ? car->GetStandPos(here) : here;

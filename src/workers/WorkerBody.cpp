@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "core/LocalAssetMgr.hpp"
 #include "core/Send.hpp"
 #include "economy/FacilityData.hpp"
 #include "platform/anim/Animator.hpp"
@@ -12,8 +14,9 @@
 #include "platform/log/Log.hpp"
 #include "platform/nav/NavAgent.hpp"
 #include "platform/scene/Node.hpp"
+#include "platform/ui/Graphic.hpp"
 #include "refdata/RefFacilityData.hpp"
-#include "views/common/CarSite.hpp"
+#include "views/car/CarViewMgr.hpp"
 #include "views/common/ProductFlight.hpp"
 #include "views/common/Proxies.hpp"
 #include "views/common/ViewNodes.hpp"
@@ -51,6 +54,15 @@ WorkerBody::WorkerBody(eng::Node* node, std::string_view markPath, bool playMark
       group->SetActive(false);
       packages_.emplace(group->name(), group);
     }
+  // The bubble is optional: a character without one still shows its packages.
+  cargo_ = node_->Find(kCargoPath);
+  if (eng::Node* icon = node_->Find(kCargoIconPath)) cargoImage_ = icon->GetComponent<eng::Image>();
+  if (cargo_ && cargoImage_)
+    for (const auto& [name, group] : packages_) {
+      const std::optional<EnumCurrencyType> material = EnumFromName<EnumCurrencyType>(name, false);
+      if (material) cargoIcons_.push_back({group, *material, LocalAssetMgr::Instance().Load_UISprite("UI", name)});
+    }
+  SetNodeActive(cargo_, false);
   if (!markPath.empty()) mark_ = FindViewNode(node_, markPath);
 }
 
@@ -144,6 +156,38 @@ void WorkerBody::ShowPackages(EnumCurrencyType type, int count, bool hasTask) {
     group->SetActive(hasTask);
     for (std::size_t i = 0; i < group->childCount(); ++i) group->GetChild(i)->SetActive(static_cast<int>(i) < count);
   }
+  RefreshCargo();
+}
+
+namespace {
+bool AnyChildActive(const eng::Node& group) {
+  for (std::size_t i = 0; i < group.childCount(); ++i)
+    if (group.GetChild(i)->activeSelf()) return true;
+  return false;
+}
+}  // namespace
+
+EnumCurrencyType WorkerBody::PackagesShown() const {
+  for (const auto& [name, group] : packages_)
+    if (group->activeSelf() && AnyChildActive(*group))
+      return EnumFromName<EnumCurrencyType>(name, false).value_or(EnumCurrencyType::None);
+  return EnumCurrencyType::None;
+}
+
+EnumCurrencyType WorkerBody::CargoShown() const {
+  return cargo_ && cargo_->activeSelf() ? cargoShown_ : EnumCurrencyType::None;
+}
+
+void WorkerBody::RefreshCargo() {
+  if (!cargo_) return;
+  const CargoIcon* shown = nullptr;
+  for (const CargoIcon& c : cargoIcons_)
+    if (c.group->activeSelf() && AnyChildActive(*c.group)) shown = &c;
+  if (shown && shown->material != cargoShown_) {
+    cargoImage_->SetSprite(shown->sprite);
+    cargoShown_ = shown->material;
+  }
+  SetNodeActive(cargo_, shown != nullptr);
 }
 
 eng::Node* WorkerBody::Package(EnumCurrencyType type, int index) const {
@@ -174,6 +218,8 @@ void WorkerBody::FlyPair(eng::Node* target, EnumCurrencyType material, int count
   };
   if (count >= 2) fly(1, std::move(second));
   fly(0, std::move(landed));
+  // The units left the hands: so does the bubble (the landing may already have shown new ones).
+  RefreshCargo();
 }
 
 void WorkerBody::FlyIntoFacility(const FacilityData& f, EnumCurrencyType material, int count, std::function<void()> landed) {
@@ -189,7 +235,7 @@ void WorkerBody::FlyIntoFacility(const FacilityData& f, EnumCurrencyType materia
 void WorkerBody::FlyIntoCar(EnumCurrencyType material, int count, std::function<void()> landed) {
   const auto fx = [] { Send::SendMsg(SendType::PlayZadaziGetFX); };
   HoldDelivery(std::move(landed));
-  FlyPair(CarSite::Instance().GetStepTF(), material, count, material == EnumCurrencyType::Paint, fx, [this] {
+  FlyPair(CarViewMgr::Instance().GetStepTF(), material, count, material == EnumCurrencyType::Paint, fx, [this] {
     LandHeldDelivery();
     Send::SendMsg(SendType::PlayZadaziGetFX);
   });

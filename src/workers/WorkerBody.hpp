@@ -21,6 +21,8 @@
 
 namespace eng {
 class Node;
+class Image;
+struct Sprite;
 class Animator;
 class NavAgent;
 class ParticleSystem;
@@ -37,6 +39,9 @@ class WorkerBody {
   static constexpr const char* kAnimatorPath = "Root";
   static constexpr const char* kProductPath = "Root/Builder/Production";
   static constexpr const char* kShowEffectPath = "ShowEffect";
+  /// The bubble over the head showing the carried material's icon (optional), and its image.
+  static constexpr const char* kCargoPath = "Cargo";
+  static constexpr const char* kCargoIconPath = "Cargo/Icon";
   /// Object pool group of the character templates.
   static constexpr const char* kPoolGroup = "Worker";
 
@@ -87,7 +92,12 @@ class WorkerBody {
   void PlaySpawnEffect();
 
   /// Shows `count` units of `type` in the hands (the group only while `hasTask`); hides the rest.
+  /// The cargo bubble follows: the icon of the material in the hands, hidden when they are empty.
   void ShowPackages(EnumCurrencyType type, int count, bool hasTask);
+  /// The material whose units are in the hands as drawn (None when they are empty or bodiless),
+  /// and the one the cargo bubble shows (None while it is hidden or the body has none).
+  EnumCurrencyType PackagesShown() const;
+  EnumCurrencyType CargoShown() const;
   /// The carried-package anchor, where units flown to the worker land; null when bodiless.
   eng::Node* ProductAnchor() const { return productTR_; }
 
@@ -114,6 +124,8 @@ class WorkerBody {
   void FlyPair(eng::Node* target, EnumCurrencyType material, int count, bool straight, std::function<void()> second,
                std::function<void()> landed);
   void ReportFlightless(EnumCurrencyType material, bool noPackage);
+  /// Shows the cargo bubble for what the hands hold now (after packages appear or take off).
+  void RefreshCargo();
   /// Keeps `landed` as the delivery in flight (landing one still in flight first, so it is never lost).
   void HoldDelivery(std::function<void()> landed);
   /// Runs the delivery in flight once, if any.
@@ -128,6 +140,16 @@ class WorkerBody {
   eng::ParticleSystem* spawnFx_ = nullptr;
   ClickProxy* tap_ = nullptr;
   std::map<std::string, eng::Node*, std::less<>> packages_;
+  struct CargoIcon {
+    eng::Node* group = nullptr;
+    EnumCurrencyType material = EnumCurrencyType::None;
+    const eng::Sprite* sprite = nullptr;
+  };
+  // One per package group, its sprite looked up once: a change of cargo allocates nothing.
+  std::vector<CargoIcon> cargoIcons_;
+  eng::Node* cargo_ = nullptr;
+  eng::Image* cargoImage_ = nullptr;
+  EnumCurrencyType cargoShown_ = EnumCurrencyType::None;
   std::vector<eng::ParticleSystem*> markEffects_;
   eng::Tween turn_;
   glm::vec3 standIn_{0.0f};  // bodiless position

@@ -12,6 +12,7 @@
 #include "economy/IBuildData.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/prefab/Prefab.hpp"
+#include "rewards/ADRewardMgr.hpp"
 #include "workers/WorkerAgent.hpp"
 
 namespace cw {
@@ -118,8 +119,7 @@ void WorkerMgr::RecyclePersonTask(WorkerTask* task) {
 
 bool WorkerMgr::IsRewardWorkerHide() const { return !rewardWorker || rewardWorker->State() == WorkerState::None; }
 
-void WorkerMgr::SetRewardWorker(std::unique_ptr<WorkerAgent> worker) { rewardWorker = std::move(worker); }
-void WorkerMgr::SetRewardManager(std::unique_ptr<WorkerAgent> manager) { rewardManager = std::move(manager); }
+bool WorkerMgr::IsManagerInUse() const { return ADRewardMgr::Instance().IsManagerInUse(); }
 
 void WorkerMgr::Update() {
   for (auto& w : itemViewList) w->Update();

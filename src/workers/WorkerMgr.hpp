@@ -10,22 +10,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/ObjectPool.hpp"
 #include "core/Send.hpp"
 #include "core/Singleton.hpp"
+#include "workers/WorkerAgent.hpp"
 #include "workers/WorkerTask.hpp"
 
 namespace cw {
 
-class WorkerAgent;
 class IBuildData;
-
-/// What the reward layer tells the workers: whether the manager reward (double walking speed)
-/// is in use. Registered at start-up; without one the manager never counts as in use.
-class IManagerReward {
- public:
-  virtual ~IManagerReward() = default;
-  virtual bool IsManagerInUse() const = 0;
-};
 
 class WorkerMgr : public Singleton<WorkerMgr> {
  public:
@@ -65,17 +58,25 @@ class WorkerMgr : public Singleton<WorkerMgr> {
   /// True when the extra worker is not in the scene.
   bool IsRewardWorkerHide() const;
 
-  // --- the reward layer's hooks ------------------------------------------------------------
-  /// Adopts the hired extra worker / the manager character (created by the reward layer; driven
-  /// and relayed to from here). Replaces any earlier one.
-  void SetRewardWorker(std::unique_ptr<WorkerAgent> worker);
-  void SetRewardManager(std::unique_ptr<WorkerAgent> manager);
+  // --- the reward characters ---------------------------------------------------------------
+  /// The extra worker of the CarWorker reward, made on its first offer as an `Agent` (from the
+  /// template Agent::kTemplate, at showPos); the manager of the Manager reward likewise (at
+  /// rewardSpawnPos). Each is made once and then owned, driven and relayed to from here until the
+  /// world is reset; null when the one already made is of another type.
+  template <class Agent>
+  Agent* MakeRewardWorker() {
+    return MakeRewardCharacter<Agent>(rewardWorker, showPos);
+  }
+  template <class Agent>
+  Agent* MakeRewardManager() {
+    return MakeRewardCharacter<Agent>(rewardManager, rewardSpawnPos);
+  }
   WorkerAgent* RewardWorker() const { return rewardWorker.get(); }
   WorkerAgent* RewardManager() const { return rewardManager.get(); }
   /// The next avoidance priority for a reward character (no wrap, as for ordinary workers).
   int TakeRewardPriority() { return index++; }
-  void SetManagerReward(const IManagerReward* reward) { managerReward_ = reward; }
-  bool IsManagerInUse() const { return managerReward_ && managerReward_->IsManagerInUse(); }
+  /// Every worker walks twice as fast while the manager reward runs (its timer).
+  bool IsManagerInUse() const;
 
   const std::vector<std::unique_ptr<WorkerAgent>>& Workers() const { return itemViewList; }
   /// Task objects handed out and not yet finished; a worker's old task returns to the spare list
@@ -87,6 +88,14 @@ class WorkerMgr : public Singleton<WorkerMgr> {
  private:
   void InitWorker(bool showAnim);
   void CreateWorker(std::string_view workerName, bool isOnlyBuildCar, const glm::vec3& spawnPos, bool showAnim);
+  template <class Agent>
+  Agent* MakeRewardCharacter(std::unique_ptr<WorkerAgent>& slot, const glm::vec3& pos) {
+    if (!slot) {
+      eng::Node* go = ObjectPool::Instance().Get(WorkerBody::kPoolGroup, Agent::kTemplate, false);
+      slot = std::make_unique<Agent>(go, pos, TakeRewardPriority());
+    }
+    return dynamic_cast<Agent*>(slot.get());
+  }
   WorkerTask* CreatePersonTask(const BuildTaskData& taskData, WorkerAgent* worker);
   /// False (with a one-time error) when no facility produces the material `build` would hand out next.
   bool HasProducerForNext(const IBuildData& build, int buildId);
@@ -106,7 +115,6 @@ class WorkerMgr : public Singleton<WorkerMgr> {
   std::unique_ptr<WorkerAgent> rewardManager;
   int index = kFirstPriority;
   bool m_isOnGuide = true;
-  const IManagerReward* managerReward_ = nullptr;
   std::set<std::pair<int, int>> reportedNoProducer_;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../ProcessRun.hpp"
+#include "../RecordedSession.hpp"
 #include "../TempDir.hpp"
 #include "app/Recorder.hpp"
 #include "app/Replay.hpp"
@@ -34,15 +35,7 @@ using namespace cw;
 
 namespace {
 
-SessionConfig ConfigIn(const fs::path& dataDir) {
-  SessionConfig c;
-  c.dataDir = dataDir;
-  c.assets = CW_ASSETS_DIR;
-  c.logFile = false;
-  c.analytics = AnalyticsSink::None;
-  c.hostName = "test";
-  return c;
-}
+SessionConfig ConfigIn(const fs::path& dataDir) { return cwtest::SessionIn(dataDir, "test"); }
 
 // Where a press on the interface control at `path` lands, in screen pixels.
 glm::vec2 CentreOf(std::string_view path) {
@@ -116,13 +109,10 @@ void AnotherSave(const fs::path& dataDir);
 Recorded RecordSession(const fs::path& dir, eng::WindowHost* window, bool playedBefore = false) {
   if (playedBefore) AnotherSave(dir / "recorded");
   Recorded out{dir / "session.jsonl", {}};
-  SessionConfig config = ConfigIn(dir / "recorded");
-  PrepareForRecording(config);
-  GameSession session(config);
-  SessionRecorder recorder(session, out.file);
-  EXPECT_TRUE(session.Start());
+  cwtest::RecordedSession recorded(dir / "recorded", out.file, "test");
   std::string error;
-  EXPECT_TRUE(recorder.Begin(&error)) << error;
+  EXPECT_TRUE(recorded.Begin(&error)) << error;
+  SessionRecorder& recorder = recorded.recorder();
   HostInput in;
   if (window) {
     window->SetFrameSink(recorder);
@@ -133,62 +123,8 @@ Recorded RecordSession(const fs::path& dir, eng::WindowHost* window, bool played
           [&](bool f) { recorder.Focus(f); }};
   }
   PlayFirstMinute(in);
-  recorder.Quit();  // as every host ends its run
-  out.save = ExportSaveJson();
-  session.Shutdown();
+  out.save = recorded.Finish();
   if (window) window->SetFrameSink(eng::EngineFrames());
-  return out;
-}
-
-struct Replayed {
-  std::string refusal;
-  bool played = false;
-  std::string failure;
-  std::string save;
-};
-
-// Replays `file` headless into `dataDir` as carworks --headless --script does; `change` (optional)
-// runs after every frame of the replayed session.
-Replayed ReplaySession(const fs::path& file, const fs::path& assets, const fs::path& dataDir, std::function<void()> change = {},
-                       eng::WindowHost* window = nullptr) {
-  Replayed out;
-  std::string error;
-  EXPECT_TRUE(LoadScript(file.string(), &error)) << error;
-  const auto header = ReadRecordingHeader(file.string());
-  EXPECT_TRUE(header);
-  if (!header) return out;
-  out.refusal = ReplayRefusal(*header, assets);
-  if (!out.refusal.empty()) return out;
-  SessionConfig config = ConfigIn(dataDir);
-  config.assets = assets;
-  ApplyRecordingSettings(*header, config);
-  out.refusal = PlaceStartSave(*header, dataDir);
-  if (!out.refusal.empty()) return out;
-  GameSession session(config);
-  if (change) session.AddFrameEndHook([change](GameSession&) { change(); });
-  session.Start();
-  Replay replay(file.string(), *header, session);
-  if (!replay.CheckStart(&out.refusal)) {
-    session.Shutdown();
-    return out;
-  }
-  if (window) {
-    // As carworks --script does in the window: the recorded frames, the viewer's input ignored.
-    replay.KeepHostScreen();
-    ReplayViewSink viewer(session);
-    window->SetFrameSink(viewer);
-    eng::RunLimits limits;
-    limits.frameSource = [&replay] { return replay.NextFrame(); };
-    window->Run(limits);
-    window->SetFrameSink(eng::EngineFrames());
-    out.played = replay.Done() && replay.failure().empty();
-  } else {
-    out.played = replay.Run();
-  }
-  out.failure = replay.failure();
-  session.Quit();
-  out.save = ExportSaveJson();
-  session.Shutdown();
   return out;
 }
 
@@ -274,7 +210,8 @@ TEST_F(ReplayTest, ARecordedSessionReplaysHeadlessToTheSameSaveOrSaysWhyNot) {
     const fs::path replayDir = caseDir / "replayed";
     if (c.replayFolder) c.replayFolder(replayDir);
     const fs::path assets = c.assets ? c.assets(caseDir) : fs::path(CW_ASSETS_DIR);
-    const Replayed replayed = ReplaySession(recorded.file, assets, replayDir, c.change, c.replayInWindow ? &*window : nullptr);
+    const cwtest::Replayed replayed =
+        cwtest::ReplayRecording(recorded.file, assets, replayDir, "test", c.change, c.replayInWindow ? &*window : nullptr);
     if (*c.refusal) {
       EXPECT_NE(replayed.refusal.find(c.refusal), std::string::npos) << replayed.refusal;
       EXPECT_FALSE(replayed.played);

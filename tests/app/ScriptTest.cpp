@@ -169,8 +169,9 @@ TEST(ScriptRun, SameScriptSameSeedSameSaveStore) {
   EXPECT_EQ(cw::LocalSave::GetInt("CAR_PART_STATE_1002", -1), 1);
   EXPECT_EQ(cw::LocalSave::GetInt("FACILITY_RES_POINT_COUNT_1001", -1), 112);
   EXPECT_EQ(cw::LocalSave::GetString("CAR_RECORD_LIST", ""), R"({"target":[1002]})");
-  // Refused taps and unknown targets are reported with their line.
-  EXPECT_TRUE(log.Contains("run.jsonl:6: StartBuild refused: the facility may not build now"));
+  // Refused taps and unknown targets are reported with their line, a refusal with the rule that
+  // stood in the way (1002 is still on its timer).
+  EXPECT_TRUE(log.Contains("run.jsonl:6: StartBuild refused: the facility may not build now (the one before it is not built yet)"));
   EXPECT_TRUE(log.Contains("run.jsonl:16: no facility 4242"));
 
   const auto second = RunOnce(7);

@@ -285,6 +285,7 @@ TEST_F(LocalSaveTest, TheGameMovesAnUnreadableStoreAsideAndStartsAFreshOne) {
   fs::create_directories(db.parent_path());
   std::ofstream(db, std::ios::binary) << "SQLite format 3" << std::string(600, '\x7f');
   const std::string broken = Bytes(db);
+  eng::log::LogCapture log;
   EXPECT_EQ(LocalSave::OpenForGame(db), LocalSave::OpenResult::Broken);
   LocalSave::SetInt("CAR_LEVEL_KEY", 2);
   EXPECT_TRUE(LocalSave::Keeping());
@@ -297,8 +298,10 @@ TEST_F(LocalSaveTest, TheGameMovesAnUnreadableStoreAsideAndStartsAFreshOne) {
   EXPECT_EQ(Bytes(aside[0]), broken) << "the player's broken file is kept as it was";
   ASSERT_TRUE(LocalSave::Open(db));
   EXPECT_EQ(LocalSave::GetInt("CAR_LEVEL_KEY", 1), 2);
+  // The player reads what happened in words; where the old file went is for the log.
   ASSERT_EQ(notices::Posted().size(), 1u);
-  EXPECT_NE(notices::Posted()[0].find(aside[0].filename().string()), std::string::npos);
+  EXPECT_EQ(notices::Posted()[0], "The save could not be read, so a new game was started. The old save was kept.");
+  EXPECT_TRUE(log.Contains("LocalSave: the unreadable store was moved to " + aside[0].string() + "; a new one was started"));
 }
 
 TEST_F(LocalSaveTest, AStoreThatCannotBeWrittenSaysSoOnScreenOnce) {

@@ -5,14 +5,10 @@
 
 #include <string>
 
-#include "TempDir.hpp"
 #include "ProcessRun.hpp"
-#include "app/Recorder.hpp"
-#include "app/Replay.hpp"
-#include "app/Script.hpp"
-#include "core/SaveTransfer.hpp"
+#include "RecordedSession.hpp"
+#include "TempDir.hpp"
 #include "debug/DebugTools.hpp"
-#include "game/GameSession.hpp"
 #include "game/World.hpp"
 #include "platform/log/Log.hpp"
 
@@ -21,30 +17,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-SessionConfig ConfigIn(const fs::path& dataDir) {
-  SessionConfig c;
-  c.dataDir = dataDir;
-  c.assets = CW_ASSETS_DIR;
-  c.logFile = false;
-  c.analytics = AnalyticsSink::None;
-  c.hostName = "panel recording test";
-  return c;
-}
-
 TEST(PanelRecording, ARecordingMadeWithThePanelReplaysToTheSameSave) {
   eng::log::SetStderrEnabled(false);
   cwtest::TempDir dir("panel_record");
   const fs::path file = dir.path() / "session.jsonl";
   std::string played;
   {
-    SessionConfig config = ConfigIn(dir.path() / "recorded");
-    PrepareForRecording(config);
-    GameSession session(config);
-    SessionRecorder recorder(session, file);
-    ASSERT_TRUE(session.Start());
+    cwtest::RecordedSession recorded(dir.path() / "recorded", file, "panel recording test");
     std::string error;
-    ASSERT_TRUE(recorder.Begin(&error)) << error;
-    DebugTools tools(session, recorder, {});
+    ASSERT_TRUE(recorded.Begin(&error)) << error;
+    DebugTools tools(recorded.session(), recorded.recorder(), {});
     TimeControl& time = tools.time();
     auto frames = [&](int n) {
       for (int i = 0; i < n; ++i) tools.frames().Step(1.0f / 60.0f);
@@ -68,28 +50,16 @@ TEST(PanelRecording, ARecordingMadeWithThePanelReplaysToTheSameSave) {
     frames(40);
     tools.actions().Run(Command::AddAdsResources, {});
     frames(60);
-    tools.frames().Quit();  // as the host ends its run: the recording gets its Expect steps
-    played = ExportSaveJson();
-    session.Shutdown();
+    played = recorded.Finish(&tools.frames());  // the host's quit, through the time controls
   }
   const std::string text = cwtest::ReadFile(file);
   for (const char* action : {"\"UnlockAllFacility\"", "\"AddStock\"", "\"CheatRewardADShow\"", "\"AddAdsResources\""})
     EXPECT_NE(text.find(action), std::string::npos) << action << " is not in the recording";
 
-  const auto header = ReadRecordingHeader(file.string());
-  ASSERT_TRUE(header);
-  ASSERT_EQ(ReplayRefusal(*header, CW_ASSETS_DIR), "");
-  SessionConfig config = ConfigIn(dir.path() / "replayed");
-  ApplyRecordingSettings(*header, config);
-  GameSession session(config);
-  session.Start();
-  Replay replay(file.string(), *header, session);
-  std::string refusal;
-  ASSERT_TRUE(replay.CheckStart(&refusal)) << refusal;
-  EXPECT_TRUE(replay.Run()) << replay.failure();
-  session.Quit();
-  EXPECT_EQ(ExportSaveJson(), played);
-  session.Shutdown();
+  const cwtest::Replayed replayed = cwtest::ReplayRecording(file, CW_ASSETS_DIR, dir.path() / "replayed", "panel recording test");
+  ASSERT_EQ(replayed.refusal, "");
+  EXPECT_TRUE(replayed.played) << replayed.failure;
+  EXPECT_EQ(replayed.save, played);
   ResetWorld();
   eng::log::SetStderrEnabled(true);
 }

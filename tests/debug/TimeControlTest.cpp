@@ -5,21 +5,13 @@
 #include <ostream>
 #include <vector>
 
+#include "FakeFrameSink.hpp"
 #include "core/Send.hpp"
 #include "debug/BusLog.hpp"
 #include "debug/TimeControl.hpp"
 
 namespace cw::panel {
 namespace {
-
-struct CountingGame final : eng::FrameSink {
-  std::vector<float> steps;
-  int pauses = 0;
-  void Step(float dt) override { steps.push_back(dt); }
-  void Pause(bool) override { ++pauses; }
-  void Focus(bool) override {}
-  void Quit() override {}
-};
 
 struct TimeCase {
   const char* name;
@@ -34,7 +26,7 @@ class TimeControls : public ::testing::TestWithParam<TimeCase> {};
 
 TEST_P(TimeControls, LetThroughTheFramesAsked) {
   const TimeCase& c = GetParam();
-  CountingGame game;
+  cwtest::CountingSink game;
   TimeControl time(game);
   time.SetSpeed(c.speed);
   time.SetHeld(c.held);
@@ -57,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Panel, TimeControls,
                          [](const ::testing::TestParamInfo<TimeCase>& i) { return i.param.name; });
 
 TEST(TimeControls, NotificationsPassStraightThroughWhileHeld) {
-  CountingGame game;
+  cwtest::CountingSink game;
   TimeControl time(game);
   time.SetHeld(true);
   time.Pause(true);

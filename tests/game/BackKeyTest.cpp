@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "FakeFrameSink.hpp"
 #include "game/GameSession.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/window/WindowHost.hpp"
@@ -15,19 +16,6 @@
 
 namespace fs = std::filesystem;
 using namespace cw;
-
-namespace {
-
-struct RecordingSink : eng::FrameSink {
-  int backs = 0;
-  void Step(float) override {}
-  void Pause(bool) override {}
-  void Focus(bool) override {}
-  void Quit() override {}
-  void Back() override { ++backs; }
-};
-
-}  // namespace
 
 TEST(BackKeyTest, TheDesktopsKeysMapToBackAndNothingElseDoes) {
   using K = eng::WindowHost::Key;
@@ -41,7 +29,7 @@ TEST(BackKeyTest, TheDesktopsKeysMapToBackAndNothingElseDoes) {
   };
   for (const Case& c : cases) {
     eng::WindowHost host;  // not opened: keys that need a window do nothing
-    RecordingSink sink;
+    cwtest::CountingSink sink;
     host.SetFrameSink(sink);
     host.OnKey(c.key, c.mods);
     EXPECT_EQ(sink.backs, c.backs) << static_cast<int>(c.key);

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "app/Script.hpp"
-#include "core/Launch.hpp"
+#include "core/GameStateMgr.hpp"
 #include "core/LocalAssetMgr.hpp"
+#include "game/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "core/SaveTransfer.hpp"
 #include "core/Send.hpp"
@@ -40,22 +41,22 @@ TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
   // The game's manager start-up and per-frame order, as designed.
   const std::vector<std::string_view> init = {
       "ObjectPool.Init",   "BattleMgr.Init",           "CurrencyMgr.Init",          "FacilityMgr.Init",
-      "CarMgr.Init",       "ADRewardMgr.Init",         "CameraMgr.Init",            "CarViewMgr.Init",
+      "CarMgr.Init",       "ADRewardMgr.Init",         "RewardCharacters.Init",     "CameraMgr.Init",
+      "CarViewMgr.Init",
       "FacilityViewMgr.InitData", "FacilityViewMgr.InitMsg", "WorkerMgr.Init", "ParkViewMgr.Init",
-      // Not in the design: the large-text switch before the windows lay out, and the game's
+      // Not in the design as steps of their own: the reward characters (the reward timers
+      // started them), the large-text switch before the windows lay out, and the game's
       // sounds, which only listen, after every manager.
       "TextSettings.Apply", "SoundCues.Init",
       // Nor the templates read ahead, one a frame, so none is parsed in the frame that needs it.
       "LocalAssetMgr.Prefetch"};
   const std::vector<std::string_view> frame = {"FacilityMgr.Update", "WorkerMgr.Update", "FacilityViewMgr.Update",
-                                               "ADRewardMgr.Update", "OfflineMgr.Update", "CarViewMgr.Update",
-                                               "LocalAssetMgr.PrefetchNext"};
+                                               "ADRewardMgr.Update", "RewardCharacters.Update", "OfflineMgr.Update",
+                                               "CarViewMgr.Update", "LocalAssetMgr.PrefetchNext"};
   // Every step, each once, in exactly this order: a dropped or moved step fails here.
   EXPECT_EQ(Names(InitOrder()), init);
   EXPECT_EQ(Names(FrameOrder()), frame);
-  const LaunchPlan plan = StartUpPlan();
-  EXPECT_EQ(plan.init.data(), InitOrder().data());
-  EXPECT_EQ(plan.frame.data(), FrameOrder().data());
+  EXPECT_EQ(MissingSteps(StartUpPlan()), "");
   EXPECT_FALSE(InitManagers({"CurrencyMgr", "NoSuchMgr"}));
 }
 
@@ -171,7 +172,7 @@ TEST_F(GameSessionTest, QuitGoesOutOnceAndFrameEndHooksRunInOrder) {
   ASSERT_TRUE(session.Start());
   EXPECT_EQ(session.RunFrames(0.25f, 3), 3);
   EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "a2", "b2", "a3", "b3"}));
-  EXPECT_TRUE(Launch::Instance().isInit);
+  EXPECT_TRUE(GameStateMgr::Instance().startUpDone);
   EXPECT_DOUBLE_EQ(session.gameSeconds(), 0.75);
   session.Quit();
   session.Quit();

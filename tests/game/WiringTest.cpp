@@ -10,11 +10,12 @@
 
 #include "core/GamePorts.hpp"
 #include "core/GameStateMgr.hpp"
-#include "core/Launch.hpp"
+#include "game/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "core/Notices.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
+#include "game/LaunchPlan.hpp"
 #include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/host/FrameDriver.hpp"
@@ -109,7 +110,7 @@ TEST(Wiring, EveryActionReachesWhatThePlayerSees) {
   const Road roads[] = {
       {"start-up: every manager, the main screen and play began", {}, [] { return true; },
        [] {
-         return Launch::Instance().isInit && GameStateMgr::Instance().curState == GameState::Main && Open("MainWindow") &&
+         return GameStateMgr::Instance().startUpDone && GameStateMgr::Instance().curState == GameState::Main && Open("MainWindow") &&
                 Open("TopWindow") && BattleMgr::Instance().state == BattleState::Game && OfflineMgr::Instance().hasInit &&
                 !WorkerMgr::Instance().Workers().empty();
        }},
@@ -168,6 +169,16 @@ TEST(Wiring, EveryActionReachesWhatThePlayerSees) {
          return true;
        },
        [] { return AdsWindow::IsShowing(ADRewardType::CarWorker); }},
+      {"the extra worker walking off holds its next offer until it has left", {},
+       [] {
+         Send::SendMsg(SendType::CheatRewardAdReady);
+         const auto worker = [] { return WorkerMgr::Instance().RewardWorker(); };
+         if (!RunUntil([&] { return worker() && worker()->State() == WorkerState::Idle; }, 60.0)) return false;
+         Send::SendMsg(SendType::CheatRewardADHide);  // the offer lapses: it walks off
+         Frames(15);
+         return worker()->State() != WorkerState::None;
+       },
+       [] { return ADRewardMgr::Instance().GetInfo(ADRewardType::CarWorker)->curTime == 0.0f; }},
       {"time away is offered as offline earnings on return",
        [] { LocalSave::SetString(OfflineMgr::OFFLINE_DATE_KEY, std::to_string(static_cast<long long>(kClockStart) - 600)); },
        [] { return true; }, [] { return AdsWindow::IsShowing(ADRewardType::Offline); }},
@@ -209,6 +220,24 @@ TEST(Wiring, EveryActionReachesWhatThePlayerSees) {
   ResetWorld();
 }
 
+/// Starts a fresh world whose ports or plan `drop` has emptied one entry of, and checks the game
+/// refuses to start naming `what`, with nothing played or saved.
+void ExpectRefusalNaming(const std::string& what, const std::function<void()>& drop) {
+  ResetWorld();
+  ASSERT_EQ(MissingPorts(), "");
+  ASSERT_EQ(MissingSteps(CurrentLaunchPlan()), "");
+  drop();
+  eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
+  eng::log::LogCapture log;
+  Launch& launch = eng::Scene::Current().CreateNode("Launch").AddComponent<Launch>();
+  Frames(3);
+  EXPECT_TRUE(launch.cannotPlay);
+  EXPECT_EQ(launch.cannotPlayReason, what + " missing");
+  EXPECT_FALSE(GameStateMgr::Instance().startUpDone);
+  EXPECT_TRUE(log.Contains("Launch: " + what + " missing; the game cannot start"));
+  EXPECT_FALSE(LocalSave::HasKey("OfflineDate"));  // nothing was played, nothing saved
+}
+
 TEST(Wiring, AGameMissingAPortRefusesToStartNamingIt) {
   struct Drop {
     std::string_view port;
@@ -222,25 +251,59 @@ TEST(Wiring, AGameMissingAPortRefusesToStartNamingIt) {
       {"ratePrompt", [](GamePorts& p) { p.ratePrompt = nullptr; }},
       {"offers", [](GamePorts& p) { p.offers = nullptr; }},
       {"adScreen", [](GamePorts& p) { p.adScreen = nullptr; }},
+      {"extraWorker", [](GamePorts& p) { p.extraWorker = nullptr; }},
   };
   std::vector<std::string_view> names;
   ForEachPort(GamePorts{}, [&names](std::string_view name, const void*) { names.push_back(name); });
   ASSERT_EQ(names.size(), std::size(drops)) << "a new port needs its row here";
   for (const Drop& drop : drops) {
     SCOPED_TRACE(drop.port);
-    ResetWorld();
-    EXPECT_EQ(MissingPorts(), "");
-    GamePorts ports = Ports();
-    drop.clear(ports);
-    SetGamePorts(ports);
-    eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
-    eng::log::LogCapture log;
-    Launch& launch = eng::Scene::Current().CreateNode("Launch").AddComponent<Launch>();
-    Frames(3);
-    EXPECT_TRUE(launch.cannotPlay);
-    EXPECT_FALSE(launch.isInit);
-    EXPECT_TRUE(log.Contains("Launch: game port " + std::string(drop.port) + " missing; the game cannot start"));
-    EXPECT_FALSE(LocalSave::HasKey("OfflineDate"));  // nothing was played, nothing saved
+    ExpectRefusalNaming("game port " + std::string(drop.port), [&drop] {
+      GamePorts ports = Ports();
+      drop.clear(ports);
+      SetGamePorts(ports);
+    });
+  }
+  ResetWorld();
+}
+
+// Every step of the plan in turn: the tables, each manager's initialisation, each per-frame
+// update and the offline tracker's pause.
+TEST(Wiring, AGameMissingAStartUpStepRefusesToStartNamingIt) {
+  struct Drop {
+    std::string_view step;
+    void (*clear)(LaunchPlan&);
+  };
+  std::vector<Drop> drops = {
+      {"RefDataMgr.InitBasic", [](LaunchPlan& p) { p.loadTables = nullptr; }},
+      {"TablesCheck", [](LaunchPlan& p) { p.tablesProblem = nullptr; }},
+      {"OfflineMgr.OnPause", [](LaunchPlan& p) { p.offlinePause = nullptr; }},
+  };
+  // The managers' steps are emptied through the plan's own lists, so a new one is covered too.
+  LaunchPlan probe;
+  std::vector<std::string_view> listed;
+  const auto collect = [&listed](std::string_view name, LaunchPlan::Work&) { listed.push_back(name); };
+  ForEachInitStep(probe, collect);
+  ForEachFrameStep(probe, collect);
+  for (std::string_view name : listed) {
+    SCOPED_TRACE(name);
+    ExpectRefusalNaming("start-up step " + std::string(name), [name] {
+      LaunchPlan plan = CurrentLaunchPlan();
+      const auto clear = [name](std::string_view n, LaunchPlan::Work& run) {
+        if (n == name) run = nullptr;
+      };
+      ForEachInitStep(plan, clear);
+      ForEachFrameStep(plan, clear);
+      SetLaunchPlan(plan);
+    });
+  }
+  for (const Drop& drop : drops) {
+    SCOPED_TRACE(drop.step);
+    ExpectRefusalNaming("start-up step " + std::string(drop.step), [&drop] {
+      LaunchPlan plan = CurrentLaunchPlan();
+      drop.clear(plan);
+      SetLaunchPlan(plan);
+    });
   }
   ResetWorld();
 }

@@ -5,7 +5,6 @@
 #include "game/World.hpp"
 #include "economy/EconomyFixture.hpp"
 #include "rewards/ADRewardMgr.hpp"
-#include "rewards/RewardCharacters.hpp"
 #include "rewards/RewardTestSupport.hpp"
 #include "workers/WorkerAgent.hpp"
 #include "FakePorts.hpp"
@@ -26,8 +25,7 @@ struct FreshWorld {
 class ADRewardMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ADRewardMgr::Instance().Init();
-    RewardCharacters::Instance().ClearMsg();  // the timers alone: no characters walk in
+    ADRewardMgr::Instance().Init();  // the timers alone: no characters walk in
   }
   void TearDown() override { ResetWorld(); }
   /// Frames of `dt` seconds; the wall clock moves with them.
@@ -63,10 +61,10 @@ TEST_F(ADRewardMgrTest, OffersComeAtOneMinuteInOrderLapseAfterFiveAndComeBack) {
   for (T t : {T::Manager, T::CarWorker, T::Resources}) EXPECT_EQ(Info(t).state, S::Show) << EnumName(t);
 }
 
-/// A bodiless extra worker whose state the test sets.
-struct StateSetter : WorkerAgent {
-  using WorkerAgent::WorkerAgent;
-  void Set(WorkerState s) { SetState(s); }
+/// The extra worker as the timers see it: in the scene or gone.
+struct ExtraWorkerSwitch final : IExtraWorker {
+  bool inScene = false;
+  bool IsInScene() const override { return inScene; }
 };
 
 TEST_F(ADRewardMgrTest, OfferOnScreenStaysAndExtraWorkerInSceneHoldsItsCount) {
@@ -74,10 +72,9 @@ TEST_F(ADRewardMgrTest, OfferOnScreenStaysAndExtraWorkerInSceneHoldsItsCount) {
   window.onScreen = T::Manager;
   cw::fake::ReplacePort<IOffers>(&GamePorts::offers, &window);
   // The last extra worker is still walking off.
-  auto leaving = std::make_unique<StateSetter>(nullptr, WorkerMgr::showPos, 0);
-  StateSetter* extra = leaving.get();
-  WorkerMgr::Instance().SetRewardWorker(std::move(leaving));
-  extra->Set(WorkerState::Walk);
+  ExtraWorkerSwitch extra;
+  extra.inScene = true;
+  cw::fake::ReplacePort<IExtraWorker>(&GamePorts::extraWorker, &extra);
   Run(60.0 + 300.0 + 30.0);
   EXPECT_EQ(Info(T::Manager).state, S::Show);       // the player is looking at it
   EXPECT_EQ(Info(T::Resources).state, S::Ready);    // lapsed
@@ -86,7 +83,7 @@ TEST_F(ADRewardMgrTest, OfferOnScreenStaysAndExtraWorkerInSceneHoldsItsCount) {
   window.onScreen.reset();
   Run(0.25);
   EXPECT_EQ(Info(T::Manager).state, S::Ready);
-  extra->Set(WorkerState::None);  // gone
+  extra.inScene = false;  // gone
   Run(59.75);
   EXPECT_EQ(Info(T::CarWorker).state, S::Ready);
   Run(0.25);

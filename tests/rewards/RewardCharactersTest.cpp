@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "core/Launch.hpp"
+#include "game/Launch.hpp"
 #include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/host/FrameDriver.hpp"
@@ -13,11 +13,11 @@
 #include "platform/ui/Button.hpp"
 #include "player/PlayerOps.hpp"
 #include "rewards/ADRewardMgr.hpp"
-#include "rewards/ManagerRewardView.hpp"
-#include "rewards/RewardCharacters.hpp"
+#include "workers/ManagerRewardView.hpp"
+#include "workers/RewardCharacters.hpp"
 #include "rewards/RewardTestSupport.hpp"
 #include "rewards/StandInAdView.hpp"
-#include "rewards/WorkerRewardView.hpp"
+#include "workers/WorkerRewardView.hpp"
 #include "ui/AdsWindow.hpp"
 #include "ui/WindowMgr.hpp"
 #include "workers/WorkerMgr.hpp"

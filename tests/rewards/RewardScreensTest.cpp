@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/Launch.hpp"
+#include "game/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "economy/FacilityPointData.hpp"

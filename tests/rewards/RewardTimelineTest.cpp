@@ -2,7 +2,7 @@
 // go, and what a taken manager does to every worker's speed, read from the bus and the workers.
 #include <gtest/gtest.h>
 
-#include "core/Launch.hpp"
+#include "game/Launch.hpp"
 #include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/host/FrameDriver.hpp"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/GameStateMgr.hpp"
-#include "core/Launch.hpp"
+#include "game/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
@@ -122,12 +122,13 @@ struct ScreenShape {
 };
 
 // The portrait classes the camera knows (9:16 phones at two sizes, a tall 1125:2436 phone, a 3:4
-// tablet) and a landscape desktop window.
-constexpr std::array<ScreenShape, 5> kShapes{{{"phone 450x800", 450, 800},
+// tablet), a landscape desktop window and a phone turned sideways.
+constexpr std::array<ScreenShape, 6> kShapes{{{"phone 450x800", 450, 800},
                                               {"phone 540x960", 540, 960},
                                               {"tall phone 1125x2436", 1125, 2436},
                                               {"tablet 1536x2048", 1536, 2048},
-                                              {"desktop 1280x720", 1280, 720}}};
+                                              {"desktop 1280x720", 1280, 720},
+                                              {"phone landscape 844x390", 844, 390}}};
 
 class PayoffInViewTest : public ::testing::TestWithParam<ScreenShape> {
  protected:
@@ -236,6 +237,29 @@ TEST_P(PayoffInViewTest, TheRewardPanelKeepsClearOfEveryBuildOverlay) {
     for (const Drawn& r : rewards)
       for (const Drawn& o : overlays)
         EXPECT_LE(r.box.Overlap(o.box), 4.0f) << "facility " << facility << ": " << r.path << " covers " << o.path;
+  }
+}
+
+TEST_P(PayoffInViewTest, NamePlatesKeepClearOfTheBuildOverlaysAndOfEachOther) {
+  // Every facility built, the car's last part under way, and each facility's overlay in turn.
+  for (int facility = 1000; facility <= 1009; ++facility) {
+    StartGame(false, facility);
+    std::vector<Drawn> plates, overlays;
+    for (Drawn& g : DrawnGraphics(*eng::Camera::Main())) {
+      if (g.path.ends_with("/Tag/bg"))
+        plates.push_back(std::move(g));
+      else if (g.path.find("BuildUI(Clone)") != std::string::npos)
+        overlays.push_back(std::move(g));
+    }
+    // A plate steps aside only for an overlay over its place: most stay.
+    EXPECT_GE(plates.size(), 7u) << "facility " << facility;
+    ASSERT_GE(overlays.size(), 2u) << "the car's and the facility's overlays";
+    for (std::size_t i = 0; i < plates.size(); ++i) {
+      for (std::size_t j = i + 1; j < plates.size(); ++j)
+        EXPECT_LE(plates[i].box.Overlap(plates[j].box), 0.0f) << plates[i].path << " touches " << plates[j].path;
+      for (const Drawn& o : overlays)
+        EXPECT_LE(plates[i].box.Overlap(o.box), 0.0f) << "facility " << facility << ": " << plates[i].path << " under " << o.path;
+    }
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include "cars/CarMgr.hpp"
 #include "core/GameStateMgr.hpp"
-#include "core/Launch.hpp"
+#include "game/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "core/Send.hpp"
 #include "economy/FacilityData.hpp"

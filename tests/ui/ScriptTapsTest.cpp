@@ -12,7 +12,7 @@
 
 #include "app/Script.hpp"
 #include "core/GameStateMgr.hpp"
-#include "core/Launch.hpp"
+#include "game/Launch.hpp"
 #include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/gfx/Bitmap.hpp"
@@ -20,11 +20,12 @@
 #include "platform/host/FrameSink.hpp"
 #include "platform/scene/Node.hpp"
 #include "rewards/ADRewardMgr.hpp"
-#include "rewards/RewardCharacters.hpp"
+#include "workers/RewardCharacters.hpp"
 #include "rewards/RewardTestSupport.hpp"
-#include "rewards/WorkerRewardView.hpp"
+#include "workers/WorkerRewardView.hpp"
 #include "ui/AdsWindow.hpp"
 #include "ui/WindowMgr.hpp"
+#include "workers/WorkerMgr.hpp"
 
 namespace cw {
 namespace {
@@ -75,6 +76,30 @@ TEST_F(ScriptTapsTest, ScreenTapsLandOnTheControlsAtThoseReferencePixels) {
   Play(1.0, &script);
   EXPECT_TRUE(script.Done());
   EXPECT_EQ(script.failure(), "");
+}
+
+// The first build ends the first-build guide however it is ordered: the row button tapped, or
+// the player's operation that a script step (and a simulated player) calls with no window open.
+TEST_F(ScriptTapsTest, TheFirstBuildEndsTheGuideWhoeverOrdersIt) {
+  const std::pair<const char*, std::string> orders[] = {
+      {"tapped", R"({"at": 0, "do": "Tap", "screen": [320, 1730]})"
+                 "\n"
+                 R"({"at": 0, "do": "Wait", "seconds": 0.5})"
+                 "\n"
+                 R"({"at": 0, "do": "Tap", "screen": [800, 786]})"},
+      {"scripted", R"({"at": 0, "do": "StartBuild", "facility": 1002})"},
+  };
+  for (const auto& [how, steps] : orders) {
+    SCOPED_TRACE(how);
+    SetUp();
+    ASSERT_TRUE(WorkerMgr::Instance().isOnGuide());
+    ScriptPlayer script = Script(steps + "\n" + R"({"at": 0, "do": "Expect", "key": "FACILITY_STATE_1002", "equals": 1})" +
+                                 "\n" + R"({"at": 0, "do": "Expect", "key": "Guide", "equals": false})");
+    Play(1.0, &script);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.failure(), "");
+    EXPECT_FALSE(WorkerMgr::Instance().isOnGuide());
+  }
 }
 
 TEST_F(ScriptTapsTest, ANodeTapReachesTheRewardWorkerThroughTheCamera) {

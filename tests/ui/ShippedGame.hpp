@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GameStateMgr.hpp"
-#include "core/Launch.hpp"
+#include "game/Launch.hpp"
 #include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/host/FrameDriver.hpp"

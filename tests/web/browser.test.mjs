@@ -263,7 +263,7 @@ function desktopShot(prefab, file) {
   return decodePng(readFileSync(file));
 }
 
-test('WebGL 2 draws the desktop\'s frames, and a landscape screen gets a portrait column', async (t) => {
+test('WebGL 2 draws the desktop\'s frames', async (t) => {
   const b = await launch(newProfile());
   try {
     if (!existsSync(desktopExe)) t.skip(`no desktop build at ${desktopExe}`);
@@ -278,14 +278,30 @@ test('WebGL 2 draws the desktop\'s frames, and a landscape screen gets a portrai
         assert.ok(share < 0.015, `${prefab}: ${(share * 100).toFixed(2)} % of pixels differ from the desktop's frame`);
       }
     }
+  } finally {
+    await b.browser.close().catch(() => {});
+    b.proc.kill('SIGKILL');
+  }
+});
+
+test('a phone turned sideways: the game fills the screen and a finger plays it', async () => {
+  const b = await launch(newProfile());
+  try {
     await open(b, '', { width: 844, height: 390, deviceScaleFactor: 2, mobile: true });
     const box = await b.page.evaluate(() => {
       const c = document.getElementById('canvas');
       const r = c.getBoundingClientRect();
-      return { left: Math.round(r.left), width: Math.round(r.width), height: Math.round(r.height), pixels: [c.width, c.height] };
+      return { left: r.left, top: r.top, width: r.width, height: r.height, pixels: [c.width, c.height] };
     });
-    assert.deepEqual(box, { left: Math.round((844 - 390 * 9 / 16) / 2), width: Math.round(390 * 9 / 16), height: 390,
-      pixels: [Math.round(390 * 9 / 16 * 2), 780] });
+    assert.deepEqual(box, { left: 0, top: 0, width: 844, height: 390, pixels: [1688, 780] });
+    // The facility button holds the bottom left corner, within a thumb's reach of it.
+    const [fx, fy] = await controlAt(b, facilityButton);
+    assert.ok(fx < 844 / 4 && fy > 390 / 2, `the facility button at ${fx}, ${fy}`);
+    await tapControl(b, facilityButton);
+    await screenshot(b, 'landscape-facility-844x390.png');
+    await tapControl(b, firstRowBuild);
+    await waitForSaves(b, (s) => s.FACILITY_STATE_1002 === 1, 'the build started by a finger on the wide layout');
+    assert.deepEqual(b.errors, []);
   } finally {
     await b.browser.close().catch(() => {});
     b.proc.kill('SIGKILL');
@@ -485,6 +501,42 @@ const appCases = [
     await b.context.setOffline(false);
     assert.ok(first < 50000, `a second visit took ${first} bytes`);
   }],
+  ['a hidden page suspends its AudioContext, and shown again resumes it once the player has touched it', async (b, t) => {
+    // At device ratio 1: software drawing at 3 would keep the touch waiting on the main thread.
+    await open(b, '', { ...phone, deviceScaleFactor: 1 });
+    await mainScreen(b);
+    const audio = () => b.page.evaluate(() => globalThis.cwFeedback?.audio());
+    const state = async (want, what) => {
+      await b.page.waitForFunction((w) => globalThis.cwFeedback?.audio()?.state === w, want, { timeout: 10000, polling: 50 })
+        .catch(async () => assert.fail(`${what}: the context is ${(await audio())?.state}, not ${want}`));
+    };
+    // Hidden before any touch it is suspended, and shown again it waits for the player's first
+    // touch (whether this browser let it start on its own or not).
+    await setHidden(b, true);
+    await state('suspended', 'hidden before a touch');
+    await setHidden(b, false);
+    await b.page.waitForTimeout(500);
+    assert.equal((await audio()).state, 'suspended', 'shown again before a touch, it waits for one');
+
+    await b.page.evaluate(() => document.addEventListener('touchend', (e) => { globalThis.cwTouchEnd = e.timeStamp; }, { capture: true }));
+    await tapControl(b, facilityButton);
+    await state('running', 'after the first touch');
+    // The finger's lift to the tap's start, then Web Audio's own buffering to the output.
+    const { played, lifted, base, output } = await b.page.evaluate(() => {
+      const f = globalThis.cwFeedback;
+      const i = f.cues.lastIndexOf('tap');
+      const a = f.audio();
+      return { played: f.cueTimes[i], lifted: globalThis.cwTouchEnd, base: a.baseLatency, output: a.outputLatency };
+    });
+    assert.ok(played >= lifted, 'the tap is heard after the finger lifts');
+    t.diagnostic(`touch to play ${(played - lifted).toFixed(1)} ms; baseLatency ${(base * 1000).toFixed(1)} ms, ` +
+      `outputLatency ${(output * 1000).toFixed(1)} ms: ${(played - lifted + (base + output) * 1000).toFixed(1)} ms from the touch to the output`);
+
+    await setHidden(b, true);
+    await state('suspended', 'hidden');
+    await setHidden(b, false);
+    await state('running', 'shown again');
+  }, ['--autoplay-policy=user-gesture-required']],
 ];
 
 for (const [name, run, args] of appCases) {

@@ -15,6 +15,7 @@
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
 #include "refdata/RefDataMgr.hpp"
+#include "rewards/ADRewardMgr.hpp"
 #include "workers/WorkerMgr.hpp"
 #include "workers/WorkerAgent.hpp"
 
@@ -62,6 +63,13 @@ class SiteTest : public ::testing::Test {
 
   static cw::FacilityData& Fac(int index) { return *cw::FacilityMgr::Instance().GetFacilityDataByID(index); }
   static cw::WorkerMgr& Workers() { return cw::WorkerMgr::Instance(); }
+  /// Grants (on) or ends the manager reward on its own timer; granted, it runs until ended.
+  static void SwitchManagerReward(bool on) {
+    cw::ADRewardInfo& timer = *cw::ADRewardMgr::Instance().GetInfo(cw::ADRewardType::Manager);
+    timer.maxRewardTime = 1'000'000;
+    if (on) timer.Use();
+    else timer.Hide();
+  }
 
   std::string assetRoot = CW_ASSETS_DIR;
   eng::HeadlessHost host;

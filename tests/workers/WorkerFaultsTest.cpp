@@ -4,7 +4,7 @@
 
 #include "core/ObjectPool.hpp"
 #include "platform/nav/Navigation.hpp"
-#include "rewards/RewardCharacters.hpp"
+#include "workers/RewardCharacters.hpp"
 #include "services/AdManager.hpp"
 #include "views/facility/FacilityView.hpp"
 #include "views/facility/FacilityViewMgr.hpp"
@@ -16,15 +16,12 @@ namespace {
 /// A worker the test sends where it likes; it takes no errands.
 class SentWorker : public cw::WorkerAgent {
  public:
+  static constexpr const char* kTemplate = "worker2";
   using cw::WorkerAgent::WorkerAgent;
   void Go(const glm::vec3& to) { WalkTo(to, cw::WorkerState::Idle); }
 
  protected:
   void UpdateIdle() override {}
-};
-
-struct ManagerOn : cw::IManagerReward {
-  bool IsManagerInUse() const override { return true; }
 };
 
 // At the top speed (researchers at level 10 with the manager: 12.5 units/s) the stopping distance
@@ -38,8 +35,7 @@ TEST_F(SiteTest, AWalkAtTopSpeedArrivesWithinTwiceItsStraightLineTime) {
   Start();
   cw::RewardCharacters::Instance().ClearMsg();  // the walker has the site to itself
   Run(0.1);  // the navigation mesh is built in the first frame
-  ManagerOn manager;
-  Workers().SetManagerReward(&manager);
+  SwitchManagerReward(true);
   struct Case {
     glm::vec3 from, to;
   };
@@ -48,10 +44,9 @@ TEST_F(SiteTest, AWalkAtTopSpeedArrivesWithinTwiceItsStraightLineTime) {
       {{-11.0f, 0.0f, -6.0f}, {-11.0f, 0.0f, -1.5f}},  // a short hop across
       {{-16.6f, 0.0f, -2.5f}, {-6.0f, 0.0f, -12.0f}},  // a long diagonal
   };
-  auto owned = std::make_unique<SentWorker>(cw::ObjectPool::Instance().Get(cw::WorkerBody::kPoolGroup, "worker2", false),
-                                            cw::WorkerMgr::showPos, Workers().TakeRewardPriority());
-  SentWorker& w = *owned;
-  Workers().SetRewardWorker(std::move(owned));
+  SentWorker* sent = Workers().MakeRewardWorker<SentWorker>();
+  ASSERT_NE(sent, nullptr);
+  SentWorker& w = *sent;
   // And the errands' own walks: from each home to every facility's stand point and back.
   for (cw::FacilityData* f : cw::FacilityMgr::Instance().FacilityDataList()) {
     cw::FacilityView* view = cw::FacilityViewMgr::Instance().GetFacilityView(f->Type());

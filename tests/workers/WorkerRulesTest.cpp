@@ -67,11 +67,6 @@ TEST_F(SiteTest, AvoidancePrioritiesRunFromTenToEightyNineThenStartAgain) {
   EXPECT_EQ(Workers().NextPriority(), 16);
 }
 
-struct ManagerSwitch : cw::IManagerReward {
-  bool inUse = false;
-  bool IsManagerInUse() const override { return inUse; }
-};
-
 TEST_F(SiteTest, WalkingSpeedFollowsTheResearchersAndTheManagerReward) {
   struct Case {
     int researchersLevel;
@@ -79,15 +74,12 @@ TEST_F(SiteTest, WalkingSpeedFollowsTheResearchersAndTheManagerReward) {
     float speed;
   };
   const Case cases[] = {{0, false, 5.0f}, {8, false, 6.0f}, {8, true, 12.0f}, {8, false, 6.0f}};
-  ManagerSwitch manager;
   Start();
-  Workers().SetManagerReward(&manager);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.researchersLevel) + (c.manager ? " with manager" : ""));
     while (Fac(1005).Level() < c.researchersLevel) Fac(1005).RewardComplete();  // announces the level
-    manager.inUse = c.manager;
-    // Whichever reward changed, every worker recomputes at once.
-    cw::Send::SendMsg(cw::SendType::ADRewardStateChange, {cw::MsgArg::Int(0), cw::MsgArg::Bool(c.manager)});
+    // The timer announces its change, and every worker recomputes at once.
+    SwitchManagerReward(c.manager);
     const cw::WorkerAgent& w = *Workers().Workers().front();
     EXPECT_FLOAT_EQ(w.MoveSpeed(), c.speed);
     EXPECT_FLOAT_EQ(w.Body().Agent()->speed(), c.speed);
@@ -195,6 +187,7 @@ namespace {
 /// A reward character standing in: it parks itself at a facility as a waiting worker does.
 class ParkedWorker : public cw::WorkerAgent {
  public:
+  static constexpr const char* kTemplate = "worker2";
   using cw::WorkerAgent::WorkerAgent;
   void WaitAt(cw::FacilityData* f, const glm::vec3& where) {
     body_.Place(where, originAngle);
@@ -208,11 +201,9 @@ class ParkedWorker : public cw::WorkerAgent {
 
 TEST_F(SiteTest, OneConstructionEndReleasesEveryWorkerWaitingThere) {
   Start();
-  auto reward = std::make_unique<ParkedWorker>(cw::ObjectPool::Instance().Get(cw::WorkerBody::kPoolGroup, "worker2", false),
-                                               cw::WorkerMgr::showPos, Workers().TakeRewardPriority());
-  ParkedWorker* rewardWorker = reward.get();
+  ParkedWorker* rewardWorker = Workers().MakeRewardWorker<ParkedWorker>();
+  ASSERT_NE(rewardWorker, nullptr);
   rewardWorker->SetData(false);
-  Workers().SetRewardWorker(std::move(reward));
   ASSERT_TRUE(Fac(1002).StartBuild(true));
   cw::WorkerAgent& worker = *Workers().Workers().front();
   // The last delivery leaves the ordinary worker facing the build until its timer ends.

@@ -19,6 +19,7 @@ struct CueRecord {
   CueSettings settings;
   int buffer = -1;  // -1 while decoding, or after its decoding failed
   double lastStart = -1e9;
+  std::int64_t starts = 0;
   VorbisDecoder decoding;  // the sound still being decoded (pending)
   bool pending = false;
 };
@@ -158,6 +159,7 @@ void SyncMusic(State& s, float fade) {
   Voice& v = s.voices[static_cast<std::size_t>(pick)];
   v = Voice{s.music, c.settings.volume, s.clock, Fade{0.0f, 1.0f, 0.0f, fade, Fade::End::Keep}, false};
   s.device->Start(pick, c.buffer, OutputGain(s, v), true, c.name);
+  ++s.cues[static_cast<std::size_t>(s.music)].starts;
   s.musicVoice = pick;
 }
 
@@ -216,7 +218,7 @@ Cue Audio::Load(std::string_view name, std::string_view asset, const CueSettings
     log::Error("audio: more than " + std::to_string(kMaxCues) + " cues; " + std::string(name) + " is not loaded");
     return {};
   }
-  s.cues.push_back(CueRecord{std::string(name), std::string(asset), clamped, -1, -1e9, std::move(decoder), true});
+  s.cues.push_back(CueRecord{std::string(name), std::string(asset), clamped, -1, -1e9, 0, std::move(decoder), true});
   return Cue{static_cast<std::int16_t>(s.cues.size() - 1)};
 }
 
@@ -262,7 +264,25 @@ PlayStatus Audio::Play(Cue cue, float gain) {
   v = Voice{cue.index, c.settings.volume * std::clamp(gain, 0.0f, 1.0f), s.clock, Fade{}, false};
   s.device->Start(voice, c.buffer, OutputGain(s, v), false, c.name);
   c.lastStart = s.clock;
+  ++c.starts;
   return PlayStatus::Played;
+}
+
+std::int64_t Audio::StartCount(Cue cue) {
+  const State& s = S();
+  if (!cue.valid() || cue.index >= static_cast<int>(s.cues.size())) return 0;
+  return s.cues[static_cast<std::size_t>(cue.index)].starts;
+}
+
+int Audio::NewestVoice(Cue cue) {
+  const State& s = S();
+  int newest = -1;
+  for (int i = 0; i < static_cast<int>(s.voices.size()); ++i) {
+    const Voice& v = s.voices[static_cast<std::size_t>(i)];
+    if (v.cue == cue.index && cue.valid() && !v.paused && (newest < 0 || v.startedAt >= s.voices[static_cast<std::size_t>(newest)].startedAt))
+      newest = i;
+  }
+  return newest;
 }
 
 void Audio::PlayMusic(Cue cue, float fadeSeconds) {
@@ -358,7 +378,10 @@ void Audio::Reset() {
   State& s = S();
   for (int i = 0; i < static_cast<int>(s.voices.size()); ++i)
     if (s.voices[static_cast<std::size_t>(i)].cue >= 0) Free(s, i);
-  for (CueRecord& c : s.cues) c.lastStart = -1e9;
+  for (CueRecord& c : s.cues) {
+    c.lastStart = -1e9;
+    c.starts = 0;
+  }
   s.volume = {1.0f, 1.0f};
   s.enabled = {true, true};
   s.silenced = false;

@@ -84,6 +84,12 @@ class Audio {
 
   /// Starts one copy of an effect cue at `gain` (0..1) times its volume.
   static PlayStatus Play(Cue cue, float gain = 1.0f);
+  /// Voices started for `cue` (effect copies and music starts) since the last Reset, whatever the
+  /// device: what a run can report it played.
+  static std::int64_t StartCount(Cue cue);
+  /// The voice sounding the newest copy of `cue`, or -1 when none sounds. With the device's
+  /// VoiceMixedFrom it tells when that copy reached the output.
+  static int NewestVoice(Cue cue);
 
   /// Loops `cue` on the music bus, fading in over `fadeSeconds` (>= 0) and fading out whatever
   /// music played before. The same cue again keeps playing. With the music bus off the cue is

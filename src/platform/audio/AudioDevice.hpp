@@ -8,6 +8,7 @@
 // LoadBuffer returned (>= 0); calls with an unknown voice or buffer do nothing. Gains are linear,
 // 0..1. Main thread only. Nothing here allocates once a device is open and its buffers loaded.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,15 @@
 namespace eng {
 
 /// 16-bit interleaved PCM: `samples.size()` is frames times channels.
+/// A device's own clock, read at one instant.
+struct OutputClock {
+  /// Seconds of sound the device has mixed since it opened (it stands still while nothing runs it).
+  double mixed = 0.0;
+  /// Seconds a sample mixed now still takes to reach the output: the buffer queued ahead of it
+  /// (OpenAL Soft's estimate for its backend; 0 for the null device).
+  double latency = 0.0;
+};
+
 struct PcmView {
   std::span<const std::int16_t> samples;
   int channels = 1;      ///< 1 or 2
@@ -41,6 +51,15 @@ class AudioDevice {
   /// True from Start until the buffer has played out (never for a loop) or Stop; a paused voice
   /// is busy.
   virtual bool Busy(int voice) const = 0;
+  /// The device's clock, or nothing when it cannot tell (the browser's OpenAL).
+  virtual std::optional<OutputClock> Clock() const { return std::nullopt; }
+  /// Where on that clock the sound on `voice` began: the `mixed` time of its first sample. Nothing
+  /// for a free voice, before the device has mixed any of it, or when the device cannot tell; a
+  /// loop's answer holds for its first pass only.
+  virtual std::optional<double> VoiceMixedFrom(int voice) const {
+    (void)voice;
+    return std::nullopt;
+  }
   /// Advances a device that keeps its own time (the null device) by `seconds` of real time; the
   /// OpenAL device mixes on its own thread and ignores it.
   virtual void Advance(float seconds) { (void)seconds; }
@@ -70,6 +89,9 @@ class NullAudioDevice final : public AudioDevice {
   void Stop(int voice) override;
   bool Busy(int voice) const override;
   void Advance(float seconds) override;
+  /// The advanced time, with no latency; a voice is mixed from the moment it starts.
+  std::optional<OutputClock> Clock() const override { return OutputClock{clock_, 0.0}; }
+  std::optional<double> VoiceMixedFrom(int voice) const override;
 
   /// Starts recorded so far, oldest first, and how many there were in all.
   std::span<const Played> played() const { return played_; }
@@ -88,6 +110,7 @@ class NullAudioDevice final : public AudioDevice {
     std::string_view cue;
     int buffer = -1;
     double left = 0.0;  // seconds still to play (a loop never runs out)
+    double startedAt = 0.0;
     float gain = 0.0f;
     bool loop = false;
     bool paused = false;

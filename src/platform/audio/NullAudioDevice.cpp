@@ -18,7 +18,7 @@ int NullAudioDevice::LoadBuffer(const PcmView& pcm) {
 
 void NullAudioDevice::Start(int voice, int buffer, float gain, bool loop, std::string_view cue) {
   if (!Valid(voice) || buffer < 0 || buffer >= static_cast<int>(lengths_.size())) return;
-  voices_[voice] = Voice{cue, buffer, lengths_[static_cast<std::size_t>(buffer)], gain, loop, false};
+  voices_[voice] = Voice{cue, buffer, lengths_[static_cast<std::size_t>(buffer)], clock_, gain, loop, false};
   ++starts_;
   if (played_.size() < kLogCapacity) played_.push_back({cue, gain, loop, clock_});
 }
@@ -36,6 +36,11 @@ void NullAudioDevice::Stop(int voice) {
   if (Valid(voice)) voices_[voice] = Voice{};
 }
 bool NullAudioDevice::Busy(int voice) const { return Valid(voice) && voices_[voice].buffer >= 0; }
+
+std::optional<double> NullAudioDevice::VoiceMixedFrom(int voice) const {
+  if (!Busy(voice)) return std::nullopt;
+  return voices_[voice].startedAt;
+}
 
 void NullAudioDevice::Advance(float seconds) {
   clock_ += seconds;

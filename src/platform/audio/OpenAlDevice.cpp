@@ -2,6 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,8 +17,10 @@
 #include "platform/log/Log.hpp"
 
 #ifdef __EMSCRIPTEN__
-// The page keeps what was played for its tests (WebFeedback.js).
+// The page keeps what was played for its tests, and suspends the sound while it is hidden
+// (WebFeedback.js).
 extern "C" void cw_feedback_cue(const char* name, int length);
+extern "C" void cw_audio_follow_page();
 #endif
 
 namespace eng {
@@ -29,6 +34,13 @@ class OpenAlDevice final : public AudioDevice {
     buffers_.reserve(64);
     const ALCchar* spec = alcGetString(device_, ALC_DEVICE_SPECIFIER);
     name_ = std::string("OpenAL (") + (spec ? spec : "default") + ")";
+#ifndef __EMSCRIPTEN__
+    // OpenAL Soft's clocks; other implementations may lack them, and the clock then stays unknown.
+    if (alcIsExtensionPresent(device_, "ALC_SOFT_device_clock"))
+      getClock_ = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device_, "alcGetInteger64vSOFT"));
+    if (alIsExtensionPresent("AL_SOFT_source_latency"))
+      getSourceClock_ = reinterpret_cast<LPALGETSOURCEDVSOFT>(alGetProcAddress("alGetSourcedvSOFT"));
+#endif
   }
   ~OpenAlDevice() override {
     alSourceStopv(static_cast<ALsizei>(sources_.size()), sources_.data());
@@ -96,6 +108,24 @@ class OpenAlDevice final : public AudioDevice {
     return state == AL_PLAYING || state == AL_PAUSED;
   }
 
+#ifndef __EMSCRIPTEN__
+  std::optional<OutputClock> Clock() const override {
+    if (!getClock_) return std::nullopt;
+    ALCint64SOFT v[2] = {0, 0};  // nanoseconds: the clock and the latency, read together
+    getClock_(device_, ALC_DEVICE_CLOCK_LATENCY_SOFT, 2, v);
+    return OutputClock{static_cast<double>(v[0]) * 1e-9, static_cast<double>(v[1]) * 1e-9};
+  }
+  std::optional<double> VoiceMixedFrom(int voice) const override {
+    if (!getSourceClock_ || !Busy(voice)) return std::nullopt;
+    // The source's position and the device clock it was read at: its first sample went out
+    // that much earlier. Until the mixer has taken some of it, the position is still 0.
+    ALdouble v[2] = {0.0, 0.0};
+    getSourceClock_(sources_[static_cast<std::size_t>(voice)], AL_SEC_OFFSET_CLOCK_SOFT, v);
+    if (v[0] <= 0.0) return std::nullopt;
+    return v[1] - v[0];
+  }
+#endif
+
  private:
   bool Valid(int voice) const { return voice >= 0 && voice < static_cast<int>(sources_.size()); }
   ALCdevice* device_;
@@ -103,6 +133,10 @@ class OpenAlDevice final : public AudioDevice {
   std::vector<ALuint> sources_;
   std::vector<ALuint> buffers_;
   std::string name_;
+#ifndef __EMSCRIPTEN__
+  LPALCGETINTEGER64VSOFT getClock_ = nullptr;
+  LPALGETSOURCEDVSOFT getSourceClock_ = nullptr;
+#endif
 };
 
 }  // namespace
@@ -140,6 +174,9 @@ std::unique_ptr<AudioDevice> OpenAlDefaultDevice(int voices, std::string* why) {
     if (why) *why = "the audio output has too few voices";
     return nullptr;
   }
+#ifdef __EMSCRIPTEN__
+  cw_audio_follow_page();
+#endif
   return std::make_unique<OpenAlDevice>(device, context, std::move(sources));
 }
 

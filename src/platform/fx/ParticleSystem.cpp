@@ -19,7 +19,7 @@ struct ClockList {
   std::vector<ParticleSystem*> playing;
   std::vector<ParticleSystem*> enabled;
 };
-ClockList& Live() {
+ClockList& LiveParticles() {
   static ClockList s;
   const std::uint64_t g = SceneServices::Generation();
   if (s.generation != g) {
@@ -96,7 +96,7 @@ void ParticleSystem::Load(PrefabFields& fields) {
 }
 
 void ParticleSystem::OnEnable() {
-  auto& e = Live().enabled;
+  auto& e = LiveParticles().enabled;
   if (std::find(e.begin(), e.end(), this) == e.end()) e.push_back(this);
   if (playOnAwake) Play(false);
 }
@@ -105,10 +105,10 @@ void ParticleSystem::OnDisable() {
   // An inactive effect neither plays nor keeps particles, so re-activation starts clean.
   playing_ = false;
   particles_.clear();
-  auto& e = Live().enabled;
+  auto& e = LiveParticles().enabled;
   e.erase(std::remove(e.begin(), e.end(), this), e.end());
   if (listed_) {
-    auto& l = Live().playing;
+    auto& l = LiveParticles().playing;
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
     listed_ = false;
   }
@@ -126,7 +126,7 @@ void ParticleSystem::Play(bool withChildren) {
   emitCarry_ = 0.0f;
   rng_ = (static_cast<std::uint64_t>(seed) << 1) | 1u;
   if (!listed_) {
-    Live().playing.push_back(this);
+    LiveParticles().playing.push_back(this);
     listed_ = true;
   }
 }
@@ -163,10 +163,10 @@ void ParticleSystem::AdvanceClock(float dt) {
   if (!loop && clock_ >= duration + lifetime) playing_ = false;
 }
 
-std::span<ParticleSystem* const> ParticleSystem::Enabled() { return Live().enabled; }
+std::span<ParticleSystem* const> ParticleSystem::Enabled() { return LiveParticles().enabled; }
 
 void ParticleSystem::StepClocks() {
-  auto& l = Live().playing;
+  auto& l = LiveParticles().playing;
   const float dt = Time::deltaTime;
   std::size_t w = 0;
   for (std::size_t i = 0; i < l.size(); ++i) {

@@ -71,10 +71,6 @@ constexpr char32_t kBoxCodepoint = 0x25A1;  // WHITE SQUARE, drawn for character
 constexpr unsigned char kOnEdge = 128;
 constexpr float kDistScale = static_cast<float>(kOnEdge) / static_cast<float>(Font::kSdfPadding);
 
-std::uint32_t U32(const unsigned char* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 
 // Font files read so far, by path. Each is read once, at its exact size, however many styles use
 // it (the CJK fallback is 5 MB); the fonts live as long as the process, and so do these.
@@ -175,15 +171,15 @@ bool Font::ValidateData(const unsigned char* data, std::size_t size, std::string
   // the offsets in it; checked here against the real size, in 64 bits so nothing wraps.
   if (!data || size < 12) return fail("empty or truncated (" + std::to_string(size) + " bytes)");
   std::uint64_t start = 0;
-  if (U32(data) == 0x74746366u) {  // "ttcf": a collection, face 0 is used
-    if (size < 16 || U32(data + 8) == 0) return fail("truncated font collection");
-    start = U32(data + 12);
+  if (ReadU32BE(data) == 0x74746366u) {  // "ttcf": a collection, face 0 is used
+    if (size < 16 || ReadU32BE(data + 8) == 0) return fail("truncated font collection");
+    start = ReadU32BE(data + 12);
     if (start + 12 > size) return fail("font collection points past the end of the file");
   }
   const unsigned char* sfnt = data + start;
-  const std::uint32_t tag = U32(sfnt);
+  const std::uint32_t tag = ReadU32BE(sfnt);
   if (tag != 0x00010000u && tag != 0x74727565u /*true*/ && tag != 0x4F54544Fu /*OTTO*/) return fail("not a TrueType or OpenType font");
-  const std::uint16_t numTables = U16(sfnt + 4);
+  const std::uint16_t numTables = ReadU16BE(sfnt + 4);
   if (start + 12 + std::uint64_t{numTables} * 16 > size) return fail("table directory runs past the end of the file");
   struct Table {
     std::uint64_t offset = 0, length = 0;
@@ -192,10 +188,10 @@ bool Font::ValidateData(const unsigned char* data, std::size_t size, std::string
   Table head, hhea, hmtx, maxp, cmap, loca, glyf, cff;
   for (std::uint16_t i = 0; i < numTables; ++i) {
     const unsigned char* e = sfnt + 12 + std::size_t{i} * 16;
-    const std::uint64_t off = U32(e + 8), len = U32(e + 12);
+    const std::uint64_t off = ReadU32BE(e + 8), len = ReadU32BE(e + 12);
     if (off + len > size) return fail("table " + std::string(reinterpret_cast<const char*>(e), 4) + " runs past the end of the file");
     Table t{off, len, true};
-    switch (U32(e)) {
+    switch (ReadU32BE(e)) {
       case 0x68656164u: head = t; break;  // head
       case 0x68686561u: hhea = t; break;  // hhea
       case 0x686D7478u: hmtx = t; break;  // hmtx
@@ -212,27 +208,27 @@ bool Font::ValidateData(const unsigned char* data, std::size_t size, std::string
   if (!maxp.present || maxp.length < 6) return fail("missing or short maxp table");
   if (!cmap.present || cmap.length < 4) return fail("missing or short cmap table");
   if (!hmtx.present) return fail("missing hmtx table");
-  const std::uint64_t numGlyphs = U16(data + maxp.offset + 4);
-  const std::uint64_t numHMetrics = U16(data + hhea.offset + 34);
+  const std::uint64_t numGlyphs = ReadU16BE(data + maxp.offset + 4);
+  const std::uint64_t numHMetrics = ReadU16BE(data + hhea.offset + 34);
   if (numHMetrics == 0 || numHMetrics > numGlyphs || hmtx.length < numHMetrics * 4 + (numGlyphs - numHMetrics) * 2)
     return fail("hmtx table shorter than its glyph count");
   // Character map: every subtable inside the table, with its own length inside too.
-  const std::uint16_t numSub = U16(data + cmap.offset + 2);
+  const std::uint16_t numSub = ReadU16BE(data + cmap.offset + 2);
   if (4 + std::uint64_t{numSub} * 8 > cmap.length) return fail("cmap directory runs past its table");
   for (std::uint16_t i = 0; i < numSub; ++i) {
-    const std::uint64_t sub = U32(data + cmap.offset + 4 + std::size_t{i} * 8 + 4);
+    const std::uint64_t sub = ReadU32BE(data + cmap.offset + 4 + std::size_t{i} * 8 + 4);
     if (sub + 4 > cmap.length) return fail("cmap subtable outside its table");
     const unsigned char* st = data + cmap.offset + sub;
-    const std::uint16_t format = U16(st);
+    const std::uint16_t format = ReadU16BE(st);
     std::uint64_t len = 0;
     if (format == 12 || format == 13) {
       if (sub + 16 > cmap.length) return fail("cmap subtable outside its table");
-      len = U32(st + 4);
-      if (len < 16 + std::uint64_t{U32(st + 12)} * 12) return fail("cmap subtable shorter than its groups");
+      len = ReadU32BE(st + 4);
+      if (len < 16 + std::uint64_t{ReadU32BE(st + 12)} * 12) return fail("cmap subtable shorter than its groups");
     } else if (format == 0 || format == 4 || format == 6) {
-      len = U16(st + 2);
-      if (format == 4 && (len < 14 || len < 16 + std::uint64_t{U16(st + 6)} * 4)) return fail("cmap subtable shorter than its segments");
-      if (format == 6 && (sub + 10 > cmap.length || len < 10 + std::uint64_t{U16(st + 8)} * 2)) return fail("cmap subtable shorter than its entries");
+      len = ReadU16BE(st + 2);
+      if (format == 4 && (len < 14 || len < 16 + std::uint64_t{ReadU16BE(st + 6)} * 4)) return fail("cmap subtable shorter than its segments");
+      if (format == 6 && (sub + 10 > cmap.length || len < 10 + std::uint64_t{ReadU16BE(st + 8)} * 2)) return fail("cmap subtable shorter than its entries");
     } else {
       continue;  // formats stb_truetype does not read
     }
@@ -240,11 +236,11 @@ bool Font::ValidateData(const unsigned char* data, std::size_t size, std::string
   }
   if (cff.present) return true;  // outlines in CFF: stb_truetype bounds its own reads there
   if (!loca.present || !glyf.present) return fail("no glyph outlines (glyf/loca)");
-  const bool longOffsets = U16(data + head.offset + 50) != 0;
+  const bool longOffsets = ReadU16BE(data + head.offset + 50) != 0;
   if (loca.length < (numGlyphs + 1) * (longOffsets ? 4 : 2)) return fail("loca table shorter than its glyph count");
   for (std::uint64_t g = 0; g <= numGlyphs; ++g) {
     const unsigned char* p = data + loca.offset + g * (longOffsets ? 4 : 2);
-    const std::uint64_t at = longOffsets ? U32(p) : std::uint64_t{U16(p)} * 2;
+    const std::uint64_t at = longOffsets ? ReadU32BE(p) : std::uint64_t{ReadU16BE(p)} * 2;
     if (at > glyf.length) return fail("glyph " + std::to_string(g) + " lies outside the glyf table");
   }
   return ValidateGlyphOutlines(data, size, why);

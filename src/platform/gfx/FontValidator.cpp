@@ -6,10 +6,6 @@
 namespace eng {
 namespace {
 
-std::uint32_t U32(const unsigned char* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 
 struct Table {
   std::uint64_t offset = 0, length = 0;
@@ -57,7 +53,7 @@ class OutlineCheck {
     if (end - at < 10) return Fail(why, g, "is shorter than its header");
     const unsigned char* p = glyf_ + at;
     const std::uint64_t len = end - at;
-    const auto contours = static_cast<std::int16_t>(U16(p));
+    const auto contours = static_cast<std::int16_t>(ReadU16BE(p));
     points_[g] = kVisiting;
     const std::uint64_t n = contours >= 0 ? SimplePoints(g, p, len, contours, why) : CompositePoints(g, p, len, depth, why);
     points_[g] = n;
@@ -71,13 +67,13 @@ class OutlineCheck {
     // Contour ends must rise, or stb_truetype starts more contours than it made room for.
     std::uint64_t previous = 0;
     for (int c = 0; c < contours; ++c) {
-      const std::uint64_t e = U16(p + 10 + c * 2);
+      const std::uint64_t e = ReadU16BE(p + 10 + c * 2);
       if (c > 0 && e <= previous) return Fail(why, g, "has contour ends that do not rise");
       previous = e;
     }
     const std::uint64_t n = previous + 1;
-    const bool lastIsSinglePoint = contours == 1 ? n == 1 : previous - U16(p + 10 + (contours - 2) * 2) == 1;
-    pos += 2 + U16(p + pos);  // instructions
+    const bool lastIsSinglePoint = contours == 1 ? n == 1 : previous - ReadU16BE(p + 10 + (contours - 2) * 2) == 1;
+    pos += 2 + ReadU16BE(p + pos);  // instructions
     std::uint64_t coordBytes = 0;
     std::uint8_t flags = 0;
     for (std::uint64_t i = 0; i < n;) {
@@ -108,8 +104,8 @@ class OutlineCheck {
     heights_[g] = 1;
     for (bool more = true; more;) {
       if (pos + 4 > len) return Fail(why, g, "has a part past its data");
-      const std::uint16_t flags = U16(p + pos);
-      const std::size_t part = U16(p + pos + 2);
+      const std::uint16_t flags = ReadU16BE(p + pos);
+      const std::size_t part = ReadU16BE(p + pos + 2);
       pos += 4;
       if (!(flags & 2)) return Fail(why, g, "places a part by matching points (not supported)");
       pos += (flags & 1) ? 4 : 2;
@@ -141,15 +137,15 @@ bool ValidateGlyphOutlines(const unsigned char* data, std::size_t size, std::str
   if (!why) why = &ignored;
   if (!data || size < 12) return true;  // the directory check refuses these
   std::uint64_t start = 0;
-  if (U32(data) == 0x74746366u) start = U32(data + 12);  // "ttcf": face 0
+  if (ReadU32BE(data) == 0x74746366u) start = ReadU32BE(data + 12);  // "ttcf": face 0
   const unsigned char* sfnt = data + start;
-  const std::uint16_t numTables = U16(sfnt + 4);
+  const std::uint16_t numTables = ReadU16BE(sfnt + 4);
   Table head, maxp, loca, glyf;
   bool cff = false;
   for (std::uint16_t i = 0; i < numTables; ++i) {
     const unsigned char* e = sfnt + 12 + std::size_t{i} * 16;
-    const Table t{U32(e + 8), U32(e + 12), true};
-    switch (U32(e)) {
+    const Table t{ReadU32BE(e + 8), ReadU32BE(e + 12), true};
+    switch (ReadU32BE(e)) {
       case 0x68656164u: head = t; break;  // head
       case 0x6D617870u: maxp = t; break;  // maxp
       case 0x6C6F6361u: loca = t; break;  // loca
@@ -159,8 +155,8 @@ bool ValidateGlyphOutlines(const unsigned char* data, std::size_t size, std::str
     }
   }
   if (cff || !head.present || !maxp.present || !loca.present || !glyf.present) return true;
-  const std::uint64_t numGlyphs = U16(data + maxp.offset + 4);
-  const bool longOffsets = U16(data + head.offset + 50) != 0;
+  const std::uint64_t numGlyphs = ReadU16BE(data + maxp.offset + 4);
+  const bool longOffsets = ReadU16BE(data + head.offset + 50) != 0;
   if (loca.length < (numGlyphs + 1) * (longOffsets ? 4 : 2)) {
     *why = "loca table shorter than its glyph count";
     return false;
@@ -168,7 +164,7 @@ bool ValidateGlyphOutlines(const unsigned char* data, std::size_t size, std::str
   std::vector<std::uint64_t> starts(numGlyphs + 1);
   for (std::uint64_t g = 0; g <= numGlyphs; ++g) {
     const unsigned char* p = data + loca.offset + g * (longOffsets ? 4 : 2);
-    starts[g] = longOffsets ? U32(p) : std::uint64_t{U16(p)} * 2;
+    starts[g] = longOffsets ? ReadU32BE(p) : std::uint64_t{ReadU16BE(p)} * 2;
   }
   return OutlineCheck(data + glyf.offset, glyf.length, std::move(starts)).Run(why);
 }

@@ -3,9 +3,16 @@
 // composite glyph's parts without a depth limit and without bounds, so a glyph made of itself
 // recurses until the stack is gone, and a part placed by matching points trips its assertion.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace eng {
+
+/// Font files store their numbers big-endian; `p` must have 4 (2) readable bytes.
+inline std::uint32_t ReadU32BE(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+inline std::uint16_t ReadU16BE(const unsigned char* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 
 struct GlyphOutlineLimits {
   /// Composite glyphs nested at most this deep (real fonts use 1 to 3 levels). [Limit: >= 1]

@@ -15,7 +15,7 @@ struct ColliderList {
   std::uint64_t generation = 0;
   std::vector<BoxCollider*> list;  // enabled colliders, in the order they were enabled
 };
-ColliderList& Live() {
+ColliderList& LiveColliders() {
   static ColliderList s;
   const std::uint64_t g = SceneServices::Generation();
   if (s.generation != g) {
@@ -32,14 +32,14 @@ void BoxCollider::Load(PrefabFields& fields) {
 }
 
 void BoxCollider::OnEnable() {
-  Live().list.push_back(this);
+  LiveColliders().list.push_back(this);
   listed_ = true;
   SceneTaps::Install();
 }
 
 void BoxCollider::OnDisable() {
   if (!listed_) return;
-  auto& l = Live().list;
+  auto& l = LiveColliders().list;
   l.erase(std::remove(l.begin(), l.end(), this), l.end());
   listed_ = false;
 }
@@ -70,7 +70,7 @@ float BoxCollider::Intersect(const Ray& ray) const {
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
   bool found = false;
-  for (BoxCollider* c : Live().list) {
+  for (BoxCollider* c : LiveColliders().list) {
     if (!c->IsActiveAndEnabled()) continue;
     const float t = c->Intersect(ray);
     if (t < 0.0f || t > maxDistance) continue;

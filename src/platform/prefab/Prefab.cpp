@@ -35,6 +35,16 @@ const json* PrefabFields::Raw(std::string_view key) {
   return it == object_.end() ? nullptr : &*it;
 }
 
+std::optional<PrefabFields> PrefabFields::Object(std::string_view key) {
+  const json* v = Raw(key);
+  if (!v) return std::nullopt;
+  if (!v->is_object()) {
+    Report("\"" + std::string(key) + "\" must be an object");
+    return std::nullopt;
+  }
+  return PrefabFields(*v, report_, file_, nodePath_, owner_ + "." + std::string(key));
+}
+
 void PrefabFields::Report(const std::string& message) {
   report_.Add(file_, nodePath_, owner_.empty() ? message : owner_ + ": " + message);
 }

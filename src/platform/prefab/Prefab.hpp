@@ -62,6 +62,10 @@ class PrefabFields {
   glm::vec4 GetColor(std::string_view key, const glm::vec4& fallback);
   std::vector<float> GetFloats(std::string_view key);
   std::vector<std::string> GetStrings(std::string_view key);
+  /// The fields of the object under `key` (marked read; its problems are reported as the
+  /// owner's "key"), or none when absent or not an object (reported). The caller reads it and
+  /// calls ReportUnread on it.
+  std::optional<PrefabFields> Object(std::string_view key);
 
   /// Reports a problem at this object's place.
   void Report(const std::string& message);

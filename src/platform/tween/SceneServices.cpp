@@ -10,20 +10,20 @@
 
 namespace eng {
 namespace {
-struct State {
+struct ServicesState {
   // Lives inside the scene's phase callbacks: it expires exactly when that scene is destroyed.
   std::weak_ptr<int> anchor;
   Scene* scene = nullptr;
   std::uint64_t generation = 0;
 };
-State& S() {
-  static State s;
+ServicesState& Services() {
+  static ServicesState s;
   return s;
 }
 }  // namespace
 
 void SceneServices::Ensure() {
-  State& s = S();
+  ServicesState& s = Services();
   Scene& scene = Scene::Current();
   if (s.scene == &scene && !s.anchor.expired()) return;
   auto anchor = std::make_shared<int>(0);
@@ -40,7 +40,7 @@ void SceneServices::Ensure() {
 
 std::uint64_t SceneServices::Generation() {
   Ensure();
-  return S().generation;
+  return Services().generation;
 }
 
 }  // namespace eng

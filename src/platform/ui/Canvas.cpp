@@ -36,9 +36,12 @@ Canvas::~Canvas() {
 
 const std::vector<Canvas*>& Canvas::All() { return Registry(); }
 
+bool Canvas::Landscape() { return Screen::width > Screen::height; }
+
 float Canvas::ScreenScale() {
-  const float sx = static_cast<float>(Screen::width) / kReferenceResolution.x;
-  const float sy = static_cast<float>(Screen::height) / kReferenceResolution.y;
+  const glm::vec2 reference = Landscape() ? kLandscapeReference : kReferenceResolution;
+  const float sx = static_cast<float>(Screen::width) / reference.x;
+  const float sy = static_cast<float>(Screen::height) / reference.y;
   return std::max(1e-4f, std::min(sx, sy));
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // A canvas: the root of an interface tree. Screen-space canvases cover the window, laid out
 // against a reference resolution and scaled to fit; world-space canvases float in the scene
-// (the overlays above build sites) and face the camera.
+// (the overlays above build sites) and face the camera. The reference turns with the screen: a
+// screen wider than tall lays out against 1920 x 1080 and uses the landscape placements of its
+// templates (RectTransform, LayoutGroup), so the short side always spans 1080 reference pixels
+// and a phone turned sideways draws its text at the portrait size.
 #include <glm/glm.hpp>
 
 #include <vector>
@@ -24,18 +27,28 @@ class Canvas : public UiComponentOf<Canvas> {
 
   /// Interface layout size the game is designed for, in reference pixels (portrait phone).
   static constexpr glm::vec2 kReferenceResolution{1080.0f, 1920.0f};
+  /// The same turned sideways: the layout size of landscape screens.
+  static constexpr glm::vec2 kLandscapeReference{kReferenceResolution.y, kReferenceResolution.x};
 
   bool worldSpace = false;
   /// Screen canvases: the layer, then `sortingOrder` (higher on top) decide the drawing order.
+  /// World canvases are drawn before every screen canvas, by `sortingOrder` (higher on top,
+  /// clamped to ±kWorldOrderLimit), then from far to near.
   UiLayer layer = UiLayer::Normal;
   int sortingOrder = 0;
+  static constexpr int kWorldOrderLimit = 99;
   /// World canvases: turn to face the camera (keeps overlays readable from any viewing angle).
   bool faceCamera = true;
   /// World canvases: world units per canvas unit (0.01 = 100 canvas units per metre).
   float worldScale = 0.01f;
 
+  /// Whether screen canvases lay out for landscape: the screen (Screen::width x height) is wider
+  /// than tall. A square screen is portrait.
+  static bool Landscape();
   /// Reference pixels to physical pixels for screen canvases: the largest factor that keeps the
-  /// whole reference resolution on the screen.
+  /// whole reference resolution of the screen's orientation on the screen. A screen canvas is
+  /// then (width, height) / ScreenScale() reference pixels: at least 1080 x 1920 in portrait,
+  /// 1920 x 1080 in landscape, longer on the axis where the screen is relatively longer.
   static float ScreenScale();
   /// Every canvas that exists (templates included), in creation order.
   static const std::vector<Canvas*>& All();

@@ -8,29 +8,75 @@
 
 namespace eng {
 
-void LayoutGroup::Load(PrefabFields& fields) {
-  const std::string dir = fields.GetString("direction", vertical ? "vertical" : "horizontal");
+void LayoutGroup::Read(PrefabFields& fields, Arrangement& a) {
+  const std::string dir = fields.GetString("direction", a.vertical ? "vertical" : "horizontal");
   if (dir == "vertical")
-    vertical = true;
+    a.vertical = true;
   else if (dir == "horizontal")
-    vertical = false;
+    a.vertical = false;
   else
     fields.Report("direction must be vertical or horizontal");
-  spacing = fields.GetFloat("spacing", spacing);
+  a.spacing = fields.GetFloat("spacing", a.spacing);
   if (const auto* raw = fields.Raw("padding"); raw && raw->is_number()) {
-    padding = glm::vec4(raw->get<float>());
+    a.padding = glm::vec4(raw->get<float>());
   } else if (raw) {
     const auto p = fields.GetFloats("padding");
     if (p.size() == 4)
-      padding = {p[0], p[1], p[2], p[3]};
+      a.padding = {p[0], p[1], p[2], p[3]};
     else if (p.size() == 1)
-      padding = glm::vec4(p[0]);
+      a.padding = glm::vec4(p[0]);
     else if (!p.empty())
       fields.Report("padding must be [left, bottom, right, top] or one number");
   }
-  crossAlign = std::clamp(fields.GetFloat("crossAlign", crossAlign), 0.0f, 1.0f);
-  mainAlign = std::clamp(fields.GetFloat("mainAlign", mainAlign), 0.0f, 1.0f);
+  a.crossAlign = std::clamp(fields.GetFloat("crossAlign", a.crossAlign), 0.0f, 1.0f);
+  a.mainAlign = std::clamp(fields.GetFloat("mainAlign", a.mainAlign), 0.0f, 1.0f);
+  const int columns = fields.GetInt("columns", a.columns);
+  if (columns < 1 || columns > 8) fields.Report("columns must be 1 to 8");
+  a.columns = std::clamp(columns, 1, 8);
+  if (!a.vertical && a.columns != 1) {
+    fields.Report("columns need a vertical direction");
+    a.columns = 1;
+  }
+}
+
+void LayoutGroup::Load(PrefabFields& fields) {
+  Arrangement a = Current();
+  Read(fields, a);
+  Use(a);
   fitContent = fields.GetBool("fitContent", fitContent);
+  if (!fields.Has("landscape")) return;
+  std::optional<PrefabFields> sub = fields.Object("landscape");
+  if (!sub) return;
+  Read(*sub, a);  // starts from the portrait arrangement
+  sub->ReportUnread();
+  SetLandscapeArrangement(a);
+}
+
+void LayoutGroup::Use(const Arrangement& a) {
+  vertical = a.vertical;
+  spacing = a.spacing;
+  padding = a.padding;
+  crossAlign = a.crossAlign;
+  mainAlign = a.mainAlign;
+  columns = a.columns;
+}
+
+void LayoutGroup::SetLandscapeArrangement(const Arrangement& arrangement) {
+  if (landscapeNow_) {
+    if (!other_) other_ = Current();
+    Use(arrangement);
+  } else {
+    other_ = arrangement;
+  }
+}
+
+void LayoutGroup::Orient(bool landscape) {
+  if (landscape == landscapeNow_) return;
+  landscapeNow_ = landscape;
+  if (!other_) return;
+  const Arrangement shown = Current();
+  Use(*other_);
+  *other_ = shown;
 }
 
 void ScrollRect::Load(PrefabFields& fields) {

@@ -15,6 +15,50 @@ void RectTransform::Load(PrefabFields& fields) {
     fields.Report("anchorMin must not exceed anchorMax");
     anchorMax = glm::max(anchorMin, anchorMax);
   }
+  if (!fields.Has("landscape")) return;
+  std::optional<PrefabFields> sub = fields.Object("landscape");
+  if (!sub) return;
+  // Whatever the landscape object leaves out is as in portrait.
+  Placement p{anchorMin, anchorMax, pivot, sizeDelta, glm::vec2(0.0f)};
+  p.anchorMin = sub->GetVec2("anchorMin", p.anchorMin);
+  p.anchorMax = sub->GetVec2("anchorMax", p.anchorMax);
+  if (sub->Has("anchor")) p.anchorMin = p.anchorMax = sub->GetVec2("anchor", p.anchorMin);
+  p.pivot = sub->GetVec2("pivot", p.pivot);
+  p.sizeDelta = sub->GetVec2("size", p.sizeDelta);
+  p.offset = sub->GetVec2("offset", p.offset);
+  if (glm::any(glm::greaterThan(p.anchorMin, p.anchorMax))) {
+    sub->Report("anchorMin must not exceed anchorMax");
+    p.anchorMax = glm::max(p.anchorMin, p.anchorMax);
+  }
+  sub->ReportUnread();
+  SetLandscapePlacement(p);
+}
+
+void RectTransform::SetLandscapePlacement(const Placement& placement) {
+  if (landscapeNow_) {
+    // In use now: the fields take it; the portrait placement they held waits (unless it already does).
+    if (!other_) other_ = Placement{anchorMin, anchorMax, pivot, sizeDelta, glm::vec2(0.0f)};
+    anchorMin = placement.anchorMin;
+    anchorMax = placement.anchorMax;
+    pivot = placement.pivot;
+    sizeDelta = placement.sizeDelta;
+    offset_ = placement.offset;
+  } else {
+    other_ = placement;
+  }
+}
+
+void RectTransform::Orient(bool landscape) {
+  if (landscape == landscapeNow_) return;
+  landscapeNow_ = landscape;
+  if (!other_) return;
+  const Placement shown{anchorMin, anchorMax, pivot, sizeDelta, offset_};
+  anchorMin = other_->anchorMin;
+  anchorMax = other_->anchorMax;
+  pivot = other_->pivot;
+  sizeDelta = other_->sizeDelta;
+  offset_ = other_->offset;
+  *other_ = shown;
 }
 
 glm::vec2 RectTransform::anchoredPosition() const { return glm::vec2(GetNode().localPosition()); }

@@ -3,9 +3,11 @@
 // node's own local position (x, y) is the pivot's offset from the anchor reference point, and its
 // local scale and Z rotation apply about the pivot, so position, scale and rotation tweens of
 // nodes move interface elements too. Units are canvas units (reference pixels for screen canvases).
+// A rectangle may carry a second placement for landscape screens (Canvas::Landscape()).
 #include <glm/glm.hpp>
 
 #include <array>
+#include <optional>
 
 #include "platform/ui/UiComponent.hpp"
 
@@ -30,6 +32,32 @@ class RectTransform : public UiComponentOf<RectTransform> {
   void SetAnchoredPosition(const glm::vec2& p);
   /// Sets anchors to one point (both to `anchor`).
   void SetAnchor(const glm::vec2& anchor) { anchorMin = anchorMax = anchor; }
+
+  // --- landscape placement ---------------------------------------------------------------------
+  // The template's "landscape" object: anchors, pivot, size and an offset for screens wider than
+  // tall. The interface pass swaps it with the fields above when the screen turns, so the fields
+  // always hold the placement in use and code reads them as it always did; what code writes to
+  // them holds until the screen turns. The node's local position stays the node's own (tweens
+  // and animations keep moving it); the placement in use adds its offset to it. Children that a
+  // layout group arranges take their place from the group: give them no offset.
+  struct Placement {
+    glm::vec2 anchorMin{0.5f};
+    glm::vec2 anchorMax{0.5f};
+    glm::vec2 pivot{0.5f};
+    glm::vec2 sizeDelta{100.0f, 100.0f};
+    /// Canvas units added to the node's local position while this placement is in use.
+    glm::vec2 offset{0.0f};
+  };
+  /// Gives the rectangle a landscape placement (replacing any); in portrait it waits unused.
+  void SetLandscapePlacement(const Placement& placement);
+  bool hasLandscapePlacement() const { return other_.has_value(); }
+  /// Brings the fields to the placement of the orientation (a rectangle without a landscape
+  /// placement keeps its own in both). Called by the interface pass before it reads them.
+  void Orient(bool landscape);
+  /// True while the landscape placement is in use.
+  bool landscape() const { return landscapeNow_; }
+  /// The offset of the placement in use (zero in portrait).
+  const glm::vec2& offset() const { return offset_; }
 
   // --- results of the last interface pass -----------------------------------------------------
   /// Size of the rectangle in canvas units.
@@ -60,6 +88,10 @@ class RectTransform : public UiComponentOf<RectTransform> {
   }
 
  private:
+  /// The placement not in use: the landscape one in portrait, the portrait one in landscape.
+  std::optional<Placement> other_;
+  bool landscapeNow_ = false;
+  glm::vec2 offset_{0.0f};
   glm::vec2 size_{0.0f};
   std::array<glm::vec2, 4> corners_{};
   bool laidOut_ = false;

@@ -28,7 +28,7 @@ struct Hash {
 };
 using Table = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
 
-struct State {
+struct StringTables {
   std::map<std::string, Table, std::less<>> tables;
   std::string language{Strings::kSource};
   const Table* current = nullptr;
@@ -39,13 +39,13 @@ struct State {
   std::set<std::string, std::less<>> selfKeys;  // keys without text anywhere: shown as written
 };
 
-State& S() {
-  static State s;
+StringTables& Tables() {
+  static StringTables s;
   return s;
 }
 
 void Relink() {
-  State& s = S();
+  StringTables& s = Tables();
   auto cur = s.tables.find(s.language);
   if (cur == s.tables.end()) {
     s.language = std::string(Strings::kSource);
@@ -66,21 +66,21 @@ bool IsLanguageName(std::string_view name) {
 }
 
 void NoteMiss(std::string_view key) {
-  State& s = S();
+  StringTables& s = Tables();
   std::string id = s.language + "\n" + std::string(key);
   if (s.missed.size() < 1024 && s.missed.insert(id).second)
     log::Warning("strings: no text for \"" + std::string(key) + "\" in " + s.language);
 }
 
 const Entry* FindIn(std::string_view language, std::string_view key) {
-  const auto t = S().tables.find(language);
-  if (t == S().tables.end()) return nullptr;
+  const auto t = Tables().tables.find(language);
+  if (t == Tables().tables.end()) return nullptr;
   const auto it = t->second.find(key);
   return it == t->second.end() ? nullptr : &it->second;
 }
 
 const Entry* Lookup(std::string_view key) {
-  State& s = S();
+  StringTables& s = Tables();
   // Fixtures and tools that only set the asset root still read the shipped texts.
   if (s.rootLoaded != AssetRoot::Generation()) Strings::Load();
   if (s.current) {
@@ -177,7 +177,7 @@ bool Strings::LoadTable(std::string_view language, std::string_view json, std::s
     }
     table.emplace(key, std::move(e));
   }
-  State& s = S();
+  StringTables& s = Tables();
   s.tables.insert_or_assign(std::string(language), std::move(table));
   s.missed.clear();
   Relink();
@@ -185,7 +185,7 @@ bool Strings::LoadTable(std::string_view language, std::string_view json, std::s
 }
 
 std::size_t Strings::Load() {
-  State& s = S();
+  StringTables& s = Tables();
   s.rootLoaded = AssetRoot::Generation();
   // Each table's load relinks the language; the one in use must survive the tables before it.
   const std::string wanted = s.language;
@@ -215,7 +215,7 @@ std::size_t Strings::Load() {
 }
 
 void Strings::Clear() {
-  State& s = S();
+  StringTables& s = Tables();
   s.rootLoaded = AssetRoot::Generation();  // the caller's tables from now on
   s.tables.clear();
   s.missed.clear();
@@ -223,20 +223,20 @@ void Strings::Clear() {
 }
 
 std::vector<std::string> Strings::Available() {
-  if (S().rootLoaded != AssetRoot::Generation()) Load();
+  if (Tables().rootLoaded != AssetRoot::Generation()) Load();
   std::vector<std::string> out;
-  for (const auto& [name, table] : S().tables) out.push_back(name);
+  for (const auto& [name, table] : Tables().tables) out.push_back(name);
   std::stable_partition(out.begin(), out.end(), [](const std::string& n) { return n == kSource; });
   return out;
 }
 
 bool Strings::IsAvailable(std::string_view language) {
-  if (S().rootLoaded != AssetRoot::Generation()) Load();
-  return S().tables.count(language) > 0;
+  if (Tables().rootLoaded != AssetRoot::Generation()) Load();
+  return Tables().tables.count(language) > 0;
 }
 
 bool Strings::SetLanguage(std::string_view language) {
-  State& s = S();
+  StringTables& s = Tables();
   if (!IsAvailable(language)) return false;
   if (s.language == language) return true;
   s.language.assign(language);
@@ -244,8 +244,8 @@ bool Strings::SetLanguage(std::string_view language) {
   return true;
 }
 
-const std::string& Strings::Language() { return S().language; }
-std::uint32_t Strings::Generation() { return S().generation; }
+const std::string& Strings::Language() { return Tables().language; }
+std::uint32_t Strings::Generation() { return Tables().generation; }
 
 std::string Strings::FromLocale(std::string_view locale) {
   // "zh_CN.UTF-8@x" -> "zh_CN"; "C" and "POSIX" say nothing about a language.
@@ -263,23 +263,23 @@ std::string Strings::FromLocale(std::string_view locale) {
 }
 
 const std::string* Strings::Find(std::string_view language, std::string_view key) {
-  const auto t = S().tables.find(language);
-  if (t == S().tables.end()) return nullptr;
+  const auto t = Tables().tables.find(language);
+  if (t == Tables().tables.end()) return nullptr;
   const auto it = t->second.find(key);
   return it == t->second.end() ? nullptr : &it->second.other;
 }
 
 std::vector<std::string> Strings::Keys(std::string_view language) {
   std::vector<std::string> out;
-  if (const auto t = S().tables.find(language); t != S().tables.end())
+  if (const auto t = Tables().tables.find(language); t != Tables().tables.end())
     for (const auto& [key, e] : t->second) out.push_back(key);
   std::sort(out.begin(), out.end());
   return out;
 }
 
 bool Strings::IsPlural(std::string_view language, std::string_view key) {
-  const auto t = S().tables.find(language);
-  if (t == S().tables.end()) return false;
+  const auto t = Tables().tables.find(language);
+  if (t == Tables().tables.end()) return false;
   const auto it = t->second.find(key);
   return it != t->second.end() && it->second.plural;
 }
@@ -287,7 +287,7 @@ bool Strings::IsPlural(std::string_view language, std::string_view key) {
 const std::string& tr(std::string_view key) {
   if (const Entry* e = Lookup(key)) return e->other;
   // The key stands for itself, kept (node-stable) so the reference lives on.
-  auto& keys = S().selfKeys;
+  auto& keys = Tables().selfKeys;
   auto it = keys.find(key);
   if (it == keys.end()) it = keys.emplace(key).first;
   return *it;
@@ -299,11 +299,11 @@ void TrInto(std::string& out, std::string_view key, std::initializer_list<TrArg>
     Fill(out, key, args);
     return;
   }
-  Fill(out, Pick(*e, args, S().language), args);
+  Fill(out, Pick(*e, args, Tables().language), args);
 }
 
 std::string Strings::Format(std::string_view language, std::string_view key, std::initializer_list<TrArg> args) {
-  if (S().rootLoaded != AssetRoot::Generation()) Load();
+  if (Tables().rootLoaded != AssetRoot::Generation()) Load();
   std::string out;
   const Entry* e = FindIn(language, key);
   if (!e) e = FindIn(kSource, key), language = kSource;

@@ -84,6 +84,8 @@ struct State {
   std::uint64_t pass = 0;
   std::size_t elements = 0;
   bool geometry = false;
+  bool landscape = false;  // this pass lays out for a landscape screen (Canvas::Landscape)
+  bool turned = false;     // ... and the pass before laid out for the other orientation
   Consumer consumer;
   // Scratch for one node's components.
   glm::mat4 viewProj{1.0f};
@@ -317,51 +319,68 @@ NodeParts Classify(const Node& n) {
   return p;
 }
 
-// Length of the active children along the group's axis, spacing included, padding excluded.
-float ChildrenExtent(const Node& n, const LayoutGroup& lg) {
-  float total = 0.0f;
-  int count = 0;
-  for (std::size_t i = 0; i < n.childCount(); ++i) {
-    const Node* ch = n.GetChild(i);
-    const auto* rt = ch->activeSelf() ? ch->GetComponent<RectTransform>() : nullptr;
-    if (!rt) continue;
-    total += lg.vertical ? rt->sizeDelta.y : rt->sizeDelta.x;
-    ++count;
-  }
-  if (count > 1) total += lg.spacing * static_cast<float>(count - 1);
-  return total;
-}
-
-void ArrangeChildren(Node& n, const LayoutGroup& lg, const Frame& f) {
-  const glm::vec4 pad = lg.padding;
-  const float inner = lg.vertical ? f.rsize.x - pad.x - pad.z : f.rsize.y - pad.y - pad.w;
-  const float total = ChildrenExtent(n, lg);
-  const float avail = lg.vertical ? f.rsize.y - pad.y - pad.w : f.rsize.x - pad.x - pad.z;
-  float cursor = std::max(0.0f, avail - total) * lg.mainAlign;
+// The active children a group arranges, oriented to the screen before their sizes are read.
+template <class F>
+void ForEachArranged(Node& n, bool landscape, F&& f) {
+  int index = 0;
   for (std::size_t i = 0; i < n.childCount(); ++i) {
     Node* ch = n.GetChild(i);
     auto* rt = ch->activeSelf() ? ch->GetComponent<RectTransform>() : nullptr;
     if (!rt) continue;
+    rt->Orient(landscape);
+    f(*ch, *rt, index++);
+  }
+}
+
+// Length of the active children along the group's axis, spacing included, padding excluded. A
+// grid's lines are as tall as their tallest child.
+float ChildrenExtent(Node& n, const LayoutGroup& lg, bool landscape) {
+  float total = 0.0f, line = 0.0f;
+  int count = 0;
+  const int columns = lg.vertical ? lg.columns : 1;
+  ForEachArranged(n, landscape, [&](Node&, RectTransform& rt, int index) {
+    line = std::max(line, lg.vertical ? rt.sizeDelta.y : rt.sizeDelta.x);
+    if ((index + 1) % columns == 0) total += line, line = 0.0f;
+    count = index + 1;
+  });
+  total += line;
+  const int lines = (count + columns - 1) / columns;
+  if (lines > 1) total += lg.spacing * static_cast<float>(lines - 1);
+  return total;
+}
+
+void ArrangeChildren(Node& n, const LayoutGroup& lg, const Frame& f, bool landscape) {
+  const glm::vec4 pad = lg.padding;
+  const int columns = lg.vertical ? lg.columns : 1;
+  const float inner = lg.vertical ? f.rsize.x - pad.x - pad.z : f.rsize.y - pad.y - pad.w;
+  const float column = (inner - lg.spacing * static_cast<float>(columns - 1)) / static_cast<float>(columns);
+  const float total = ChildrenExtent(n, lg, landscape);
+  const float avail = lg.vertical ? f.rsize.y - pad.y - pad.w : f.rsize.x - pad.x - pad.z;
+  float cursor = std::max(0.0f, avail - total) * lg.mainAlign;
+  float line = 0.0f;  // the tallest child of the grid line being filled
+  ForEachArranged(n, landscape, [&](Node& ch, RectTransform& rt, int index) {
     // Children hang from the top-left corner of the group's rectangle.
-    rt->anchorMin = rt->anchorMax = glm::vec2(0.0f, 1.0f);
-    const glm::vec2 sz = rt->sizeDelta;
+    rt.anchorMin = rt.anchorMax = glm::vec2(0.0f, 1.0f);
+    const glm::vec2 sz = rt.sizeDelta;
     glm::vec2 topLeft;
     if (lg.vertical) {
-      topLeft = {pad.x + (inner - sz.x) * lg.crossAlign, -(pad.w + cursor)};
-      cursor += sz.y + lg.spacing;
+      const int col = index % columns;
+      topLeft = {pad.x + static_cast<float>(col) * (column + lg.spacing) + (column - sz.x) * lg.crossAlign, -(pad.w + cursor)};
+      line = std::max(line, sz.y);
+      if (col == columns - 1) cursor += line + lg.spacing, line = 0.0f;
     } else {
       topLeft = {pad.x + cursor, -(pad.w + (inner - sz.y) * lg.crossAlign)};
       cursor += sz.x + lg.spacing;
     }
-    const glm::vec2 pos = topLeft + glm::vec2(rt->pivot.x * sz.x, -(1.0f - rt->pivot.y) * sz.y);
-    const glm::vec3 lp = ch->localPosition();
-    if (lp.x != pos.x || lp.y != pos.y) ch->SetLocalPosition({pos.x, pos.y, lp.z});
-  }
+    const glm::vec2 pos = topLeft + glm::vec2(rt.pivot.x * sz.x, -(1.0f - rt.pivot.y) * sz.y);
+    const glm::vec3 lp = ch.localPosition();
+    if (lp.x != pos.x || lp.y != pos.y) ch.SetLocalPosition({pos.x, pos.y, lp.z});
+  });
 }
 
-void FitContent(Node& n, const LayoutGroup& lg, RectTransform& own) {
+void FitContent(Node& n, const LayoutGroup& lg, RectTransform& own, bool landscape) {
   const float padding = lg.vertical ? lg.padding.y + lg.padding.w : lg.padding.x + lg.padding.z;
-  (lg.vertical ? own.sizeDelta.y : own.sizeDelta.x) = padding + ChildrenExtent(n, lg);
+  (lg.vertical ? own.sizeDelta.y : own.sizeDelta.x) = padding + ChildrenExtent(n, lg, landscape);
 }
 
 void Visit(Node& n, const Frame& parent, const CanvasPass& cp, bool isRoot);
@@ -432,8 +451,11 @@ void Visit(Node& n, const Frame& parent, const CanvasPass& cp, bool isRoot) {
   if (!n.activeSelf()) return;
   NodeParts parts = Classify(n);
   Frame f = parent;
+  const bool landscape = S().landscape;
+  if (parts.rect) parts.rect->Orient(landscape);
+  if (parts.layout) parts.layout->Orient(landscape);
   if (!isRoot) {
-    if (parts.layout && parts.layout->fitContent && parts.rect) FitContent(n, *parts.layout, *parts.rect);
+    if (parts.layout && parts.layout->fitContent && parts.rect) FitContent(n, *parts.layout, *parts.rect, landscape);
     const glm::vec3 lp = n.localPosition();
     const glm::vec3 sc = n.localScale();
     const float rz = glm::radians(n.localEulerAngles().z);
@@ -443,7 +465,7 @@ void Visit(Node& n, const Frame& parent, const CanvasPass& cp, bool isRoot) {
       const glm::vec2 amax = parent.rmin + rt.anchorMax * parent.rsize;
       const glm::vec2 size = glm::max(glm::vec2(0.0f), rt.sizeDelta + (rt.anchorMax - rt.anchorMin) * parent.rsize);
       const glm::vec2 ref = glm::mix(amin, amax, rt.pivot);
-      f.m = parent.m * Translate(ref + glm::vec2(lp)) * RotateScale(rz, glm::vec2(sc));
+      f.m = parent.m * Translate(ref + glm::vec2(lp) + rt.offset()) * RotateScale(rz, glm::vec2(sc));
       f.rmin = -rt.pivot * size;
       f.rsize = size;
     } else {
@@ -451,12 +473,14 @@ void Visit(Node& n, const Frame& parent, const CanvasPass& cp, bool isRoot) {
     }
   }
   ProcessNode(n, f, parts, cp);
-  if (parts.layout) ArrangeChildren(n, *parts.layout, f);
+  if (parts.layout) ArrangeChildren(n, *parts.layout, f, landscape);
   for (std::size_t i = 0; i < n.childCount(); ++i) {
     Node* ch = n.GetChild(i);
     if (ch->GetComponent<Canvas>()) continue;  // a nested canvas is its own root
     Visit(*ch, f, cp, false);
   }
+  // A list scrolled far down in one orientation may be shorter in the other: keep it in range.
+  if (parts.scroll && S().turned) parts.scroll->ScrollBy(glm::vec2(0.0f));
 }
 
 bool HasCanvasAncestor(const Node& n) {
@@ -480,6 +504,9 @@ void UiSystem::Update(bool geometry) {
   State& s = S();
   ++s.pass;
   s.geometry = geometry;
+  const bool landscape = Canvas::Landscape();
+  s.turned = s.pass > 1 && landscape != s.landscape;
+  s.landscape = landscape;
   s.elements = 0;
   s.hits.clear();
   if (geometry) {
@@ -504,8 +531,11 @@ void UiSystem::Update(bool geometry) {
     if (c->worldSpace && !s.camera) continue;
     float key;
     if (c->worldSpace) {
+      // Below every screen canvas; by sorting order, then far to near (more negative z is
+      // farther). The offsets stay small enough for a float to keep a tenth of a unit.
       const glm::vec4 v = s.camera->ViewMatrix() * glm::vec4(n->position(), 1.0f);
-      key = -1e9f + v.z;  // more negative z is farther: drawn first
+      const float order = static_cast<float>(std::clamp(c->sortingOrder, -Canvas::kWorldOrderLimit, Canvas::kWorldOrderLimit));
+      key = -3e6f + order * 1e4f + std::clamp(v.z, -4e3f, 4e3f);
     } else {
       key = static_cast<float>(static_cast<int>(c->layer)) * 1e6f + static_cast<float>(c->sortingOrder);
     }

@@ -18,7 +18,6 @@ void CarViewMgr::Init() {
     BindView(last);
     Send::SendMsg(SendType::FreshLiftStep);
   }
-  CarSite::Instance().SetProvider(this);
   if (!registered_) {
     Send::RegisterMsg(SendType::BuildCarTargetChange, BroadcastCallBack::Of<&CarViewMgr::OnBuildCarTargetChange>(this));
     Send::RegisterMsg(SendType::AirpartDataCountChange, BroadcastCallBack::Of<&CarViewMgr::OnAirpartDataCountChange>(this));
@@ -34,7 +33,6 @@ void CarViewMgr::Update() {
 }
 
 CarViewMgr::~CarViewMgr() {
-  if (CarSite::Exists()) CarSite::Instance().SetProvider(nullptr);
   Clear();
 }
 

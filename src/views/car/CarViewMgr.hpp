@@ -12,11 +12,10 @@
 #include "core/Singleton.hpp"
 #include "platform/scene/Node.hpp"
 #include "views/car/CarView.hpp"
-#include "views/common/CarSite.hpp"
 
 namespace cw {
 
-class CarViewMgr : public Singleton<CarViewMgr>, public ICarSiteProvider {
+class CarViewMgr : public Singleton<CarViewMgr> {
  public:
   /// Pool groups and template prefixes: the car under construction ("Zadazi" + model) and its
   /// parked copy ("ZadaziPark" + model).
@@ -44,9 +43,10 @@ class CarViewMgr : public Singleton<CarViewMgr>, public ICarSiteProvider {
   void Update();
   ~CarViewMgr() override;
 
-  // Where workers deliver car material (registered with CarSite by Init).
-  IBuild* GetCarView() override { return carView_; }
-  eng::Node* GetStepTF() override { return carView_ ? carView_->GetStepTF() : nullptr; }
+  // Where workers deliver car material: null while no car is in the scene (the units are then
+  // handed over where the worker stands, without a flight).
+  IBuild* GetCarView() const { return carView_; }
+  eng::Node* GetStepTF() const { return carView_ ? carView_->GetStepTF() : nullptr; }
 
   /// The current view; null until one is created, then the last bound one (also while unbound).
   CarView* carView() const { return carView_; }

@@ -41,6 +41,7 @@ FacilityView::FacilityView(eng::Node* itemGO) : IBuild(itemGO) {
     animRoot = anim ? anim->GetComponent<eng::Animator>() : nullptr;
   }
   GetFX = OptionalEffect(Build2, kGetFXPath);
+  Tag = FacilityTag(Trans);
 }
 
 FacilityView::~FacilityView() {
@@ -78,6 +79,7 @@ void FacilityView::SetData(cw::FacilityData* facility) {
   BuildData = facility;
   RefreshModle();
   RefreshLevel();
+  Tag.Refresh(facility);
   BuildUI->SetData(this);
   if (facility && facility->State() == BuildingState::WaitBuildOver) {
     StartBuild();
@@ -105,6 +107,7 @@ void FacilityView::StartBuild() {
 void FacilityView::EndBuild() {
   BuildUI->HideUI();
   RefreshModle();
+  Tag.Refresh(FacilityData);
   if (levelRoutine) CoDelegator::StopCoroutineEx(levelRoutine);
   levelRoutine = CoDelegator::Coroutine(LevelGained());
   PlayAnim(kStateIdle);

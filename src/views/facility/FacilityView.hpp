@@ -8,6 +8,7 @@
 #include "core/CoDelegator.hpp"
 #include "views/common/BuildUI.hpp"
 #include "views/common/IBuild.hpp"
+#include "views/facility/FacilityTag.hpp"
 
 namespace eng {
 class Node;
@@ -74,6 +75,8 @@ class FacilityView : public IBuild {
 
   cw::FacilityData* FacilityData = nullptr;
   std::unique_ptr<cw::BuildUI> BuildUI;
+  /// The name plate ("Glass Press · Lv 3") in front of the built facility.
+  FacilityTag Tag;
   eng::Node* Build2 = nullptr;
   eng::Node* Build1 = nullptr;
   eng::Node* UIPos = nullptr;

@@ -3,7 +3,9 @@
 #include "core/ObjectPool.hpp"
 #include "economy/FacilityData.hpp"
 #include "economy/FacilityMgr.hpp"
+#include "platform/camera/Camera.hpp"
 #include "platform/log/Log.hpp"
+#include "platform/scene/Node.hpp"
 #include "views/common/SiteScene.hpp"
 #include "views/facility/FacilityNormalView.hpp"
 #include "views/facility/FacilityPointlView.hpp"
@@ -63,6 +65,7 @@ FacilityView* FacilityViewMgr::CreateView(FacilityData* facility) {
   }
   view->Init();
   view->SetData(facility);
+  overlaysShown_ = ~0u;  // its plate is laid out with the others on the next frame
   SiteScene::Instance().HideLot(facility->GetIconName());
   SiteScene::Instance().RefreshNavigation();
   FacilityView* raw = view.get();
@@ -88,7 +91,36 @@ FacilityView* FacilityViewMgr::GetResearchUnitView() const {
 }
 
 void FacilityViewMgr::Update() {
-  for (auto& [type, view] : views_) view->Update();
+  std::uint32_t shown = 0;
+  for (auto& [type, view] : views_) {
+    view->Update();
+    const eng::Node* overlay = view->BuildUI ? view->BuildUI->ItemGO : nullptr;
+    if (overlay && overlay->activeInHierarchy()) shown |= 1u << static_cast<unsigned>(type);
+  }
+  if (shown != overlaysShown_) {
+    overlaysShown_ = shown;
+    RefreshTagCover();
+  }
+}
+
+void FacilityViewMgr::RefreshTagCover() {
+  const eng::Camera* camera = eng::Camera::Main();
+  if (!camera) return;
+  const glm::quat r = camera->GetNode().rotation();
+  const glm::vec3 right = r * glm::vec3(-1, 0, 0), up = r * glm::vec3(0, 1, 0);  // as the interface draws billboards
+  for (auto& [type, view] : views_) {
+    const PlaneBox plate = view->Tag.Box(right, up);
+    bool covered = false;
+    for (auto& [otherType, other] : views_) {
+      const eng::Node* overlay = other->BuildUI ? other->BuildUI->ItemGO : nullptr;
+      if (overlay && overlay->activeInHierarchy() && WorldCanvasBox(*overlay, right, up).Overlaps(plate)) covered = true;
+    }
+    view->Tag.SetCovered(covered);
+  }
+}
+
+void FacilityViewMgr::OnLangChange(Payload) {
+  for (auto& [type, view] : views_) view->Tag.Refresh(view->FacilityData);
 }
 
 FacilityView* FacilityViewMgr::ViewOf(Payload p) const { return GetFacilityView(p[0].AsRef<FacilityData>().Type()); }
@@ -134,7 +166,8 @@ void FacilityViewMgr::OnRefreshResources(Payload) {
   X(WaitBuildTimeChange, &FacilityViewMgr::OnWaitBuildTime)           \
   X(FacilityBuildOver, &FacilityViewMgr::OnBuildOver)                 \
   X(FacilityCurrencyChange, &FacilityViewMgr::OnCurrencyChange)       \
-  X(RefreshResourcesCount, &FacilityViewMgr::OnRefreshResources)
+  X(RefreshResourcesCount, &FacilityViewMgr::OnRefreshResources)   \
+  X(LangChange, &FacilityViewMgr::OnLangChange)
 
 void FacilityViewMgr::InitMsg() {
 #define X(code, fn) Send::RegisterMsg(SendType::code, BroadcastCallBack::Of<fn>(this));

@@ -1,6 +1,7 @@
 #pragma once
 // Creates one scene view per facility, routes the facility messages to it and drives the views
 // every frame.
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -25,7 +26,8 @@ class FacilityViewMgr : public Singleton<FacilityViewMgr> {
   void ClearMsg();
   void Init();
   void Clear() { ClearMsg(); }
-  /// Every frame: each view's Update, in type order.
+  /// Every frame: each view's Update, in type order; the name plates step aside when the build
+  /// overlays shown change.
   void Update();
 
   /// The facility type's view, created and bound on first call; null for a type without a view
@@ -49,9 +51,15 @@ class FacilityViewMgr : public Singleton<FacilityViewMgr> {
   void OnBuildOver(Payload p);
   void OnCurrencyChange(Payload p);
   void OnRefreshResources(Payload p);
+  void OnLangChange(Payload p);
+  /// Hides every name plate a shown build overlay floats over, shows the others.
+  void RefreshTagCover();
   FacilityView* ViewOf(Payload p) const;
 
   std::map<FacilityType, std::unique_ptr<FacilityView>> views_;
+  // Which overlays were shown (one bit per facility type) when the plates were last laid out;
+  // all ones forces a new layout.
+  std::uint32_t overlaysShown_ = ~0u;
 };
 
 }  // namespace cw

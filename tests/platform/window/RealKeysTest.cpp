@@ -5,19 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "FakeFrameSink.hpp"
 #include "platform/window/WindowHost.hpp"
 
 namespace eng {
 namespace {
-
-struct KeySink : FrameSink {
-  int backs = 0;
-  void Step(float) override {}
-  void Pause(bool) override {}
-  void Focus(bool) override {}
-  void Quit() override {}
-  void Back() override { ++backs; }
-};
 
 bool Typed(const std::string& title, const char* keys) {
   // `timeout`: a window that never maps must fail the case, not hang the suite.
@@ -48,7 +40,7 @@ TEST(RealKeysTest, EachKeyFromTheXServerDoesWhatTheDesktopExpects) {
     config.height = 200;
     config.title = "carworks-keys-" + std::to_string(++n);  // a plain name: xdotool matches a pattern
     ASSERT_TRUE(host.Open(config)) << host.error();
-    KeySink sink;
+    cwtest::CountingSink sink;
     host.SetFrameSink(sink);
     host.Frame(1.0f / 60.0f);
     ASSERT_TRUE(Typed(config.title, c.keys)) << c.keys;

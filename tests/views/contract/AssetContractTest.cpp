@@ -77,6 +77,8 @@ std::vector<NodeRow> NodeRows() {
     rows.push_back({t, "Build1/" + std::string(FacilityView::kAddBuildEffectPath), "ParticleSystem"});
     rows.push_back({t, "Build1/" + std::string(FacilityView::kDustPath), "ParticleSystem"});
     rows.push_back({t, "", "NavObstacle"});
+    rows.push_back({t, cw::FacilityTag::kPath, "Canvas"});
+    rows.push_back({t, cw::FacilityTag::kTextPath, "Text"});
   }
   rows.push_back({Facility("MResearchUnits"), cw::FacilityResearchersView::kLevelPath, ""});
   for (const std::string& f : kPoints) {
@@ -93,6 +95,8 @@ std::vector<NodeRow> NodeRows() {
     rows.push_back({t, "", "NavAgent"});
     rows.push_back({t, WorkerBody::kAnimatorPath, "Animator"});
     rows.push_back({t, WorkerBody::kShowEffectPath, "ParticleSystem"});
+    rows.push_back({t, WorkerBody::kCargoPath, "Canvas"});
+    rows.push_back({t, WorkerBody::kCargoIconPath, "Image"});
     // One package group per material, each with at least two units named after their product.
     for (const auto& [type, name] : cw::EnumInfo<cw::EnumCurrencyType>::entries) {
       if (type == cw::EnumCurrencyType::None) continue;

@@ -1,19 +1,21 @@
-#include "core/Launch.hpp"
-
-#include "platform/prefab/Prefab.hpp"
+#include "game/Launch.hpp"
 
 #include <clocale>
 #include <locale>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/CoDelegator.hpp"
 #include "core/GamePorts.hpp"
 #include "core/GameStateMgr.hpp"
-#include "core/LaunchPlan.hpp"
 #include "core/LocalSave.hpp"
 #include "core/Notices.hpp"
 #include "core/Send.hpp"
+#include "game/LaunchPlan.hpp"
 #include "platform/host/DisplaySettings.hpp"
 #include "platform/log/Log.hpp"
+#include "platform/prefab/Prefab.hpp"
 
 namespace cw {
 namespace {
@@ -24,6 +26,20 @@ LaunchPlan& Plan() {
 }  // namespace
 
 void SetLaunchPlan(const LaunchPlan& plan) { Plan() = plan; }
+
+std::string MissingSteps(const LaunchPlan& plan) {
+  std::string missing;
+  const auto note = [&missing](std::string_view name, bool registered) {
+    if (!registered) missing.append(missing.empty() ? "" : ", ").append(name);
+  };
+  note("RefDataMgr.InitBasic", plan.loadTables != nullptr);
+  note("TablesCheck", plan.tablesProblem != nullptr);
+  ForEachInitStep(plan, [&note](std::string_view name, LaunchPlan::Work run) { note(name, run != nullptr); });
+  ForEachFrameStep(plan, [&note](std::string_view name, LaunchPlan::Work run) { note(name, run != nullptr); });
+  note("OfflineMgr.OnPause", plan.offlinePause != nullptr);
+  return missing;
+}
+
 const LaunchPlan& CurrentLaunchPlan() { return Plan(); }
 
 void Launch::Awake() {
@@ -45,38 +61,42 @@ void Launch::Awake() {
 
 void Launch::Start() { InitClient(); }
 
+void Launch::Refuse(std::string reason, std::string_view key, std::string_view arg, const std::string& value) {
+  cannotPlay = true;
+  cannotPlayReason = std::move(reason);
+  eng::log::Error("Launch: " + cannotPlayReason + "; the game cannot start");
+  notices::PostKey(key, {{arg, value}});
+}
+
 void Launch::InitClient() {
+  // A missing port would leave a button or a window that silently does nothing; a missing step a
+  // manager that never started. Either is found here, before anything is played or saved.
   if (const std::string missing = MissingPorts(); !missing.empty()) {
-    // A missing port would leave a button or a window that silently does nothing.
-    cannotPlay = true;
-    eng::log::Error("Launch: game port " + missing + " missing; the game cannot start");
-    notices::PostKey("notice.port_missing", {{"port", missing}});
+    Refuse("game port " + missing + " missing", "notice.port_missing", "port", missing);
+    return;
+  }
+  if (const std::string missing = MissingSteps(Plan()); !missing.empty()) {
+    Refuse("start-up step " + missing + " missing", "notice.step_missing", "step", missing);
     return;
   }
   GameStateMgr::Instance().SwitchState(GameState::Loading);
-  if (Plan().loadTables) Plan().loadTables();
-  if (Plan().tablesProblem) {
-    if (const std::string problem = Plan().tablesProblem(); !problem.empty()) {
-      // Managers built on no rows would overwrite the player's saved queues with empty ones.
-      cannotPlay = true;
-      cannotPlayReason = problem;
-      eng::log::Error("Launch: " + problem + "; the game cannot start");
-      notices::PostKey("notice.tables_broken", {{"problem", problem}});
-      return;
-    }
+  Plan().loadTables();
+  if (const std::string problem = Plan().tablesProblem(); !problem.empty()) {
+    // Managers built on no rows would overwrite the player's saved queues with empty ones.
+    Refuse(problem, "notice.tables_broken", "problem", problem);
+    return;
   }
   InitLogic();
 }
 
 void Launch::InitLogic() {
-  if (Plan().init.empty()) eng::log::Error("Launch: no start-up plan registered; no manager is initialised");
-  for (const LaunchStep& step : Plan().init) step.run();
-  isInit = true;
+  ForEachInitStep(Plan(), [](std::string_view, LaunchPlan::Work run) { run(); });
+  GameStateMgr::Instance().startUpDone = true;
 }
 
 void Launch::Update() {
   if (cannotPlay) return;
-  for (const LaunchStep& step : Plan().frame) step.run();
+  ForEachFrameStep(Plan(), [](std::string_view, LaunchPlan::Work run) { run(); });
 }
 
 // The app may be killed any time after these notifications: what they save is committed now,

@@ -1,4 +1,4 @@
-#include "rewards/ManagerRewardView.hpp"
+#include "workers/ManagerRewardView.hpp"
 
 #include "core/GamePorts.hpp"
 #include "platform/log/Log.hpp"

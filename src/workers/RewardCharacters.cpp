@@ -1,17 +1,18 @@
-#include "rewards/RewardCharacters.hpp"
+#include "workers/RewardCharacters.hpp"
 
-#include <memory>
-
-#include "core/ObjectPool.hpp"
 #include "core/ADRewardType.hpp"
-#include "rewards/ManagerRewardView.hpp"
-#include "rewards/WorkerRewardView.hpp"
+#include "workers/ManagerRewardView.hpp"
+#include "workers/WorkerRewardView.hpp"
 #include "workers/WorkerMgr.hpp"
 
 namespace cw {
 
 WorkerRewardView* RewardCharacters::Worker() const { return dynamic_cast<WorkerRewardView*>(WorkerMgr::Instance().RewardWorker()); }
 ManagerRewardView* RewardCharacters::Manager() const { return dynamic_cast<ManagerRewardView*>(WorkerMgr::Instance().RewardManager()); }
+
+void RewardCharacters::Update() {
+  if (WorkerRewardView* worker = Worker()) worker->WatchDeliveries();
+}
 
 void RewardCharacters::InitMsg() {
   Send::RegisterMsg(SendType::ADRewardShow, BroadcastCallBack::Of<&RewardCharacters::OnRewardShow>(this));
@@ -29,23 +30,15 @@ void RewardCharacters::OnRewardShow(Payload objs) {
   if (!objs[1].AsBool()) return;  // granted, not offered
   WorkerMgr& workers = WorkerMgr::Instance();
   switch (objs[0].AsEnum<ADRewardType>()) {
-    case ADRewardType::CarWorker: {
-      if (!Worker()) {
-        eng::Node* go = ObjectPool::Instance().Get(WorkerBody::kPoolGroup, WorkerRewardView::kTemplate, false);
-        workers.SetRewardWorker(std::make_unique<WorkerRewardView>(go, WorkerMgr::showPos, workers.TakeRewardPriority()));
+    case ADRewardType::CarWorker:
+      if (WorkerRewardView* w = workers.MakeRewardWorker<WorkerRewardView>()) {
+        w->SetData(false);
+        w->ShowRewardWorker();
       }
-      Worker()->SetData(false);
-      Worker()->ShowRewardWorker();
       break;
-    }
-    case ADRewardType::Manager: {
-      if (!Manager()) {
-        eng::Node* go = ObjectPool::Instance().Get(WorkerBody::kPoolGroup, ManagerRewardView::kTemplate, false);
-        workers.SetRewardManager(std::make_unique<ManagerRewardView>(go, WorkerMgr::rewardSpawnPos, workers.TakeRewardPriority()));
-      }
-      Manager()->SetData(false);
+    case ADRewardType::Manager:
+      if (ManagerRewardView* m = workers.MakeRewardManager<ManagerRewardView>()) m->SetData(false);
       break;
-    }
     default: break;
   }
 }

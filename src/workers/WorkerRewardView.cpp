@@ -1,4 +1,4 @@
-#include "rewards/WorkerRewardView.hpp"
+#include "workers/WorkerRewardView.hpp"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 
 #include "core/CoDelegator.hpp"
 #include "core/GameStateMgr.hpp"
-#include "core/Launch.hpp"
+#include "game/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "core/LocalAssetMgr.hpp"
 #include "core/Send.hpp"
@@ -55,7 +55,7 @@ TEST_F(LaunchTest, CreationFixesProcessSettingsAndAttachesTheRunner) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%.1f", 2.5);
   EXPECT_STREQ(buf, "2.5");
-  EXPECT_FALSE(launch.isInit);
+  EXPECT_FALSE(GameStateMgr::Instance().startUpDone);
 }
 
 TEST_F(LaunchTest, RunnerCreatedBeforeStartUpIsKeptAndLaunchSurvives) {
@@ -68,10 +68,10 @@ TEST_F(LaunchTest, RunnerCreatedBeforeStartUpIsKeptAndLaunchSurvives) {
 }
 
 TEST_F(LaunchTest, LoadingLastsAtLeastOneSecondAndSwitchesToMainOnce) {
-  Launch& launch = Create();
+  Create();
   eng::log::LogCapture log;
   eng::FrameDriver::Step(0.1f);  // first frame: loading state, managers initialised
-  EXPECT_TRUE(launch.isInit);
+  EXPECT_TRUE(GameStateMgr::Instance().startUpDone);
   EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Loading);
   EXPECT_TRUE(WindowMgr::Instance().IsOpen("LoadingWindow"));
   EXPECT_NE(eng::Scene::Current().FindByPath("Pool"), nullptr);  // the object pool came first
@@ -96,10 +96,10 @@ TEST_F(LaunchTest, LoadingLastsAtLeastOneSecondAndSwitchesToMainOnce) {
 TEST_F(LaunchTest, LoadingWaitsForInitialisationEvenAfterTheSecond) {
   Create();
   eng::FrameDriver::Step(0.1f);
-  Launch::Instance().isInit = false;  // as if a manager were still initialising
+  GameStateMgr::Instance().startUpDone = false;  // as if a manager were still initialising
   for (int i = 0; i < 30; ++i) eng::FrameDriver::Step(0.1f);
   EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Loading);
-  Launch::Instance().isInit = true;
+  GameStateMgr::Instance().startUpDone = true;
   eng::FrameDriver::Step(0.1f);
   EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Main);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Brings the reward characters into the scene and out again on the reward timers' messages: the
-// extra worker and the manager are created on their first offer (from the object pool) and handed
-// to the worker manager, which drives them every frame; later offers reuse them.
+// worker manager makes the extra worker and the manager on their first offer (from the object
+// pool), owns them and drives them every frame; later offers reuse them.
 #include "core/Send.hpp"
 #include "core/Singleton.hpp"
 
@@ -12,8 +12,11 @@ class ManagerRewardView;
 
 class RewardCharacters : public Singleton<RewardCharacters> {
  public:
-  /// Start-up, after the worker manager: registers the handlers.
+  /// Start-up, right after the reward timers: registers the handlers.
   void Init() { InitMsg(); }
+  /// Every frame, right after the reward timers' tick: the extra worker counts its landed
+  /// deliveries.
+  void Update();
   void InitMsg();
   void ClearMsg();
 

@@ -1,0 +1,134 @@
+// screen_shots: the game's main screens in a window of any size, as PNG (landscape pictures for
+// docs/images, and a quick look at a layout while it is being made).
+//   screen_shots OUTPUT_DIR --size WxH [--prefix NAME] [--assets DIR]
+// Each shot starts the game on a mid-game save of its own (in memory: seven facilities built, two
+// cars parked, the third car half done and a part under way), plays a few seconds at a fixed frame
+// step, opens one screen as a player's tap would and captures a frame:
+//   NAME-main.png  NAME-facility.png  NAME-car.png  NAME-showcase.png  NAME-settings.png
+//   NAME-offline.png
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "cars/CarMgr.hpp"
+#include "cars/CarPartData.hpp"
+#include "core/ADRewardType.hpp"
+#include "core/LocalSave.hpp"
+#include "game/GameSession.hpp"
+#include "platform/window/WindowHost.hpp"
+#include "player/PlayerOps.hpp"
+#include "rewards/ADRewardInfo.hpp"
+#include "rewards/ADRewardMgr.hpp"
+#include "ui/AdsWindow.hpp"
+#include "ui/WindowMgr.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kStep = 1.0f / 30.0f;
+
+void SaveMidGame(bool carDone) {
+  for (int index = 1000; index <= 1006; ++index) {
+    cw::LocalSave::SetInt("FACILITY_LEVEL_" + std::to_string(index), index < 1003 ? 3 : 1);
+    cw::LocalSave::SetInt("FACILITY_STATE_" + std::to_string(index), 3);
+  }
+  cw::LocalSave::SetInt("CAR_LEVEL_KEY", 3);
+  cw::LocalSave::SetInt("PARK_POS_KEY_0", 1);
+  cw::LocalSave::SetInt("PARK_POS_KEY_1", 2);
+  for (int part = 1001; part <= 1008; ++part)
+    cw::LocalSave::SetInt("CAR_PART_STATE_" + std::to_string(part), carDone || part <= 1004 ? 3 : 0);
+}
+
+struct Shot {
+  const char* name;
+  bool carDone;
+  std::function<void()> open;  // after the site has settled; none: the bare main screen
+};
+
+int Take(const fs::path& file, const fs::path& assets, int width, int height, const Shot& shot) {
+  eng::WindowHost host;
+  eng::WindowConfig config;
+  config.width = width;
+  config.height = height;
+  if (!host.Open(config)) {
+    std::fprintf(stderr, "screen_shots: %s\n", host.error().c_str());
+    return 1;
+  }
+  cw::SessionConfig session;
+  session.save = cw::SaveBackend::Memory;
+  session.analytics = cw::AnalyticsSink::Memory;
+  session.logFile = false;
+  session.assets = assets;
+  session.clockStart = 1.8e9;
+  session.hostName = "screen_shots";
+  session.adsAvailable = false;  // no interstitial over the screens
+  cw::GameSession game(session);
+  game.Start();
+  SaveMidGame(shot.carDone);  // before the first frame, where the managers load the store
+  host.SetFrameSink(game);
+  double t = 0.0;
+  bool opened = false;
+  while (t + kStep < 5.0) {
+    host.Frame(kStep);
+    t += kStep;
+    if (t > 2.0 && !opened) {
+      opened = true;
+      if (!shot.carDone) {
+        (void)cw::player::StartFacility(1007);
+        (void)cw::player::StartCarPart(1005);
+      }
+      if (shot.open) shot.open();
+    }
+  }
+  host.Frame(kStep, &file);
+  game.Shutdown();
+  std::printf("screen_shots: wrote %s\n", file.string().c_str());
+  return fs::exists(file) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path out, assets = CW_ASSETS_DIR;
+  std::string prefix = "screen";
+  int width = 0, height = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--size" && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) width = height = 0;
+    } else if (arg == "--prefix" && i + 1 < argc) {
+      prefix = argv[++i];
+    } else if (arg == "--assets" && i + 1 < argc) {
+      assets = argv[++i];
+    } else if (out.empty() && arg.rfind("--", 0) != 0) {
+      out = arg;
+    } else {
+      out.clear();
+      break;
+    }
+  }
+  if (out.empty() || width < 100 || height < 100 || width > 8192 || height > 8192) {
+    std::fprintf(stderr, "usage: screen_shots OUTPUT_DIR --size WxH [--prefix NAME] [--assets DIR]\n");
+    return 2;
+  }
+  fs::create_directories(out);
+  auto open = [](const char* name) { return [name] { cw::WindowMgr::Instance().OpenWindow(name); }; };
+  const Shot shots[] = {
+      {"main", false,
+       [] {
+         for (cw::ADRewardType type : {cw::ADRewardType::Manager, cw::ADRewardType::CarWorker, cw::ADRewardType::Resources})
+           if (cw::ADRewardInfo* info = cw::ADRewardMgr::Instance().GetInfo(type)) info->Show();
+       }},
+      {"facility", false, open("FacilityWindow")},
+      {"car", false, open("CarWindow")},
+      {"showcase", true, {}},
+      {"settings", false, open("SettingsWindow")},
+      {"offline", false, [] { cw::AdsWindow::OpenOfflineWindow(3 * 3600); }},
+  };
+  int rc = 0;
+  for (const Shot& shot : shots) rc |= Take(out / (prefix + "-" + shot.name + ".png"), assets, width, height, shot);
+  return rc;
+}

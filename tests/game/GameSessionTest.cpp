@@ -46,7 +46,8 @@ TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
       // started them), the large-text switch before the windows lay out, and the game's
       // sounds, which only listen, after every manager.
       "TextSettings.Apply", "SoundCues.Init"};
-  const std::vector<std::string_view> frame = {"FacilityMgr.Update", "WorkerMgr.Update", "FacilityViewMgr.Update",
+  // The camera first (not in the design either): a turned screen is framed before anything reads it.
+  const std::vector<std::string_view> frame = {"CameraMgr.Update", "FacilityMgr.Update", "WorkerMgr.Update", "FacilityViewMgr.Update",
                                                "ADRewardMgr.Update", "RewardCharacters.Update", "OfflineMgr.Update",
                                                "CarViewMgr.Update"};
   // Every step, each once, in exactly this order: a dropped or moved step fails here.

@@ -502,7 +502,8 @@ const appCases = [
     assert.ok(first < 50000, `a second visit took ${first} bytes`);
   }],
   ['a hidden page suspends its AudioContext, and shown again resumes it once the player has touched it', async (b, t) => {
-    await open(b);
+    // At device ratio 1: software drawing at 3 would keep the touch waiting on the main thread.
+    await open(b, '', { ...phone, deviceScaleFactor: 1 });
     await mainScreen(b);
     const audio = () => b.page.evaluate(() => globalThis.cwFeedback?.audio());
     const state = async (want, what) => {

@@ -118,6 +118,8 @@ constexpr LaunchPlan kPlan{
     // Last: it only listens, after every manager's own handlers.
     .initSoundCues = [] { SoundCues::Instance().Init(); },
     .prefetchTemplates = [] { LocalAssetMgr::Instance().Prefetch(TemplatesToPrefetch(), kPrefetchAfterFrames); },
+    // First: a turned screen is framed again before anything this frame reads the framing.
+    .updateCamera = [] { CameraMgr::Instance().Update(); },
     .updateFacilities = [] { FacilityMgr::Instance().Update(); },
     .updateWorkers = [] { WorkerMgr::Instance().Update(); },
     .updateFacilityViews = [] { FacilityViewMgr::Instance().Update(); },

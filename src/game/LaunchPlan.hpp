@@ -47,6 +47,7 @@ struct LaunchPlan {
   Work prefetchTemplates = nullptr;
 
   // Per-frame manager updates, strictly in this order.
+  Work updateCamera = nullptr;
   Work updateFacilities = nullptr;
   Work updateWorkers = nullptr;
   Work updateFacilityViews = nullptr;
@@ -85,6 +86,7 @@ void ForEachInitStep(Plan& p, F&& f) {
 /// Calls `f(name, work)` for every per-frame step, in the order they run.
 template <class Plan, class F>
 void ForEachFrameStep(Plan& p, F&& f) {
+  f("CameraMgr.Update", p.updateCamera);
   f("FacilityMgr.Update", p.updateFacilities);
   f("WorkerMgr.Update", p.updateWorkers);
   f("FacilityViewMgr.Update", p.updateFacilityViews);

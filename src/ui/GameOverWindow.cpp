@@ -59,6 +59,8 @@ void GameOverWindow::SetData(int carLevel) {
 }
 
 void GameOverWindow::Update() {
+  // A screen turned while the car is on show: the camera's zoom moved, the display follows it.
+  if (const eng::Camera* camera = eng::Camera::Main(); camera && camera->orthographicSize != placedForSize_) PlaceDisplay();
   eng::Node* model = modelTR_.Get();
   if (!model) return;
   const glm::quat turn = glm::angleAxis(glm::radians(kTurnDegreesPerSecond * eng::Time::deltaTime), glm::vec3(0.0f, 1.0f, 0.0f));
@@ -81,6 +83,7 @@ void GameOverWindow::PlaceDisplay() {
   eng::Node* display = modelRoot_.Get();
   const eng::Camera* camera = eng::Camera::Main();
   if (!display || !camera) return;
+  placedForSize_ = camera->orthographicSize;
   const float scale = camera->orthographicSize / kReferenceOrthoSize;
   const eng::Node& eye = camera->GetNode();
   const glm::vec3 up = eye.rotation() * glm::vec3(0.0f, 1.0f, 0.0f);

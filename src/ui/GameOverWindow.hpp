@@ -67,6 +67,8 @@ class GameOverWindow : public BaseWindowWrapper<GameOverWindow> {
   bool sent_ = false;
   eng::Weak<eng::Node> modelRoot_;
   eng::Weak<eng::Node> modelTR_;
+  /// The camera's orthographic size the display was placed for: a turned screen re-frames it.
+  float placedForSize_ = 0.0f;
   std::vector<eng::Weak<eng::Node>> carList_;
 };
 

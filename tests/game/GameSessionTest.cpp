@@ -50,7 +50,8 @@ TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
       "TextSettings.Apply", "SoundCues.Init",
       // Nor the templates read ahead, one a frame, so none is parsed in the frame that needs it.
       "LocalAssetMgr.Prefetch"};
-  const std::vector<std::string_view> frame = {"FacilityMgr.Update", "WorkerMgr.Update", "FacilityViewMgr.Update",
+  // The camera first (not in the design either): a turned screen is framed before anything reads it.
+  const std::vector<std::string_view> frame = {"CameraMgr.Update", "FacilityMgr.Update", "WorkerMgr.Update", "FacilityViewMgr.Update",
                                                "ADRewardMgr.Update", "RewardCharacters.Update", "OfflineMgr.Update",
                                                "CarViewMgr.Update", "LocalAssetMgr.PrefetchNext"};
   // Every step, each once, in exactly this order: a dropped or moved step fails here.

@@ -130,94 +130,107 @@ constexpr std::array<ScreenShape, 6> kShapes{{{"phone 450x800", 450, 800},
                                               {"desktop 1280x720", 1280, 720},
                                               {"phone landscape 844x390", 844, 390}}};
 
+void Frames(int n) {
+  for (int i = 0; i < n; ++i) eng::FrameDriver::Step(1.0f / 30.0f);
+}
+
+/// A game at `shape` whose parking lot is full, with the ninth car's last part under way in the
+/// lift and a facility collecting material; `showcase` starts it with the car complete instead.
+void StartGame(const ScreenShape& shape, bool showcase, int build = 1003) {
+  ResetWorld();
+  eng::Screen::width = shape.width;
+  eng::Screen::height = shape.height;
+  eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
+  for (int place = 0; place < 8; ++place) LocalSave::SetInt("PARK_POS_KEY_" + std::to_string(place), place + 1);
+  LocalSave::SetInt("CAR_LEVEL_KEY", 9);
+  for (int part = 1001; part <= 1008; ++part)
+    LocalSave::SetInt("CAR_PART_STATE_" + std::to_string(part), showcase || part < 1008 ? 3 : 1);
+  for (int facility = 1000; facility <= 1009; ++facility) {
+    LocalSave::SetInt("FACILITY_LEVEL_" + std::to_string(facility), 1);
+    LocalSave::SetInt("FACILITY_STATE_" + std::to_string(facility), 3);
+  }
+  eng::Scene::Current().CreateNode("Launch").AddComponent<Launch>();
+  Frames(90);
+  ASSERT_EQ(GameStateMgr::Instance().curState, GameState::Main);
+  if (!showcase) {
+    ASSERT_TRUE(player::StartFacility(build).ok()) << build;
+  }
+  Frames(10);
+}
+
+/// Every timed reward on offer, and the package landed.
+void ShowOffers() {
+  for (ADRewardType type : {ADRewardType::Manager, ADRewardType::CarWorker, ADRewardType::Resources})
+    ADRewardMgr::Instance().GetInfo(type)->Show();
+  Frames(90);
+}
+
+/// Fails for every drawn graphic that covers one of the named boxes by more than a sliver.
+void ExpectUncovered(const std::vector<std::pair<std::string, Box>>& payoff) {
+  const std::vector<Drawn> drawn = DrawnGraphics(*eng::Camera::Main());
+  for (const auto& [what, box] : payoff) {
+    ASSERT_FALSE(box.Empty()) << what << " is not drawn";
+    EXPECT_GE(box.lo.y, 0.0f) << what << " is below the screen";
+    EXPECT_LE(box.hi.y, static_cast<float>(eng::Screen::height)) << what << " is above the screen";
+    EXPECT_GE(box.lo.x, 0.0f) << what << " is left of the screen";
+    EXPECT_LE(box.hi.x, static_cast<float>(eng::Screen::width)) << what << " is right of the screen";
+    for (const Drawn& g : drawn) {
+      const float area = g.depth < box.far ? box.Overlap(g.box) : 0.0f;
+      EXPECT_LE(area, 4.0f) << what << " [" << box.lo.x << "," << box.lo.y << " - " << box.hi.x << "," << box.hi.y
+                            << "] is covered by " << g.path << " [" << g.box.lo.x << "," << g.box.lo.y << " - " << g.box.hi.x
+                            << "," << g.box.hi.y << "], " << area << " px2";
+    }
+  }
+}
+
+/// The parked cars and the car in the lift, as the main camera shows them now.
+std::vector<std::pair<std::string, Box>> ParkedCarsAndLift() {
+  const eng::Camera* camera = eng::Camera::Main();
+  std::vector<std::pair<std::string, Box>> payoff;
+  if (!camera) return payoff;
+  const auto& places = ParkViewMgr::Instance().viewList();
+  EXPECT_EQ(places.size(), 8u);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const eng::Node* car = places[i]->CarGO.Get();
+    if (car) payoff.emplace_back("parked car " + std::to_string(i), MeshBox(*car, *camera));
+    EXPECT_NE(car, nullptr) << "place " << i;
+  }
+  const CarView* lift = CarViewMgr::Instance().carView();
+  EXPECT_NE(lift, nullptr);
+  if (lift) payoff.emplace_back("the car in the lift", MeshBox(*lift->Trans, *camera));
+  return payoff;
+}
+
+/// The showcase's car at four quarter turns (a quarter turn shows it at its widest).
+void ExpectShowcaseCarUncovered() {
+  const GameOverWindow* showcase = GameOverWindow::OpenInstance();
+  ASSERT_NE(showcase, nullptr);
+  ASSERT_NE(eng::Camera::Main(), nullptr);
+  for (int turn = 0; turn < 4; ++turn) {
+    ExpectUncovered({{"the showcase's car at " + std::to_string(turn * 90) + " degrees", MeshBox(*showcase->modelTR(), *eng::Camera::Main())}});
+    Frames(270);
+  }
+}
+
 class PayoffInViewTest : public ::testing::TestWithParam<ScreenShape> {
  protected:
   void TearDown() override {
     eng::Screen::width = 1080;
     eng::Screen::height = 1920;
   }
-  /// A game whose parking lot is full, with the ninth car's last part under way in the lift and
-  /// a facility collecting material; `showcase` starts it with the car complete instead.
-  static void StartGame(bool showcase, int build = 1003) {
-    ResetWorld();
-    eng::Screen::width = GetParam().width;
-    eng::Screen::height = GetParam().height;
-    eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
-    for (int place = 0; place < 8; ++place) LocalSave::SetInt("PARK_POS_KEY_" + std::to_string(place), place + 1);
-    LocalSave::SetInt("CAR_LEVEL_KEY", 9);
-    for (int part = 1001; part <= 1008; ++part)
-      LocalSave::SetInt("CAR_PART_STATE_" + std::to_string(part), showcase || part < 1008 ? 3 : 1);
-    for (int facility = 1000; facility <= 1009; ++facility) {
-      LocalSave::SetInt("FACILITY_LEVEL_" + std::to_string(facility), 1);
-      LocalSave::SetInt("FACILITY_STATE_" + std::to_string(facility), 3);
-    }
-    eng::Scene::Current().CreateNode("Launch").AddComponent<Launch>();
-    Frames(90);
-    ASSERT_EQ(GameStateMgr::Instance().curState, GameState::Main);
-    if (!showcase) {
-      ASSERT_TRUE(player::StartFacility(build).ok()) << build;
-    }
-    Frames(10);
-  }
-  /// Every timed reward on offer, and the package landed.
-  static void ShowOffers() {
-    for (ADRewardType type : {ADRewardType::Manager, ADRewardType::CarWorker, ADRewardType::Resources})
-      ADRewardMgr::Instance().GetInfo(type)->Show();
-    Frames(90);
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) eng::FrameDriver::Step(1.0f / 30.0f);
-  }
-  /// Fails for every drawn graphic that covers one of the named boxes by more than a sliver.
-  static void ExpectUncovered(const std::vector<std::pair<std::string, Box>>& payoff) {
-    const std::vector<Drawn> drawn = DrawnGraphics(*eng::Camera::Main());
-    for (const auto& [what, box] : payoff) {
-      ASSERT_FALSE(box.Empty()) << what << " is not drawn";
-      EXPECT_GE(box.lo.y, 0.0f) << what << " is below the screen";
-      EXPECT_LE(box.hi.y, static_cast<float>(eng::Screen::height)) << what << " is above the screen";
-      EXPECT_GE(box.lo.x, 0.0f) << what << " is left of the screen";
-      EXPECT_LE(box.hi.x, static_cast<float>(eng::Screen::width)) << what << " is right of the screen";
-      for (const Drawn& g : drawn) {
-        const float area = g.depth < box.far ? box.Overlap(g.box) : 0.0f;
-        EXPECT_LE(area, 4.0f) << what << " [" << box.lo.x << "," << box.lo.y << " - " << box.hi.x << "," << box.hi.y
-                              << "] is covered by " << g.path << " [" << g.box.lo.x << "," << g.box.lo.y << " - " << g.box.hi.x
-                              << "," << g.box.hi.y << "], " << area << " px2";
-      }
-    }
-  }
+  static void StartGame(bool showcase, int build = 1003) { cw::StartGame(GetParam(), showcase, build); }
 };
 
 TEST_P(PayoffInViewTest, NothingIsDrawnOverTheParkedCarsOrTheCarInTheLift) {
   StartGame(false);
   ShowOffers();
-  const eng::Camera* camera = eng::Camera::Main();
-  ASSERT_NE(camera, nullptr);
-  std::vector<std::pair<std::string, Box>> payoff;
-  const auto& places = ParkViewMgr::Instance().viewList();
-  ASSERT_EQ(places.size(), 8u);
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    const eng::Node* car = places[i]->CarGO.Get();
-    ASSERT_NE(car, nullptr) << "place " << i;
-    payoff.emplace_back("parked car " + std::to_string(i), MeshBox(*car, *camera));
-  }
-  const CarView* lift = CarViewMgr::Instance().carView();
-  ASSERT_NE(lift, nullptr);
-  payoff.emplace_back("the car in the lift", MeshBox(*lift->Trans, *camera));
-  ExpectUncovered(payoff);
+  ExpectUncovered(ParkedCarsAndLift());
 }
 
 TEST_P(PayoffInViewTest, NothingIsDrawnOverTheShowcasesCar) {
   StartGame(true);
   ShowOffers();
-  const GameOverWindow* showcase = GameOverWindow::OpenInstance();
-  ASSERT_NE(showcase, nullptr);
-  const eng::Camera* camera = eng::Camera::Main();
-  ASSERT_NE(camera, nullptr);
-  // A quarter turn shows the car at its widest.
-  for (int turn = 0; turn < 4; ++turn) {
-    ExpectUncovered({{"the showcase's car at " + std::to_string(turn * 90) + " degrees", MeshBox(*showcase->modelTR(), *camera)}});
-    Frames(270);
-  }
+  ExpectShowcaseCarUncovered();
 }
 
 TEST_P(PayoffInViewTest, TheRewardPanelKeepsClearOfEveryBuildOverlay) {
@@ -268,6 +281,38 @@ INSTANTIATE_TEST_SUITE_P(Screens, PayoffInViewTest, ::testing::ValuesIn(kShapes)
   std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
   return name;
 });
+
+
+// A game started one way up and then turned: the camera frames the new shape as a game started
+// in it would, and the cars stay in view and uncovered, in play and on the showcase.
+TEST(ScreenTurnPayoffTest, ATurnedScreenIsFramedAsIfStartedThatWay) {
+  struct Turn {
+    ScreenShape from, to;
+  };
+  const Turn turns[] = {{{"upright", 390, 844}, {"sideways", 844, 390}},
+                        {{"sideways", 844, 390}, {"upright", 390, 844}},
+                        {{"tablet", 1536, 2048}, {"tall phone", 1125, 2436}}};
+  for (const Turn& turn : turns) {
+    SCOPED_TRACE(std::string(turn.from.name) + " turned " + turn.to.name);
+    StartGame(turn.to, false);
+    const float fresh = eng::Camera::Main()->orthographicSize;
+    for (bool showcase : {false, true}) {
+      StartGame(turn.from, showcase);
+      ShowOffers();
+      const float before = eng::Camera::Main()->orthographicSize;
+      eng::Screen::width = turn.to.width;
+      eng::Screen::height = turn.to.height;
+      Frames(3);
+      EXPECT_EQ(eng::Camera::Main()->orthographicSize, fresh) << "was " << before;
+      if (showcase)
+        ExpectShowcaseCarUncovered();
+      else
+        ExpectUncovered(ParkedCarsAndLift());
+    }
+  }
+  eng::Screen::width = 1080;
+  eng::Screen::height = 1920;
+}
 
 }  // namespace
 }  // namespace cw

@@ -23,7 +23,8 @@ void CameraMgr::Init() {
     cameraTR = &mianCamera_->GetNode();
     LookAtCameraProxy::SetCamera(&mianCamera_->GetNode());
     origionPos_ = mianCamera_->GetNode().position();
-    mianCamera_->orthographicSize = OrthoSizeFor(device_, mianCamera_->orthographicSize);
+    authoredSize_ = mianCamera_->orthographicSize;
+    mianCamera_->orthographicSize = OrthoSizeFor(device_, authoredSize_);
   } else {
     eng::log::Error("CameraMgr: no main camera in the scene");
   }
@@ -32,6 +33,14 @@ void CameraMgr::Init() {
     Send::RegisterMsg(SendType::MoveBackCamera, BroadcastCallBack::Of<&CameraMgr::OnMoveBackCamera>(this));
     registered_ = true;
   }
+}
+
+void CameraMgr::Update() {
+  if (!mianCamera_) return;
+  const Device now = DeviceOf(eng::Screen::Aspect());
+  if (now == device_) return;
+  device_ = now;
+  mianCamera_->orthographicSize = OrthoSizeFor(device_, authoredSize_);
 }
 
 void CameraMgr::Clear() {

@@ -45,6 +45,10 @@ class CameraMgr : public Singleton<CameraMgr> {
   /// position, the zoom, the two handlers. Without a main camera it logs an error and only
   /// registers the handlers (follow and return then do nothing).
   void Init();
+  /// Every frame: a screen whose class changed (a phone turned, a window or page resized)
+  /// is framed again for its new class; the camera's position, and a follow under way, are kept.
+  /// Allocates nothing; a screen that keeps its class changes nothing.
+  void Update();
   void Clear();
 
   /// The main camera's node (null until Init finds one).
@@ -61,6 +65,8 @@ class CameraMgr : public Singleton<CameraMgr> {
 
   eng::Camera* mianCamera_ = nullptr;
   glm::vec3 origionPos_{0.0f};
+  /// The zoom the site's camera was authored at (its Phone size), before Init framed it.
+  float authoredSize_ = kPhoneSize;
   bool isFollorCar_ = false;
   Device device_ = Device::Phone;
   bool registered_ = false;

@@ -16,6 +16,26 @@ const eng::Node* LocalAssetMgr::Template(const std::string& path, const char* fa
   return templates_.emplace(path, std::move(node)).first->second.get();
 }
 
+void LocalAssetMgr::Prefetch(std::vector<std::string> paths, int idleCalls) {
+  prefetch_ = std::move(paths);
+  nextPrefetch_ = 0;
+  prefetchIdle_ = idleCalls;
+}
+
+bool LocalAssetMgr::PrefetchNext() {
+  if (prefetchIdle_ > 0) {
+    --prefetchIdle_;
+    return nextPrefetch_ < prefetch_.size();
+  }
+  while (nextPrefetch_ < prefetch_.size()) {
+    const std::string& path = prefetch_[nextPrefetch_++];
+    if (templates_.contains(path)) continue;
+    Template(path, path.starts_with("ui/Win_") ? "Failed UIPrb_Local from " : "Failed Load_UIPrefab from ");
+    return nextPrefetch_ < prefetch_.size();
+  }
+  return false;
+}
+
 std::unique_ptr<eng::Node> LocalAssetMgr::CopyOf(const std::string& path, const char* failure) {
   const eng::Node* templ = Template(path, failure);
   return templ ? templ->CloneTemplate() : nullptr;

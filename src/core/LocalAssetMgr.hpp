@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Singleton.hpp"
 #include "platform/scene/Node.hpp"
@@ -42,6 +43,16 @@ class LocalAssetMgr : public Singleton<LocalAssetMgr> {
   /// copies it); null when missing, logged as Load_Prefab does.
   const eng::Node* PrefabTemplate(std::string_view path);
 
+  /// Queues templates (asset paths without extension: "ui/Win_CarWindow", "Prefab/Zadazi/Zadazi2")
+  /// to be read ahead of their first use, one per PrefetchNext: a window or a scene object first
+  /// needed in play is then copied from memory instead of parsed in that frame (a 57 KB window
+  /// template is about 1.5 ms).
+  /// The first `idleCalls` PrefetchNext calls read nothing (frames already busy with other
+  /// start-up work spread over frames).
+  void Prefetch(std::vector<std::string> paths, int idleCalls = 0);
+  /// Reads the next queued template not read yet (at most one file); false once none is left.
+  bool PrefetchNext();
+
   /// Number of template files read so far. Each path is read at most once per run: later
   /// requests copy the kept template, and a missing one is reported on the first request only.
   int templateLoads() const { return templateLoads_; }
@@ -51,6 +62,9 @@ class LocalAssetMgr : public Singleton<LocalAssetMgr> {
   std::unique_ptr<eng::Node> CopyOf(const std::string& path, const char* failure);
   // Every template read, by path; null for one that is missing or refused.
   std::map<std::string, std::unique_ptr<eng::Node>, std::less<>> templates_;
+  std::vector<std::string> prefetch_;
+  std::size_t nextPrefetch_ = 0;
+  int prefetchIdle_ = 0;
   int templateLoads_ = 0;
 };
 

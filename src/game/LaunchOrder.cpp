@@ -1,11 +1,14 @@
 #include "game/LaunchOrder.hpp"
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cars/CarMgr.hpp"
+#include "core/LocalAssetMgr.hpp"
 #include "core/ObjectPool.hpp"
 #include "economy/CurrencyMgr.hpp"
 #include "economy/FacilityMgr.hpp"
@@ -53,6 +56,34 @@ std::string FirstLines(std::string_view text, int n) {
   return out;
 }
 
+// The game's scene object and interface part templates (the fixtures left out), with the showcase
+// window first: the loading screen's frames read them one a frame, so none is parsed in the frame
+// that first needs it (the showcase window was a 2 ms frame at the first finished car, the reward
+// characters' first walk-in another). The windows a player opens by tapping are read when opened.
+std::vector<std::string> TemplatesToPrefetch() {
+  std::vector<std::string> paths;
+  std::error_code ec;
+  for (const char* top : {"Prefab", "ui/Prefab"}) {
+    const std::filesystem::path root = eng::AssetRoot::Root() / top;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+         it.increment(ec)) {
+      if (it->is_directory() && it->path().filename() == "Fixture") {
+        it.disable_recursion_pending();
+        continue;
+      }
+      if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+      paths.push_back(std::filesystem::path(it->path()).replace_extension().lexically_relative(eng::AssetRoot::Root()).generic_string());
+    }
+  }
+  std::sort(paths.begin(), paths.end());
+  paths.insert(paths.begin(), "ui/Win_GameOverWindow");
+  return paths;
+}
+
+// The site's navigation tiles are built over the first frames (4 a frame, 60 tiles): reading ahead
+// waits until they are done, so the two never share a frame.
+constexpr int kPrefetchAfterFrames = 16;
+
 // Every step's work, in the plan's order (designated initialisers must follow it). A line
 // dropped here leaves its step without work: Launch then refuses to start, naming it.
 constexpr LaunchPlan kPlan{
@@ -86,6 +117,7 @@ constexpr LaunchPlan kPlan{
     .applyTextSettings = [] { TextSettings::Apply(); },
     // Last: it only listens, after every manager's own handlers.
     .initSoundCues = [] { SoundCues::Instance().Init(); },
+    .prefetchTemplates = [] { LocalAssetMgr::Instance().Prefetch(TemplatesToPrefetch(), kPrefetchAfterFrames); },
     // First: a turned screen is framed again before anything this frame reads the framing.
     .updateCamera = [] { CameraMgr::Instance().Update(); },
     .updateFacilities = [] { FacilityMgr::Instance().Update(); },
@@ -97,6 +129,8 @@ constexpr LaunchPlan kPlan{
     .updateOffline = [] { OfflineMgr::Instance().Update(); },
     // Keeps the car overlay's "Workers busy with ..." line true as the crew's errands change.
     .updateCarViews = [] { CarViewMgr::Instance().Update(); },
+    // One template read ahead a frame, while the loading screen shows (TemplatesToPrefetch).
+    .prefetchNextTemplate = [] { LocalAssetMgr::Instance().PrefetchNext(); },
     .offlinePause = [](bool pause) { OfflineMgr::Instance().OnPause(pause); },
 };
 

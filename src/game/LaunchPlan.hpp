@@ -43,6 +43,8 @@ struct LaunchPlan {
   Work initParking = nullptr;
   Work applyTextSettings = nullptr;
   Work initSoundCues = nullptr;
+  /// Queues the templates read ahead of their first use.
+  Work prefetchTemplates = nullptr;
 
   // Per-frame manager updates, strictly in this order.
   Work updateCamera = nullptr;
@@ -53,6 +55,8 @@ struct LaunchPlan {
   Work updateRewardCharacters = nullptr;
   Work updateOffline = nullptr;
   Work updateCarViews = nullptr;
+  /// Reads one queued template ahead.
+  Work prefetchNextTemplate = nullptr;
 
   /// The offline tracker, told when focus changes and at quit (true: the player leaves).
   void (*offlinePause)(bool pause) = nullptr;
@@ -76,6 +80,7 @@ void ForEachInitStep(Plan& p, F&& f) {
   f("ParkViewMgr.Init", p.initParking);
   f("TextSettings.Apply", p.applyTextSettings);
   f("SoundCues.Init", p.initSoundCues);
+  f("LocalAssetMgr.Prefetch", p.prefetchTemplates);
 }
 
 /// Calls `f(name, work)` for every per-frame step, in the order they run.
@@ -89,6 +94,7 @@ void ForEachFrameStep(Plan& p, F&& f) {
   f("RewardCharacters.Update", p.updateRewardCharacters);
   f("OfflineMgr.Update", p.updateOffline);
   f("CarViewMgr.Update", p.updateCarViews);
+  f("LocalAssetMgr.PrefetchNext", p.prefetchNextTemplate);
 }
 
 /// The names of the plan's steps that have no work, comma-separated, in the order they would

@@ -15,6 +15,7 @@
 
 #include "app/Script.hpp"
 #include "core/GameStateMgr.hpp"
+#include "core/LocalAssetMgr.hpp"
 #include "game/Launch.hpp"
 #include "core/LocalSave.hpp"
 #include "core/SaveTransfer.hpp"
@@ -23,6 +24,7 @@
 #include "game/LaunchOrder.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/window/WindowHost.hpp"
+#include "ui/WindowMgr.hpp"
 
 namespace cw {
 namespace {
@@ -45,16 +47,43 @@ TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
       // Not in the design as steps of their own: the reward characters (the reward timers
       // started them), the large-text switch before the windows lay out, and the game's
       // sounds, which only listen, after every manager.
-      "TextSettings.Apply", "SoundCues.Init"};
+      "TextSettings.Apply", "SoundCues.Init",
+      // Nor the templates read ahead, one a frame, so none is parsed in the frame that needs it.
+      "LocalAssetMgr.Prefetch"};
   // The camera first (not in the design either): a turned screen is framed before anything reads it.
   const std::vector<std::string_view> frame = {"CameraMgr.Update", "FacilityMgr.Update", "WorkerMgr.Update", "FacilityViewMgr.Update",
                                                "ADRewardMgr.Update", "RewardCharacters.Update", "OfflineMgr.Update",
-                                               "CarViewMgr.Update"};
+                                               "CarViewMgr.Update", "LocalAssetMgr.PrefetchNext"};
   // Every step, each once, in exactly this order: a dropped or moved step fails here.
   EXPECT_EQ(Names(InitOrder()), init);
   EXPECT_EQ(Names(FrameOrder()), frame);
   EXPECT_EQ(MissingSteps(StartUpPlan()), "");
   EXPECT_FALSE(InitManagers({"CurrencyMgr", "NoSuchMgr"}));
+}
+
+// Templates are read ahead while the loading screen shows: once the main screen is up, the
+// showcase window and every scene object come from memory (the showcase window's first open was
+// a 2 ms frame).
+TEST(TemplatePrefetch, NothingTheGameShowsByItselfIsParsedInPlay) {
+  const fs::path dir = fs::temp_directory_path() / ("cw_prefetch_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  SessionConfig c;
+  c.dataDir = dir;
+  c.assets = CW_ASSETS_DIR;
+  c.hostName = "headless";
+  GameSession session(c);
+  ASSERT_TRUE(session.Start());
+  session.RunFrames(1.0f / 60.0f, 120);
+  const int loads = LocalAssetMgr::Instance().templateLoads();
+  WindowMgr::Instance().OpenWindow("GameOverWindow");
+  session.RunFrames(1.0f / 60.0f, 2);
+  WindowMgr::Instance().CloseWindow("GameOverWindow");
+  for (const char* templ : {"Zadazi/Zadazi2", "Worker/manager", "Worker/worker2", "Product/Paint", "Facility/MPaint"})
+    EXPECT_NE(LocalAssetMgr::Instance().PrefabTemplate(templ), nullptr) << templ;
+  EXPECT_EQ(LocalAssetMgr::Instance().templateLoads(), loads);
+  session.Quit();
+  session.Shutdown();
+  fs::remove_all(dir);
 }
 
 class GameSessionTest : public ::testing::Test {

@@ -17,10 +17,17 @@ struct CueRecord {
   std::string name;
   std::string asset;
   CueSettings settings;
-  int buffer = -1;
+  int buffer = -1;  // -1 while decoding, or after its decoding failed
   double lastStart = -1e9;
   std::int64_t starts = 0;
+  VorbisDecoder decoding;  // the sound still being decoded (pending)
+  bool pending = false;
 };
+
+// Sample frames decoded per Update while cues are pending: about a quarter of a millisecond, so
+// the start-up's sounds take the loading screen's first second instead of the first frame. A
+// count, not a time budget, so every host decodes in the same frames.
+constexpr int kDecodeFramesPerUpdate = 16384;
 
 // A fade of one voice's level (0..1, multiplied into its gain) and what happens at its end.
 struct Fade {
@@ -66,6 +73,29 @@ State& S() {
 }
 
 std::size_t Bus(AudioBus b) { return static_cast<std::size_t>(b); }
+
+// Decodes up to `frames` more of a pending cue (all of it for a negative count); once complete it
+// goes to the device. False while it is still pending.
+bool Decode(State& s, CueRecord& c, int frames) {
+  if (!c.pending) return true;
+  if (!c.decoding.Step(frames < 0 ? 1 << 30 : frames)) {
+    if (!c.decoding.failed()) return false;
+    log::Error("audio: " + c.asset + " is not a playable Ogg Vorbis file (" + c.decoding.error() + ")");
+  } else {
+    const DecodedSound pcm = c.decoding.Take();
+    c.buffer = s.device->LoadBuffer(PcmView{pcm.samples, pcm.channels, pcm.sampleRate});
+    if (c.buffer < 0) log::Error("audio: the device refused " + c.asset);
+  }
+  c.pending = false;
+  c.decoding = VorbisDecoder{};
+  return true;
+}
+
+// A cue about to sound must be decoded: what is still pending of it is decoded now.
+bool Playable(State& s, CueRecord& c) {
+  Decode(s, c, -1);
+  return c.buffer >= 0;
+}
 
 float OutputGain(const State& s, const Voice& v) {
   const AudioBus bus = s.cues[static_cast<std::size_t>(v.cue)].settings.bus;
@@ -124,7 +154,8 @@ void SyncMusic(State& s, float fade) {
       break;
     }
   }
-  const CueRecord& c = s.cues[static_cast<std::size_t>(s.music)];
+  CueRecord& c = s.cues[static_cast<std::size_t>(s.music)];
+  if (!Playable(s, c)) return;
   Voice& v = s.voices[static_cast<std::size_t>(pick)];
   v = Voice{s.music, c.settings.volume, s.clock, Fade{0.0f, 1.0f, 0.0f, fade, Fade::End::Keep}, false};
   s.device->Start(pick, c.buffer, OutputGain(s, v), true, c.name);
@@ -161,20 +192,15 @@ Cue Audio::Load(std::string_view name, std::string_view asset, const CueSettings
     }
   }
   const auto path = AssetRoot::Resolve(asset, {".ogg"});
-  const auto bytes = path ? AssetRoot::ReadFile(*path) : std::nullopt;
+  auto bytes = path ? AssetRoot::ReadFile(*path) : std::nullopt;
   if (!bytes) {
     log::Error("audio: no sound asset " + std::string(asset));
     return {};
   }
   std::string why;
-  const auto pcm = DecodeVorbis(*bytes, &why);
-  if (!pcm) {
+  VorbisDecoder decoder;
+  if (!decoder.Open(std::move(*bytes), &why)) {
     log::Error("audio: " + std::string(asset) + " is not a playable Ogg Vorbis file (" + why + ")");
-    return {};
-  }
-  const int buffer = s.device->LoadBuffer(PcmView{pcm->samples, pcm->channels, pcm->sampleRate});
-  if (buffer < 0) {
-    log::Error("audio: the device refused " + std::string(asset));
     return {};
   }
   // A name loaded again from another asset takes the new sound under the same cue.
@@ -182,7 +208,9 @@ Cue Audio::Load(std::string_view name, std::string_view asset, const CueSettings
     if (s.cues[i].name == name) {
       s.cues[i].asset = std::string(asset);
       s.cues[i].settings = clamped;
-      s.cues[i].buffer = buffer;
+      s.cues[i].buffer = -1;
+      s.cues[i].decoding = std::move(decoder);
+      s.cues[i].pending = true;
       return Cue{static_cast<std::int16_t>(i)};
     }
   }
@@ -190,7 +218,7 @@ Cue Audio::Load(std::string_view name, std::string_view asset, const CueSettings
     log::Error("audio: more than " + std::to_string(kMaxCues) + " cues; " + std::string(name) + " is not loaded");
     return {};
   }
-  s.cues.push_back(CueRecord{std::string(name), std::string(asset), clamped, buffer, -1e9, 0});
+  s.cues.push_back(CueRecord{std::string(name), std::string(asset), clamped, -1, -1e9, 0, std::move(decoder), true});
   return Cue{static_cast<std::int16_t>(s.cues.size() - 1)};
 }
 
@@ -229,6 +257,7 @@ PlayStatus Audio::Play(Cue cue, float gain) {
     if (v.startedAt < s.voices[static_cast<std::size_t>(oldest)].startedAt) oldest = i;
   }
   if (copies >= c.settings.maxCopies) return PlayStatus::TooMany;
+  if (!Playable(s, c)) return PlayStatus::NoCue;
   // Every voice busy: the oldest effect gives way to the newest event.
   const int voice = free >= 0 ? free : oldest;
   Voice& v = s.voices[static_cast<std::size_t>(voice)];
@@ -318,6 +347,11 @@ void Audio::Update(float unscaledDt) {
   const float dt = std::max(0.0f, unscaledDt);
   s.clock += dt;
   s.device->Advance(dt);
+  for (CueRecord& c : s.cues)
+    if (c.pending) {
+      Decode(s, c, kDecodeFramesPerUpdate);
+      break;
+    }
   for (int i = 0; i < static_cast<int>(s.voices.size()); ++i) {
     Voice& v = s.voices[static_cast<std::size_t>(i)];
     if (v.cue < 0 || v.paused) continue;

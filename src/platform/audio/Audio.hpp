@@ -2,8 +2,11 @@
 // The audio service: short cues and one music loop, mixed by an AudioDevice.
 //
 // Rules shared by every call:
-// - Cues are loaded once (Ogg Vorbis assets, decoded to 16-bit PCM at load) and named; playing
-//   one takes a pooled voice and allocates nothing.
+// - Cues are loaded once (Ogg Vorbis assets) and named. Loading reads the file and checks its
+//   header; the 16-bit PCM is decoded afterwards, a slice per Update (about a quarter of a
+//   millisecond, one cue at a time in load order), so start-up does not wait for every sound.
+//   A cue played before its slices are done is decoded at once. Playing a decoded cue takes a
+//   pooled voice and allocates nothing.
 // - Two buses, Effects and Music, each with a volume (0..1) and an on/off switch. A cue's gain
 //   is its own volume x the call's gain x its bus's volume.
 // - Silenced (the app paused, its window unfocused, the page hidden): effects stop, the music
@@ -72,7 +75,8 @@ class Audio {
 
   /// Loads the Ogg Vorbis asset `asset` ("sounds/tap", without extension, under the asset root)
   /// as cue `name`. Loading a name again with the same asset only updates its settings. Returns
-  /// no cue (and logs why) for a missing or undecodable file.
+  /// no cue (and logs why) for a missing file or one whose header is not Vorbis; a stream that
+  /// breaks further in is logged when it is decoded, and its cue then plays nothing (NoCue).
   static Cue Load(std::string_view name, std::string_view asset, const CueSettings& settings = {});
   /// The loaded cue of that name, or none.
   static Cue Find(std::string_view name);

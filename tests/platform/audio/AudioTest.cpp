@@ -7,6 +7,7 @@
 #include "TempDir.hpp"
 #include "platform/assets/AssetRoot.hpp"
 #include "platform/audio/Audio.hpp"
+#include "platform/audio/VorbisDecode.hpp"
 #include "platform/log/Log.hpp"
 
 namespace eng {
@@ -140,6 +141,51 @@ TEST_F(AudioTest, AFileThatIsNotVorbisIsNoCue) {
   EXPECT_FALSE(Audio::Load("none", "sounds/no_such_sound", {}).valid());
   EXPECT_EQ(Audio::Play(bad), PlayStatus::NoCue);
   EXPECT_EQ(logs.Messages(log::Level::Error).size(), 2u);
+}
+
+// Cues are decoded a slice per frame after loading: the slices must add up to the whole sound,
+// whatever the slice size, for a short cue and for the music loop.
+TEST(VorbisDecoderTest, SlicesAddUpToTheWholeSound) {
+  for (const char* asset : {"sounds/tap.ogg", "sounds/site_loop.ogg"}) {
+    const auto bytes = AssetRoot::ReadFile(std::filesystem::path(CW_ASSETS_DIR) / asset);
+    ASSERT_TRUE(bytes) << asset;
+    const auto whole = DecodeVorbis(*bytes, nullptr);
+    ASSERT_TRUE(whole) << asset;
+    for (int slice : {1000, 16384}) {
+      VorbisDecoder d;
+      ASSERT_TRUE(d.Open(*bytes, nullptr)) << asset;
+      int steps = 1;
+      while (!d.Step(slice)) {
+        ASSERT_FALSE(d.failed()) << asset << ": " << d.error();
+        ++steps;
+      }
+      const DecodedSound sliced = d.Take();
+      EXPECT_EQ(sliced.samples, whole->samples) << asset << " in slices of " << slice;
+      EXPECT_EQ(sliced.sampleRate, whole->sampleRate);
+      EXPECT_GE(steps, static_cast<int>(whole->samples.size() / static_cast<std::size_t>(whole->channels) / static_cast<std::size_t>(slice)));
+    }
+  }
+}
+
+// A file whose first header is Vorbis but whose stream breaks after it loads as a cue (only the
+// header is read at load); its decoding then fails, is logged, and the cue plays nothing.
+TEST_F(AudioTest, AStreamBrokenPastItsHeaderPlaysNothing) {
+  const auto tap = AssetRoot::ReadFile(std::filesystem::path(CW_ASSETS_DIR) / "sounds/tap.ogg");
+  ASSERT_TRUE(tap);
+  cwtest::TempDir dir("audio");
+  std::filesystem::create_directories(dir / "sounds");
+  // The first page (the identification header) and then noise instead of the setup headers.
+  const std::size_t firstPage = 27 + static_cast<unsigned char>((*tap)[26]) + 30;
+  std::ofstream(dir / "sounds/broken.ogg", std::ios::binary) << tap->substr(0, firstPage) << std::string(200, 'x');
+  AssetRoot::SetRoot(dir.path());
+  log::LogCapture logs;
+  const Cue broken = Audio::Load("broken", "sounds/broken", {});
+  EXPECT_TRUE(broken.valid());
+  EXPECT_EQ(Audio::Play(broken), PlayStatus::NoCue);
+  Run(0.1f);
+  EXPECT_EQ(Audio::Play(broken), PlayStatus::NoCue);
+  EXPECT_EQ(logs.Messages(log::Level::Error).size(), 1u);
+  EXPECT_EQ(null->CountStarts("broken"), 0);
 }
 
 }  // namespace

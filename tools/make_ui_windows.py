@@ -188,9 +188,10 @@ def finger(name, pos, size=150, anchor=(0.5, 0.5)):
         node("Hand", [rect((size, size)), image("Finger", raycast=False, preserve=True)], rotation=180)], pos=pos)
 
 
-def ad_mark(pos=(10, -10)):
-    """Marks a button whose press opens an advertisement: a dark "AD" tag on its top-left corner."""
-    return node("ad", [rect((110, 64), anchor=(0, 1), pivot=(0, 1)), image("ButtonWhite", INK, sliced=30, raycast=False)], [
+def ad_mark(pos=(10, -10), corner=(0, 1)):
+    """Marks a button whose press opens an advertisement: a dark "AD" tag on one of its corners
+    (`corner` is the anchor and pivot; top left by default)."""
+    return node("ad", [rect((110, 64), anchor=corner, pivot=corner), image("ButtonWhite", INK, sliced=30, raycast=False)], [
         node("Text", [rect((100, 60)), text("ad.mark", MIN_TEXT, WHITE, bold=True, wrap=False)])], pos=pos, active=False)
 
 
@@ -416,7 +417,10 @@ def facility_row():
         # the caption ("Build" or "Upgrade"), which it hid when it sat over the word.
         node("Lock", [stretch(), image("ButtonWhite", "#2B2D42A6", sliced=52, raycast=False)], [
             node("icon", [rect((84, 84), anchor=(0, 1)), image("Lock", raycast=False, preserve=True)], pos=(46, -46))], active=False),
-        ad_mark(),
+        # A sticker across the top right corner: the caption's first letters are under the top
+        # left one, the row's title runs to the button's left end, and the guide's finger (which
+        # points at the right end) shows only while nothing is under way, when there is no tag.
+        ad_mark(pos=(12, 30), corner=(1, 1)),
     ], pos=(-20, 20), land=dict(size=(360, 200)))
     return node("FacilityItem", [rect((960, 310)), image("White", WHITE, raycast=False)], [
         node("Icon", [rect((170, 170), anchor=(0, 0.5), pivot=(0, 0.5)), image(raycast=False, preserve=True)], pos=(24, 16)),

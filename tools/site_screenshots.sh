@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Retakes the site's pictures in docs/images at 450 x 800 ("phone-" names) and 540 x 960: the
-# main screen early, the offline window, the main screen and a worker carrying after eight hours
-# of play, and the showcase with the offers up. The eight hours are `carworks sim --hours 8`
-# (eager player, seed 7; a few minutes), its save played on in the window.
+# main screen early, the offline window, the main screen, a worker carrying, the facility window
+# scrolled and the car window after eight hours of play, and the showcase with the offers up. The
+# eight hours are `carworks sim --hours 8` (eager player, seed 7; a few minutes), its save played
+# on in the window.
 # Needs the ci build (./tools/build.sh ci), xvfb-run and sqlite3; SIM_SAVE=FILE plays that save
 # instead of simulating again.
 set -euo pipefail
@@ -32,7 +33,13 @@ cat > "$work/late.jsonl" <<'STEPS'
 {"at": 3.5, "do": "Tap", "screen": [540, 1448]}
 {"at": 8, "do": "Screenshot", "file": "carrying.png"}
 {"at": 20, "do": "Screenshot", "file": "main-8h.png"}
-{"at": 21, "do": "Quit"}
+{"at": 20.5, "do": "Tap", "screen": [320, 1728]}
+{"at": 22, "do": "Drag", "from": [540, 1500], "to": [540, 700], "seconds": 0.4}
+{"at": 24, "do": "Screenshot", "file": "facility-scrolled.png"}
+{"at": 24.5, "do": "Tap", "screen": [962, 283]}
+{"at": 26, "do": "Tap", "screen": [760, 1728]}
+{"at": 28, "do": "Screenshot", "file": "car-window.png"}
+{"at": 29, "do": "Quit"}
 STEPS
 # The car complete: the showcase opens at start (the offline window over it, collected); the
 # offers come a minute later.
@@ -62,6 +69,8 @@ shoot() {
   cp "$work/${prefix}late/out/main-8h.png" "$images/${prefix}main-8h.png"
   cp "$work/${prefix}late/out/carrying.png" "$images/${prefix}worker-carrying.png"
   cp "$work/${prefix}showcase/out/showcase.png" "$images/${prefix}showcase-offers.png"
+  cp "$work/${prefix}late/out/facility-scrolled.png" "$images/${prefix}facility-window-scrolled.png"
+  cp "$work/${prefix}late/out/car-window.png" "$images/${prefix}car-window-late.png"
 }
 shoot 800x942 phone-
 shoot 1000x1130 ""

@@ -1,6 +1,8 @@
 // screen_shots: the game's main screens in a window of any size, as PNG (landscape pictures for
 // docs/images, and a quick look at a layout while it is being made).
-//   screen_shots OUTPUT_DIR --size WxH [--prefix NAME] [--assets DIR]
+//   screen_shots OUTPUT_DIR --size WxH [--turn] [--prefix NAME] [--assets DIR]
+// With --turn each shot starts the other way up (H x W) and the window is turned to W x H after
+// 2.5 s, as a phone turned in the player's hands.
 // Each shot starts the game on a mid-game save of its own (in memory: seven facilities built, two
 // cars parked, the third car half done and a part under way), plays a few seconds at a fixed frame
 // step, opens one screen as a player's tap would and captures a frame:
@@ -48,11 +50,11 @@ struct Shot {
   std::function<void()> open;  // after the site has settled; none: the bare main screen
 };
 
-int Take(const fs::path& file, const fs::path& assets, int width, int height, const Shot& shot) {
+int Take(const fs::path& file, const fs::path& assets, int width, int height, bool turn, const Shot& shot) {
   eng::WindowHost host;
   eng::WindowConfig config;
-  config.width = width;
-  config.height = height;
+  config.width = turn ? height : width;
+  config.height = turn ? width : height;
   if (!host.Open(config)) {
     std::fprintf(stderr, "screen_shots: %s\n", host.error().c_str());
     return 1;
@@ -70,10 +72,14 @@ int Take(const fs::path& file, const fs::path& assets, int width, int height, co
   SaveMidGame(shot.carDone);  // before the first frame, where the managers load the store
   host.SetFrameSink(game);
   double t = 0.0;
-  bool opened = false;
+  bool opened = false, turned = !turn;
   while (t + kStep < 5.0) {
     host.Frame(kStep);
     t += kStep;
+    if (t > 2.5 && !turned) {
+      turned = true;
+      host.Resize(width, height);
+    }
     if (t > 2.0 && !opened) {
       opened = true;
       if (!shot.carDone) {
@@ -95,10 +101,13 @@ int main(int argc, char** argv) {
   fs::path out, assets = CW_ASSETS_DIR;
   std::string prefix = "screen";
   int width = 0, height = 0;
+  bool turn = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--size" && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) width = height = 0;
+    } else if (arg == "--turn") {
+      turn = true;
     } else if (arg == "--prefix" && i + 1 < argc) {
       prefix = argv[++i];
     } else if (arg == "--assets" && i + 1 < argc) {
@@ -111,7 +120,7 @@ int main(int argc, char** argv) {
     }
   }
   if (out.empty() || width < 100 || height < 100 || width > 8192 || height > 8192) {
-    std::fprintf(stderr, "usage: screen_shots OUTPUT_DIR --size WxH [--prefix NAME] [--assets DIR]\n");
+    std::fprintf(stderr, "usage: screen_shots OUTPUT_DIR --size WxH [--turn] [--prefix NAME] [--assets DIR]\n");
     return 2;
   }
   fs::create_directories(out);
@@ -129,6 +138,6 @@ int main(int argc, char** argv) {
       {"offline", false, [] { cw::AdsWindow::OpenOfflineWindow(3 * 3600); }},
   };
   int rc = 0;
-  for (const Shot& shot : shots) rc |= Take(out / (prefix + "-" + shot.name + ".png"), assets, width, height, shot);
+  for (const Shot& shot : shots) rc |= Take(out / (prefix + "-" + shot.name + ".png"), assets, width, height, turn, shot);
   return rc;
 }

@@ -292,6 +292,11 @@ void WindowHost::ToggleFullScreen() {
   UpdateScreenSize();
 }
 
+void WindowHost::Resize(int width, int height) {
+  if (!window_ || fullScreen_) return;
+  glfwSetWindowSize(window_, std::max(width, 180), std::max(height, 320));
+}
+
 void WindowHost::RequestClose() {
   if (window_) glfwSetWindowShouldClose(window_, GLFW_TRUE);
 }

@@ -91,6 +91,10 @@ class WindowHost {
   void Frame(float dt, const std::filesystem::path* screenshot = nullptr);
   /// Asks the run to end after the current frame (as closing the window does).
   void RequestClose();
+  /// Asks the window system for a client area of `width` x `height` screen coordinates (at least
+  /// the window's 180 x 320 limit), as a user dragging the window's edge would; the screen
+  /// (Screen::width, height) follows from the next frame on. Nothing while full screen or closed.
+  void Resize(int width, int height);
   /// True once the window was asked to close (its close button, Ctrl+Q, RequestClose): Run ends
   /// after the current frame.
   bool closeRequested() const;

@@ -60,7 +60,7 @@ std::string FirstLines(std::string_view text, int n) {
 // window first: the loading screen's frames read them one a frame, so none is parsed in the frame
 // that first needs it (the showcase window was a 2 ms frame at the first finished car, the reward
 // characters' first walk-in another). The windows a player opens by tapping are read when opened.
-std::vector<std::string> TemplatesToPrefetch() {
+[[maybe_unused]] std::vector<std::string> TemplatesToPrefetch() {
   std::vector<std::string> paths;
   std::error_code ec;
   for (const char* top : {"Prefab", "ui/Prefab"}) {
@@ -117,7 +117,10 @@ constexpr LaunchPlan kPlan{
     .applyTextSettings = [] { TextSettings::Apply(); },
     // Last: it only listens, after every manager's own handlers.
     .initSoundCues = [] { SoundCues::Instance().Init(); },
-    .prefetchTemplates = [] { LocalAssetMgr::Instance().Prefetch(TemplatesToPrefetch(), kPrefetchAfterFrames); },
+    // Reading ahead is off for now: in the page, a tap on the Facilities button in the first
+    // seconds (while templates were being read) sometimes opened nothing. The list and the
+    // reader stay, for when that is understood.
+    .prefetchTemplates = [] { LocalAssetMgr::Instance().Prefetch({}, kPrefetchAfterFrames); },
     // First: a turned screen is framed again before anything this frame reads the framing.
     .updateCamera = [] { CameraMgr::Instance().Update(); },
     .updateFacilities = [] { FacilityMgr::Instance().Update(); },

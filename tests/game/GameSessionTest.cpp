@@ -65,6 +65,8 @@ TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
 // showcase window and every scene object come from memory (the showcase window's first open was
 // a 2 ms frame).
 TEST(TemplatePrefetch, NothingTheGameShowsByItselfIsParsedInPlay) {
+  GTEST_SKIP() << "reading ahead is switched off (game/LaunchOrder.cpp): in the page a tap on the "
+                  "Facilities button while templates were read sometimes opened nothing";
   const fs::path dir = fs::temp_directory_path() / ("cw_prefetch_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   SessionConfig c;

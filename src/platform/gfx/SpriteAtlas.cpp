@@ -33,7 +33,15 @@ std::size_t RgbaBytes(long width, long height) { return static_cast<std::size_t>
 
 struct Source {
   std::string name;
+  std::filesystem::path file;
   Bitmap image;
+};
+
+// Where one sprite sits on its page, to draw the page again from the files.
+struct Placement {
+  std::filesystem::path file;
+  int x = 0, y = 0;  // top-left of the sprite's pixels (inside its padding)
+  glm::ivec2 size{0};
 };
 
 // Copies `img` into `page` at (x, y) and repeats its border pixels into the padding. Rows go in
@@ -52,6 +60,21 @@ void Blit(Bitmap& page, const Bitmap& img, int x, int y) {
     for (int col = img.width; col < img.width + p; ++col)
       if (x + col >= 0 && x + col < page.width) std::memcpy(page.At(x + col, dy), img.At(img.width - 1, sy), 4);
   }
+}
+
+// The page again from its sprites' files: a new GL context needs it after the pixels were let go.
+// A file that changed size or became unreadable leaves its place transparent (logged).
+Bitmap RemakePage(int width, int height, const std::vector<Placement>& placements) {
+  Bitmap page(width, height, 4);
+  for (const Placement& p : placements) {
+    auto img = Bitmap::LoadPng(p.file);
+    if (!img || img->width != p.size.x || img->height != p.size.y) {
+      log::Error("sprite " + p.file.string() + " changed or became unreadable; its place on the remade page stays empty");
+      continue;
+    }
+    Blit(page, *img, p.x, p.y);
+  }
+  return page;
 }
 
 // Packs as many of `pending` as fit on one page of the smallest sufficient size; returns the
@@ -97,7 +120,7 @@ std::unique_ptr<Atlas> LoadAtlas(std::string_view atlasName) {
       continue;
     }
     sourceBytes += bytes;
-    sources.push_back(Source{stem, std::move(*img)});
+    sources.push_back(Source{stem, *resolved, std::move(*img)});
   }
 
   auto atlas = std::make_unique<Atlas>();
@@ -133,6 +156,16 @@ std::unique_ptr<Atlas> LoadAtlas(std::string_view atlasName) {
       if (all || height >= SpriteLibrary::kMaxPageSize) break;
       grow();
     }
+    // The page ends where its last packed sprite does: the rest of the doubled size would be
+    // texture memory holding nothing.
+    int usedW = 0, usedH = 0;
+    for (const stbrp_rect& r : rects)
+      if (r.was_packed) {
+        usedW = std::max(usedW, r.x + r.w);
+        usedH = std::max(usedH, r.y + r.h);
+      }
+    width = std::max(usedW, 1);
+    height = std::max(usedH, 1);
     if (PageBytes() + RgbaBytes(width, height) > SpriteLibrary::kMaxTextureBytes) {
       log::Error("atlas " + folderName + ": " + std::to_string(pending.size()) + " sprites would take sprites past their texture budget of " +
                  std::to_string(SpriteLibrary::kMaxTextureBytes >> 20) + " MB; not loaded");
@@ -141,6 +174,7 @@ std::unique_ptr<Atlas> LoadAtlas(std::string_view atlasName) {
     PageBytes() += RgbaBytes(width, height);
     auto page = std::make_unique<Texture>();
     page->bitmap = Bitmap(width, height, 4);
+    std::vector<Placement> placements;
     std::vector<std::size_t> rest;
     for (const stbrp_rect& r : rects) {
       const Source& src = sources[pending[static_cast<std::size_t>(r.id)]];
@@ -149,6 +183,7 @@ std::unique_ptr<Atlas> LoadAtlas(std::string_view atlasName) {
         continue;
       }
       Blit(page->bitmap, src.image, r.x + p, r.y + p);
+      placements.push_back(Placement{src.file, r.x + p, r.y + p, {src.image.width, src.image.height}});
       Sprite s;
       s.atlas = std::string(atlasName);
       s.name = src.name;
@@ -159,6 +194,8 @@ std::unique_ptr<Atlas> LoadAtlas(std::string_view atlasName) {
       s.page = page.get();
       atlas->sprites.emplace(s.name, std::move(s));
     }
+    // Once uploaded the driver holds the only copy; a new context draws the page again.
+    page->SetRemake([width, height, placements = std::move(placements)] { return RemakePage(width, height, placements); });
     atlas->pages.push_back(std::move(page));
     if (rest.size() == pending.size()) break;  // nothing fits any more; cannot happen with the size check
     pending = std::move(rest);

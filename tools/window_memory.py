@@ -146,7 +146,7 @@ def heaptrack_figures(run_dir):
     if not files:
         sys.exit(f"no heaptrack file in {run_dir}")
     text = subprocess.run(["heaptrack_print", "--print-peaks", "0", "--print-allocators", "0", "--print-leaks", "0",
-                           "--print-temporary", "0", "--print-histogram", "0", str(files[0])],
+                           "--print-temporary", "0", str(files[0])],
                           capture_output=True, text=True).stdout
     def size(label):
         m = re.search(label + r": ([\d.]+)([KMG]?)B?", text)

@@ -251,6 +251,15 @@ bool LocalSave::CommitFrame() {
   return true;
 }
 
+bool LocalSave::CommitAndCheckpoint() {
+  const bool ok = CommitFrame();
+  Facade& f = The();
+  if (f.store.IsOpen() && !f.store.IsReadOnly()) f.store.Checkpoint();
+  return ok;
+}
+
+void LocalSave::SettleLog() { The().store.SettleLog(); }
+
 std::int64_t LocalSave::CommittedTransactions() { return The().store.Commits(); }
 
 bool LocalSave::Keeping() {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "MemorySession.hpp"
 #include "game/GameSession.hpp"
 #include "platform/gfx/Font.hpp"
 #include "platform/gfx/SpriteAtlas.hpp"
@@ -40,12 +41,7 @@ TEST(WindowMemoryTest, TexturesAndFontsOfAPlayedWindowStayWithinBudget) {
   window.visible = false;
   ASSERT_TRUE(host.Open(window)) << host.error();
 
-  cw::SessionConfig c;
-  c.save = cw::SaveBackend::Memory;
-  c.analytics = cw::AnalyticsSink::None;
-  c.logFile = false;
-  c.assets = CW_ASSETS_DIR;
-  c.clockStart = 1800000000.0;
+  cw::SessionConfig c = cwtest::MemorySession("window");
   c.language = "en";
   auto session = std::make_unique<cw::GameSession>(c);
   ASSERT_TRUE(session->Start());

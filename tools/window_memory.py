@@ -2,16 +2,18 @@
 """The window's memory and frames per second at 540 x 960 under Mesa's llvmpipe, build against build.
 
 window_memory.py BUILD [BUILD ...] [--seconds S] [--repeat R] [--core C] [--save FILE] [--heap]
-                 [--empty BUILD] [--out DIR]
+                 [--msaa auto|on|off] [--empty BUILD] [--out DIR]
 
 Each BUILD is a build tree (its `carworks`). Every run plays the same busy save in a window of its
-own Xvfb (1280 x 1130 screen, so the game's window is 540 x 960), with multisampling left to the
-game (auto), for S seconds (default 20) of game time, pinned with everything it starts (the X
-server included) to core C (default 1). Builds are interleaved R times (default 2) so the
-machine's load falls on each alike. One second before a run ends its /proc/PID/smaps_rollup is
-read: RSS and PSS, split into anonymous memory (heap, driver buffers, textures) and file pages
-(mapped code and data). The log gives the frames per second; the rasteriser's CPU is the time
-of Mesa's "llvmpipe-N" threads, per frame.
+own Xvfb (1280 x 1130 screen, so the game's window is 540 x 960), with multisampling as --msaa
+says (default auto: off under llvmpipe), for S seconds (default 20) of game time, pinned with
+everything it starts (the X server included) to core C (default 1). Builds are interleaved R
+times (default 2) so the machine's load falls on each alike. One second before a run ends its
+/proc/PID/smaps_rollup is read: RSS and PSS, and the anonymous part (heap, driver buffers,
+textures; the rest is mapped code and data). The log gives the frames per second; the CPU per
+frame is the game's process (every thread) from a third of the run to the memory reading. On
+one core llvmpipe rasterises on the game's own thread, so that is nearly all rasteriser: the
+game's own frame is tens of microseconds.
 
 The baseline is `empty_window` (tools/memory, from --empty BUILD, default the last BUILD): a GLFW
 window with an OpenGL ES 3.0 context of the same size, cleared and swapped, linked to nothing else.
@@ -111,12 +113,13 @@ def memory_figures(run_dir):
     return m
 
 
-def game_run(build, save, seconds, core, run_dir, heap=False):
+def game_run(build, save, seconds, core, run_dir, msaa, heap=False):
     data = run_dir / "data"
     data.mkdir(parents=True, exist_ok=True)
     shutil.copy(save, data / "save.db")
     clock = offline_date(save) + 30
-    command = [str(build / "carworks"), "--data-dir", str(data), "--seconds", str(seconds), "--seed", "1", "--clock", str(clock)]
+    command = [str(build / "carworks"), "--data-dir", str(data), "--seconds", str(seconds), "--seed", "1", "--clock", str(clock),
+               "--msaa", msaa]
     if heap:
         command = ["heaptrack", "-o", str(run_dir / "heaptrack")] + command
     run_in_xvfb(command, core, seconds, run_dir)
@@ -179,6 +182,7 @@ def main():
     ap.add_argument("--heap", action="store_true")
     ap.add_argument("--empty", type=Path)
     ap.add_argument("--out", type=Path)
+    ap.add_argument("--msaa", choices=("auto", "on", "off"), default="auto", help="the game's --msaa (default auto)")
     a = ap.parse_args()
     builds = [b.resolve() for b in a.builds]
     for b in builds:
@@ -197,8 +201,8 @@ def main():
     for r in range(a.repeat):
         empties.append(empty_run(empty_program, a.seconds, a.core, out / f"empty-{r}"))
         for i, b in enumerate(builds):
-            runs[str(b)].append(game_run(b, save, a.seconds, a.core, out / f"build{i}-{r}"))
-    heaps = {str(b): game_run(b, save, a.seconds, a.core, out / f"build{i}-heap", heap=True) for i, b in enumerate(builds)} if a.heap else {}
+            runs[str(b)].append(game_run(b, save, a.seconds, a.core, out / f"build{i}-{r}", a.msaa))
+    heaps = {str(b): game_run(b, save, a.seconds, a.core, out / f"build{i}-heap", a.msaa, heap=True) for i, b in enumerate(builds)} if a.heap else {}
 
     def med(values):
         values = [v for v in values if v is not None]
@@ -206,7 +210,8 @@ def main():
 
     empty = {k: med([e.get(k) for e in empties]) for k in ("Rss", "Pss", "Anonymous", "fps")}
     names = [b.name if b.name not in ("ci", "release", "play") else str(b) for b in builds]
-    print(f"Window {WIDTH} x {HEIGHT}, llvmpipe under Xvfb, {a.seconds:g} s per run, median of {a.repeat} runs, pinned to core {a.core}")
+    print(f"Window {WIDTH} x {HEIGHT}, llvmpipe under Xvfb, --msaa {a.msaa}, {a.seconds:g} s per run, median of {a.repeat} runs, "
+          f"pinned to core {a.core}")
     print(f"save: {save}")
     print()
     print("| figure | " + " | ".join(names) + " |")

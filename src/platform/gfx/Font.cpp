@@ -169,7 +169,7 @@ bool Font::LoadFallback(char32_t needed) {
     faces_.push_back(std::move(face));
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(needed));
-    log::Info("font: " + chosen + " read for " + code + ", which the primary face lacks");
+    log::Info("font: " + chosen + " draws what the primary face lacks (first needed: " + code + ")");
     return true;
   }
   log::Warning("font: no face covering Chinese found through fontconfig nor in /usr/share/fonts (Debian's "

@@ -1,7 +1,8 @@
 #pragma once
 // Sprites: PNG files under assets/Atlas/<atlas>/<name>.png. The first request for an atlas loads
-// every PNG of its folder and packs them into as few textures ("pages") as fit, so an interface
-// drawn from one atlas needs few texture switches.
+// every PNG of its folder and packs them into as few textures ("pages") as fit, each cut to where
+// its sprites end, so an interface drawn from one atlas needs few texture switches. Once a page is
+// uploaded only the driver holds it; a new GL context draws it again from the files.
 #include <glm/glm.hpp>
 
 #include <cstddef>
@@ -34,7 +35,7 @@ class SpriteLibrary {
   /// (logged) from its header, before it is decoded.
   static constexpr int kMaxSpriteEdge = 1024;
   /// Texture memory all atlases together may take, in bytes (RGBA8 pages; the shipped atlas
-  /// takes 1 MiB). Checked before each sprite is decoded and before each page is made: sprites
+  /// takes 4 MiB). Checked before each sprite is decoded and before each page is made: sprites
   /// past it are refused (logged) and draw as missing sprites do.
   static constexpr std::size_t kMaxTextureBytes = std::size_t{64} << 20;
   /// Transparent gap kept around each sprite, in pixels, filled by repeating its edge so linear

@@ -21,8 +21,8 @@
 namespace {
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
-// The interface atlas (4.2 MiB: 56 sprites on one page cut to what they use) and a glyph page per
-// style (1 MiB each). A page doubled again, or a third glyph page, passes it.
+// The interface atlas (3.7 MiB: 56 sprites on one packed page) and a glyph page per style (1 MiB
+// each). A page doubled, or a third glyph page, passes it.
 constexpr std::size_t kTextureBudget = 7 * kMiB;
 // Once drawn, the driver holds the only copy of every texture but the 1-pixel white one.
 constexpr std::size_t kCpuTextureBudget = 64 << 10;

@@ -6,10 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <utility>
-
-#include "platform/log/Log.hpp"
 
 namespace eng {
 namespace {
@@ -28,14 +25,27 @@ Texture::~Texture() {
   if (id_ && generation_ == gl::ContextGeneration() && gl::HasContext()) glDeleteTextures(1, &id_);
 }
 
-void Texture::SetRemake(std::function<Bitmap()> remake) { remake_ = std::move(remake); }
-
-std::size_t Texture::ImageBytes() const {
-  return static_cast<std::size_t>(std::max(bitmap.width, 0)) * static_cast<std::size_t>(std::max(bitmap.height, 0)) *
-         static_cast<std::size_t>(std::max(bitmap.channels, 0));
+void Texture::Defer(int width, int height, PixelSource source) {
+  bitmap = Bitmap();
+  bitmap.width = width;
+  bitmap.height = height;
+  bitmap.channels = 4;
+  source_ = std::move(source);
+  MarkDirty();
 }
 
-void Texture::ReleasePixels() { std::vector<std::uint8_t>().swap(bitmap.pixels); }
+void Texture::SetRemake(PixelSource source) { source_ = std::move(source); }
+
+const Bitmap& Texture::Pixels() {
+  if (deferred()) {
+    Bitmap made = source_();
+    if (made.width != bitmap.width || made.height != bitmap.height || made.channels != bitmap.channels)
+      made = Bitmap(bitmap.width, bitmap.height, bitmap.channels);
+    bitmap = std::move(made);
+    std::vector<PendingPatch>().swap(patches_);  // the source's image has them
+  }
+  return bitmap;
+}
 
 void Texture::Patch(int x, int y, int w, int h, const std::uint8_t* rows) {
   if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > bitmap.width || y + h > bitmap.height) return;
@@ -49,30 +59,20 @@ void Texture::Patch(int x, int y, int w, int h, const std::uint8_t* rows) {
 }
 
 void Texture::Upload() {
-  if (bitmap.pixels.empty() && remake_) {
-    Bitmap again = remake_();
-    if (again.width != bitmap.width || again.height != bitmap.height || again.channels != bitmap.channels) {
-      log::Error("texture: remade as " + std::to_string(again.width) + " x " + std::to_string(again.height) + " x " +
-                 std::to_string(again.channels) + " instead of " + std::to_string(bitmap.width) + " x " +
-                 std::to_string(bitmap.height) + " x " + std::to_string(bitmap.channels) + "; drawn transparent");
-      again = Bitmap(bitmap.width, bitmap.height, bitmap.channels);
-    }
-    bitmap = std::move(again);
-    patches_.clear();  // the remade image has them
-  }
+  Pixels();
   if (bitmap.width > 0 && !bitmap.pixels.empty()) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool rgba = bitmap.channels == 4;
     glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, bitmap.width, bitmap.height, 0, rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE,
                  bitmap.pixels.data());
-    gpuBytes_ = ImageBytes();
+    gpuBytes_ = bitmap.pixels.size();
   }
   uploaded_ = version_;
-  if (remake_) {
-    ReleasePixels();
+  if (source_) {
+    std::vector<std::uint8_t>().swap(bitmap.pixels);
 #ifdef __GLIBC__
-    // The copy just dropped and the scratch that made it (an atlas's decoded sprites) sit in
-    // freed heap that glibc would otherwise keep: hand it back now. A few times per context.
+    // The copy just dropped and the scratch that made it (decoded sprites) sit in freed heap
+    // that glibc would otherwise keep: hand it back now. A few times per context.
     malloc_trim(0);
 #endif
   }

@@ -206,10 +206,9 @@ TEST_F(RenderPixelsTest, ANewContextDrawsTheSamePictureFromFilesOnceTheCpuCopies
   Render();
   const Sprite* icon = SpriteLibrary::Get("UI", "MGlassPoint");
   ASSERT_NE(icon, nullptr);
-  EXPECT_TRUE(icon->page->bitmap.pixels.empty());
-  EXPECT_GT(icon->page->bitmap.width, 0);
-  EXPECT_TRUE(Font::Get(FontStyle::Regular).texture().bitmap.pixels.empty());
-  EXPECT_GE(Texture::GpuBytes(), static_cast<std::size_t>(icon->page->bitmap.width) * icon->page->bitmap.height * 4);
+  EXPECT_TRUE(icon->page->deferred());
+  EXPECT_TRUE(Font::Get(FontStyle::Regular).texture().deferred());
+  EXPECT_GE(Texture::GpuBytes(), static_cast<std::size_t>(icon->page->size().x) * static_cast<std::size_t>(icon->page->size().y) * 4);
 
   // Characters no text of the fixture had: rasterised now, uploaded as patches.
   Node& label = ui.AddChild("late text");
@@ -230,8 +229,8 @@ TEST_F(RenderPixelsTest, ANewContextDrawsTheSamePictureFromFilesOnceTheCpuCopies
   std::size_t differing = 0;
   for (std::size_t i = 0; i < patched.pixels.size(); ++i) differing += patched.pixels[i] != remade.pixels[i];
   EXPECT_EQ(differing, 0u);
-  EXPECT_TRUE(icon->page->bitmap.pixels.empty());
-  EXPECT_TRUE(Font::Get(FontStyle::Regular).texture().bitmap.pixels.empty());
+  EXPECT_TRUE(icon->page->deferred());
+  EXPECT_TRUE(Font::Get(FontStyle::Regular).texture().deferred());
 }
 
 TEST_F(RenderPixelsTest, ScreenshotsAreTheBackBufferAsPng) {

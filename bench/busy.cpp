@@ -33,9 +33,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// On this machine class the suite's 240 s play about 1,000 times faster than real time (start-up
-// included, which the hour spreads thinner); a doubled cost falls under the budget.
-constexpr double kTimesRealTimeBudget = 500.0;
+// On this machine class the suite's 240 s play 1,100-1,200 times faster than real time under a
+// load of 46 (start-up included, which the hour spreads thinner): a doubled cost falls under the
+// budget, a loaded machine keeps 45 % to spare.
+constexpr double kTimesRealTimeBudget = 600.0;
 // About 6 a second today: only frames that changed a key commit.
 constexpr double kCommitsPerSecondBudget = 12.0;
 constexpr int kRuns = 3;

@@ -126,7 +126,10 @@ TEST_F(SaveLogTest, ThePauseCopiesTheLogBackAndTheQuitRemovesIt) {
 
 TEST_F(SaveLogTest, AKillDuringTheCopiesLosesNoCommit) {
   std::mt19937 rng(20261226u);
-  std::uniform_int_distribution<int> killAfterUs(500, 20000);
+  // Each round waits for a number of acknowledged commits, not for a time, so a loaded machine
+  // still fills the log; the extra moment before the kill lands it anywhere, copies included.
+  std::uniform_int_distribution<int> commitsBeforeKill(12, 40);
+  std::uniform_int_distribution<int> killAfterUs(0, 3000);
   int next = 0;  // the first key of the next round: rounds write on where the last one stopped
   for (int round = 0; round < 20; ++round) {
     int fds[2];
@@ -138,9 +141,10 @@ TEST_F(SaveLogTest, AKillDuringTheCopiesLosesNoCommit) {
       Writer(Db(), next, fds[1]);
     }
     ::close(fds[1]);
+    int acked = next - 1, got = 0;
+    for (int seen = 0, wanted = commitsBeforeKill(rng); seen < wanted && ::read(fds[0], &got, sizeof got) == sizeof got; ++seen) acked = got;
     std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(rng)));
     ::kill(pid, SIGKILL);
-    int acked = next - 1, got = 0;
     while (::read(fds[0], &got, sizeof got) == sizeof got) acked = got;
     ::close(fds[0]);
     int status = 0;

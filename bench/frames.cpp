@@ -47,9 +47,9 @@ constexpr double kStartupBudgetMs = 25.0;
 // Frames over this are hitches a phone shows at 60 frames a second.
 constexpr double kHitchMs = 5.0;
 
-// The session the CI plays: the first car (done at about 18 minutes for the eager player), its
-// showcase and parking, and the facility unlocks on the way, on a save store file as the game's
-// (about one commit a frame, so its log fills and is copied back some twenty times).
+// The session the CI plays, for each simulated player: for the eager one the first car (done at
+// about 18 minutes), its showcase and parking, and the facility unlocks on the way; on a save
+// store file as the game's, so its log fills and is copied back over and over.
 constexpr double kDefaultHours = 0.4;
 
 double HoursToPlay() {
@@ -154,6 +154,8 @@ void BM_WorstFrame(benchmark::State& state, const char* playerName) {
   else if (worstPlayMs > kWorstPlayFrameBudgetMs) state.SkipWithError("a frame of play costs more than its budget");
 }
 BENCHMARK_CAPTURE(BM_WorstFrame, eager, "eager")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_WorstFrame, idle, "idle")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_WorstFrame, casual, "casual")->Unit(benchmark::kSecond)->Iterations(1);
 
 // Start-up to the first frame: the session made and started, the first frame played. The fastest
 // of the repetitions is held against the budget (the others measure the machine).

@@ -126,7 +126,7 @@ TEST_F(SaveLogTest, ThePauseCopiesTheLogBackAndTheQuitRemovesIt) {
 
 TEST_F(SaveLogTest, AKillDuringTheCopiesLosesNoCommit) {
   std::mt19937 rng(20261226u);
-  std::uniform_int_distribution<int> killAfterUs(500, 20000);
+  std::uniform_int_distribution<int> killAfterUs(0, 5000);
   int next = 0;  // the first key of the next round: rounds write on where the last one stopped
   for (int round = 0; round < 20; ++round) {
     int fds[2];
@@ -138,9 +138,11 @@ TEST_F(SaveLogTest, AKillDuringTheCopiesLosesNoCommit) {
       Writer(Db(), next, fds[1]);
     }
     ::close(fds[1]);
+    // Some commits first (checkpoints among them), whatever the machine's load; then a moment.
+    int acked = next - 1, got = 0;
+    while (acked < next + 24 && ::read(fds[0], &got, sizeof got) == sizeof got) acked = got;
     std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(rng)));
     ::kill(pid, SIGKILL);
-    int acked = next - 1, got = 0;
     while (::read(fds[0], &got, sizeof got) == sizeof got) acked = got;
     ::close(fds[0]);
     int status = 0;
@@ -164,7 +166,7 @@ TEST_F(SaveLogTest, AKillDuringTheCopiesLosesNoCommit) {
     // One commit may have reached the file before the kill took its acknowledgement.
     if (next < static_cast<int>(found.size()) && found[static_cast<std::size_t>(next)]) ++next;
   }
-  EXPECT_GT(next, 200);  // the rounds committed enough to fill and copy the log many times
+  EXPECT_GT(next, 20 * 25);  // enough to fill and copy the log many times
 }
 
 }  // namespace

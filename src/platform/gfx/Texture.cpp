@@ -1,12 +1,35 @@
 #include "platform/gfx/Texture.hpp"
 
+#include <utility>
+
 namespace eng {
 
 Texture::~Texture() {
   if (id_ && generation_ == gl::ContextGeneration() && gl::HasContext()) glDeleteTextures(1, &id_);
 }
 
+void Texture::Defer(int width, int height, PixelSource source) {
+  bitmap = Bitmap();
+  deferredSize_ = {width, height};
+  source_ = std::move(source);
+  MarkDirty();
+}
+
+const Bitmap& Texture::Pixels() {
+  if (source_) {
+    // Moved out first: the source runs once even if it asks for the texture's size.
+    PixelSource source = std::move(source_);
+    source_ = nullptr;
+    bitmap = source();
+    if (bitmap.width != deferredSize_.x || bitmap.height != deferredSize_.y || bitmap.channels != 4)
+      bitmap = Bitmap(deferredSize_.x, deferredSize_.y, 4);
+    MarkDirty();
+  }
+  return bitmap;
+}
+
 GLuint Texture::Bind() {
+  Pixels();
   if (generation_ != gl::ContextGeneration()) {
     id_ = 0;  // the old context took its textures with it
     uploaded_ = 0;

@@ -13,6 +13,7 @@
 #include "economy/CurrencyMgr.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "platform/assets/AssetRoot.hpp"
+#include "platform/time/Time.hpp"
 #include "refdata/RefCarPart.hpp"
 #include "refdata/RefDataMgr.hpp"
 #include "refdata/RefFacilityData.hpp"
@@ -92,6 +93,11 @@ std::vector<std::string> TemplatesToPrefetch() {
 // waits until they are done, so the two never share a frame.
 constexpr int kPrefetchAfterFrames = 16;
 
+// Whether this frame's read-ahead still has templates to read (its step runs just before the
+// pool's): the parked cars' copies, a template parse and then a copy a frame, wait for it and for
+// the navigation tiles, so start-up's first frame makes none and no later one does two jobs.
+bool readingAhead = false;
+
 // Every step's work, in the plan's order (designated initialisers must follow it). A line
 // dropped here leaves its step without work: Launch then refuses to start, naming it.
 constexpr LaunchPlan kPlan{
@@ -138,7 +144,10 @@ constexpr LaunchPlan kPlan{
     // Keeps the car overlay's "Workers busy with ..." line true as the crew's errands change.
     .updateCarViews = [] { CarViewMgr::Instance().Update(); },
     // One template read ahead a frame, while the loading screen shows (TemplatesToPrefetch).
-    .prefetchNextTemplate = [] { LocalAssetMgr::Instance().PrefetchNext(); },
+    .prefetchNextTemplate = [] { readingAhead = LocalAssetMgr::Instance().PrefetchNext(); },
+    .prewarmNextCopy = [] {
+      if (!readingAhead && eng::Time::frameCount >= kPrefetchAfterFrames) ObjectPool::Instance().PrewarmNext();
+    },
     .offlinePause = [](bool pause) { OfflineMgr::Instance().OnPause(pause); },
 };
 

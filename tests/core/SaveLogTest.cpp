@@ -126,7 +126,10 @@ TEST_F(SaveLogTest, ThePauseCopiesTheLogBackAndTheQuitRemovesIt) {
 
 TEST_F(SaveLogTest, AKillDuringTheCopiesLosesNoCommit) {
   std::mt19937 rng(20261226u);
-  std::uniform_int_distribution<int> killAfterUs(0, 5000);
+  // Each round waits for a number of acknowledged commits, not for a time, so a loaded machine
+  // still fills the log; the extra moment before the kill lands it anywhere, copies included.
+  std::uniform_int_distribution<int> commitsBeforeKill(12, 40);
+  std::uniform_int_distribution<int> killAfterUs(0, 3000);
   int next = 0;  // the first key of the next round: rounds write on where the last one stopped
   for (int round = 0; round < 20; ++round) {
     int fds[2];
@@ -138,9 +141,8 @@ TEST_F(SaveLogTest, AKillDuringTheCopiesLosesNoCommit) {
       Writer(Db(), next, fds[1]);
     }
     ::close(fds[1]);
-    // Some commits first (checkpoints among them), whatever the machine's load; then a moment.
     int acked = next - 1, got = 0;
-    while (acked < next + 24 && ::read(fds[0], &got, sizeof got) == sizeof got) acked = got;
+    for (int seen = 0, wanted = commitsBeforeKill(rng); seen < wanted && ::read(fds[0], &got, sizeof got) == sizeof got; ++seen) acked = got;
     std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(rng)));
     ::kill(pid, SIGKILL);
     while (::read(fds[0], &got, sizeof got) == sizeof got) acked = got;
@@ -166,7 +168,7 @@ TEST_F(SaveLogTest, AKillDuringTheCopiesLosesNoCommit) {
     // One commit may have reached the file before the kill took its acknowledgement.
     if (next < static_cast<int>(found.size()) && found[static_cast<std::size_t>(next)]) ++next;
   }
-  EXPECT_GT(next, 20 * 25);  // enough to fill and copy the log many times
+  EXPECT_GT(next, 200);  // the rounds committed enough to fill and copy the log many times
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
   // The camera first (not in the design either): a turned screen is framed before anything reads it.
   const std::vector<std::string_view> frame = {"CameraMgr.Update", "FacilityMgr.Update", "WorkerMgr.Update", "FacilityViewMgr.Update",
                                                "ADRewardMgr.Update", "RewardCharacters.Update", "OfflineMgr.Update",
-                                               "CarViewMgr.Update", "LocalAssetMgr.PrefetchNext"};
+                                               "CarViewMgr.Update", "LocalAssetMgr.PrefetchNext", "ObjectPool.PrewarmNext"};
   // Every step, each once, in exactly this order: a dropped or moved step fails here.
   EXPECT_EQ(Names(InitOrder()), init);
   EXPECT_EQ(Names(FrameOrder()), frame);

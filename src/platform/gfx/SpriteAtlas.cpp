@@ -163,6 +163,16 @@ std::unique_ptr<Atlas> PackLoose(std::string_view atlasName, const std::string& 
       if (all || height >= SpriteLibrary::kMaxPageSize) break;
       grow();
     }
+    // The page ends where its last packed sprite does: the rest of the doubled size would be
+    // texture memory holding nothing.
+    int usedW = 1, usedH = 1;
+    for (const stbrp_rect& r : rects)
+      if (r.was_packed) {
+        usedW = std::max(usedW, r.x + r.w);
+        usedH = std::max(usedH, r.y + r.h);
+      }
+    width = usedW;
+    height = usedH;
     if (PageBytes() + RgbaBytes(width, height) > SpriteLibrary::kMaxTextureBytes) {
       log::Error("atlas " + folderName + ": " + std::to_string(pending.size()) + " sprites would take sprites past their texture budget of " +
                  std::to_string(SpriteLibrary::kMaxTextureBytes >> 20) + " MB; not loaded");

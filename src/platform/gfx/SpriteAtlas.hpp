@@ -5,9 +5,11 @@
 // The first request for an atlas lays it out. A packed atlas (tools/make_ui_atlas.py: the page
 // "Atlas/<atlas>.atlas.png" and its layout "Atlas/<atlas>.atlas.tsv") is used when it was packed
 // from the folder's PNGs as they are (same names, same file sizes) or when there is no folder;
-// otherwise the folder's PNGs are packed here, from their headers. Either way only sizes are read
-// at first: a page's pixels are decoded when it is first drawn (Texture::Defer), so a headless
-// run, which lays out and hit-tests the same sprites, never decodes one.
+// otherwise the folder's PNGs are packed here, from their headers, each page cut to where its
+// sprites end. Either way only sizes are read at first: a page's pixels are decoded when it is
+// first drawn (Texture::Defer), so a headless run, which lays out and hit-tests the same sprites,
+// never decodes one. Once uploaded only the driver holds a page; a new GL context decodes it
+// again.
 #include <glm/glm.hpp>
 
 #include <cstddef>

@@ -42,9 +42,10 @@ TEST_F(SpriteAtlasTest, EveryIconTheGameNamesIsPackedWithItsSize) {
   EXPECT_EQ(SpriteLibrary::PageCount("UI"), 1);
 }
 
-// Sprites needing a little more than a square page get a page twice as wide, not four times the
-// pixels; every sprite still maps to its own pixels.
-TEST_F(SpriteAtlasTest, APageGrowsOneSideAtATime) {
+// Sprites needing a little more than a square page get a page wider than high, not four times the
+// pixels, and the page ends where its sprites do: texture memory holds no empty half. Every
+// sprite still maps to its own pixels.
+TEST_F(SpriteAtlasTest, APageGrowsOneSideAtATimeAndEndsWhereItsSpritesDo) {
   const auto root = std::filesystem::temp_directory_path() / ("cw_atlas_" + std::to_string(::getpid()));
   std::filesystem::create_directories(root / "Atlas" / "Wide");
   for (const char* name : {"A", "B"}) {
@@ -57,10 +58,12 @@ TEST_F(SpriteAtlasTest, APageGrowsOneSideAtATime) {
   const Sprite* b = SpriteLibrary::Get("Wide", "B");
   ASSERT_TRUE(a && b);
   EXPECT_EQ(SpriteLibrary::PageCount("Wide"), 1);
-  EXPECT_EQ(a->page->size(), glm::ivec2(2048, 1024));
+  const int padded = 2 * SpriteLibrary::kPadding;
+  EXPECT_EQ(a->page->size(), glm::ivec2(2 * (1000 + padded), 700 + padded));  // side by side
+  EXPECT_EQ(SpriteLibrary::TextureBytes(), std::size_t{2} * (1000 + padded) * (700 + padded) * 4);
   for (const Sprite* s : {a, b}) {
-    EXPECT_NEAR((s->uv.z - s->uv.x) * 2048.0f, 1000.0f, 0.01f);
-    EXPECT_NEAR((s->uv.w - s->uv.y) * 1024.0f, 700.0f, 0.01f);
+    EXPECT_NEAR((s->uv.z - s->uv.x) * static_cast<float>(a->page->size().x), 1000.0f, 0.01f);
+    EXPECT_NEAR((s->uv.w - s->uv.y) * static_cast<float>(a->page->size().y), 700.0f, 0.01f);
   }
   SpriteLibrary::UnloadAll();
   std::filesystem::remove_all(root);

@@ -37,9 +37,11 @@ double ThreadCpuMs() {
 
 // Budgets, thread CPU on this machine class. The targets are 2 ms for the worst frame after
 // start-up and 15 ms to the first frame; the budgets leave room for a slower or busier CI machine,
-// so they catch a regression (a rebuild or a copy back in one frame), not the neighbours.
+// so they catch a regression (a rebuild or a copy back in one frame), not the neighbours. Start-up
+// takes 10-16 ms here in-process (the fastest of eight, idle to heavily loaded machine); decoding
+// the interface atlas in it again, or the parked cars' copies, adds 5-10 ms.
 constexpr double kWorstFrameBudgetMs = 4.0;
-constexpr double kStartupBudgetMs = 25.0;
+constexpr double kStartupBudgetMs = 20.0;
 // Frames over this are hitches a phone shows at 60 frames a second.
 constexpr double kHitchMs = 5.0;
 

@@ -25,6 +25,8 @@ GENERATORS = [
     ("make_reward_ui.py", "assets", []),
     ("make_site_prefabs.py", "assets/Prefab", []),
     ("make_sprites.py", "assets/Atlas/UI", []),
+    # After the sprites: it packs the committed ones.
+    ("make_ui_atlas.py", "assets/Atlas", []),
     ("make_ui_windows.py", "assets/ui", []),
     ("make_icons.py", "assets/icons", ["--sizes", "16,24,32,48,64,128,256,512"]),
     ("make_icons.py", "web/icons", ["--sizes", "192,512"]),

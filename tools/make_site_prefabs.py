@@ -262,8 +262,14 @@ def workers():
     # The extra worker's speech bubble ("speak") says it wants the job: a flat bubble with the
     # "!" drawn inside it, turned to the camera, its tail ending above the hat. Straight over the
     # head and large enough to read at phone size (off to one side the screen edge cut it).
-    speak = node("speak", [{"type": "Canvas", "renderMode": "world", "worldScale": 0.0105, "faceCamera": True}, rect((150, 130))], [
-        node("bubble", [rect((150, 130)), image("Speak", raycastTarget=False)]),
+    # The bubble takes taps as the body does, only while it shows: a collider as thin as a card
+    # over the drawn bubble, kept turned to the camera as the bubble is drawn.
+    bubble, bubble_scale = (150, 130), 0.0105
+    speak = node("speak", [{"type": "Canvas", "renderMode": "world", "worldScale": bubble_scale, "faceCamera": True}, rect(bubble),
+                           {"type": "LookAtCameraProxy"},
+                           {"type": "BoxCollider", "center": [0, 0, 0],
+                            "size": [round(bubble[0] * bubble_scale, 4), round(bubble[1] * bubble_scale, 4), 0.05]}], [
+        node("bubble", [rect(bubble), image("Speak", raycastTarget=False)]),
     ], position=[0, 3.0, 0])
     write("Worker/worker2", reward_character("worker2", GREEN, YELLOW, speak))
     # The offered manager stands in a light ("Effect").

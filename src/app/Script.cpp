@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
 
+#include "app/FlatJson.hpp"
 #include "app/ScriptOutput.hpp"
 #include "core/ADRewardType.hpp"
 #include "core/InputFile.hpp"
@@ -68,19 +70,50 @@ std::string_view Trim(std::string_view s) {
 }
 
 // Reads an int field; false with `what` set when it is missing or not a 32-bit integer.
-bool ReadInt(const nlohmann::json& j, const char* key, int* out, std::string* what) {
-  const auto it = j.find(key);
-  if (it == j.end()) {
+bool ReadInt(const FlatObject& j, const char* key, int* out, std::string* what) {
+  const FlatValue* v = j.Find(key);
+  if (!v) {
     *what = std::string("missing \"") + key + "\"";
     return false;
   }
-  if (!it->is_number_integer() || it->get<long long>() < std::numeric_limits<int>::min() ||
-      it->get<long long>() > std::numeric_limits<int>::max()) {
+  if (v->kind != FlatValue::Kind::Integer || v->integer < std::numeric_limits<int>::min() || v->integer > std::numeric_limits<int>::max()) {
     *what = std::string("\"") + key + "\" must be a 32-bit integer";
     return false;
   }
-  *out = static_cast<int>(it->get<long long>());
+  *out = static_cast<int>(v->integer);
   return true;
+}
+
+// Every member an action line is read from.
+constexpr std::array<const char*, 10> kActionFields{"at", "do", "facility", "part", "currency", "count", "reward", "paused", "focused", "double"};
+
+// The action members of a line the full parser read, as ReadFlatObject holds them. An integer
+// past a long long is no 32-bit integer, though JSON reads it as an unsigned one.
+FlatObject ActionFields(const nlohmann::json& j) {
+  FlatObject flat;
+  for (const char* key : kActionFields) {
+    const auto it = j.find(key);
+    if (it == j.end()) continue;
+    FlatValue v;
+    if (it->is_string()) {
+      v.kind = FlatValue::Kind::String;
+      v.text = it->get_ref<const std::string&>();
+    } else if (it->is_number_integer() && !(it->is_number_unsigned() && it->get<std::uint64_t>() > std::numeric_limits<long long>::max())) {
+      v.kind = FlatValue::Kind::Integer;
+      v.integer = it->get<long long>();
+      v.number = static_cast<double>(v.integer);
+    } else if (it->is_number()) {
+      v.kind = FlatValue::Kind::Number;
+      v.number = it->get<double>();
+    } else if (it->is_boolean()) {
+      v.kind = FlatValue::Kind::Bool;
+      v.boolean = it->get<bool>();
+    } else if (it->is_null()) {
+      v.kind = FlatValue::Kind::Null;
+    }
+    flat.Add(key, v);
+  }
+  return flat;
 }
 
 }  // namespace
@@ -113,45 +146,33 @@ std::string OrderProblem(const ScriptStep& step, std::size_t index, bool recordi
   return {};
 }
 
-// One line of a script: a step, a blank or comment line, or what is wrong with it (`what`).
-LineKind ParseLine(std::string_view text, int lineNo, ScriptStep& step, std::string& what) {
-  const std::string_view line = Trim(text);
-  if (line.empty() || line.front() == '#') return LineKind::Blank;
+// An action line: a step, or what is wrong with it (`what`). Nothing when the line is a finger or
+// recording step, which are read from the whole document.
+std::optional<LineKind> ParseActionLine(const FlatObject& j, int lineNo, ScriptStep& step, std::string& what) {
   auto fail = [&](const std::string& why) {
     what = why;
     return LineKind::Bad;
   };
-  if (std::string deep = JsonNestingProblem(line); !deep.empty()) return fail(deep);
-  const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
   step = ScriptStep{};
   step.line = lineNo;
 
-  const auto at = j.find("at");
-  if (at == j.end()) return fail("missing \"at\"");
-  if (!at->is_number() || !(at->get<double>() >= 0.0) || at->get<double>() > 1e9) return fail("\"at\" must be a number of seconds >= 0");
-  step.at = at->get<double>();
+  const FlatValue* at = j.Find("at");
+  if (!at) return fail("missing \"at\"");
+  if (!at->IsNumber() || !(at->number >= 0.0) || at->number > 1e9) return fail("\"at\" must be a number of seconds >= 0");
+  step.at = at->number;
 
-  const auto act = j.find("do");
-  if (act == j.end() || !act->is_string()) return fail("missing \"do\" (the action name)");
-  if (IsFingerAction(act->get<std::string>())) {
-    step.finger = ParseFingerStep(j, &what);
-    if (!step.finger) return LineKind::Bad;
-    if (step.finger->action == FingerStep::Action::Screenshot)
-      if (std::string problem = ScriptOutputNameProblem(step.finger->file); !problem.empty()) return fail(problem);
-    return LineKind::Step;
-  }
-  if (const auto code = debug::DebugCodeNamed(act->get<std::string>())) {
+  const FlatValue* act = j.Find("do");
+  if (!act || act->kind != FlatValue::Kind::String) return fail("missing \"do\" (the action name)");
+  const std::string_view name = act->text;
+  if (IsFingerAction(name)) return std::nullopt;
+  if (const auto code = debug::DebugCodeNamed(name)) {
     step.action = Action::DebugCode;
     step.debugCode = *code;
     return LineKind::Step;
   }
-  if (IsRecordedAction(act->get<std::string>())) {
-    step.recorded = ParseRecordedStep(j, &what);
-    return step.recorded ? LineKind::Step : LineKind::Bad;
-  }
-  const ActionInfo* info = FindAction(act->get<std::string>());
-  if (!info) return fail("unknown action \"" + act->get<std::string>() + "\"");
+  if (IsRecordedAction(name)) return std::nullopt;
+  const ActionInfo* info = FindAction(name);
+  if (!info) return fail("unknown action \"" + std::string(name) + "\"");
   step.action = info->action;
 
   if (info->target) {
@@ -159,10 +180,10 @@ LineKind ParseLine(std::string_view text, int lineNo, ScriptStep& step, std::str
     if (!ReadInt(j, key, &step.target, &what)) return LineKind::Bad;
   }
   if (info->currency) {
-    const auto c = j.find("currency");
-    if (c == j.end() || !c->is_string()) return fail("missing \"currency\" (a material name such as \"Glass\")");
-    const auto type = EnumFromName<EnumCurrencyType>(c->get<std::string>(), false);
-    if (!type || *type == EnumCurrencyType::None) return fail("unknown currency \"" + c->get<std::string>() + "\"");
+    const FlatValue* c = j.Find("currency");
+    if (!c || c->kind != FlatValue::Kind::String) return fail("missing \"currency\" (a material name such as \"Glass\")");
+    const auto type = EnumFromName<EnumCurrencyType>(c->text, false);
+    if (!type || *type == EnumCurrencyType::None) return fail("unknown currency \"" + std::string(c->text) + "\"");
     step.currency = *type;
   }
   if (info->count) {
@@ -170,20 +191,54 @@ LineKind ParseLine(std::string_view text, int lineNo, ScriptStep& step, std::str
     if (step.count < 1) return fail("\"count\" must be at least 1");
   }
   if (info->action == Action::WatchAd) {
-    const auto r = j.find("reward");
-    if (r == j.end() || !r->is_string()) return fail("missing \"reward\" (an advertisement reward such as \"Manager\")");
-    step.reward = r->get<std::string>();
+    const FlatValue* r = j.Find("reward");
+    if (!r || r->kind != FlatValue::Kind::String) return fail("missing \"reward\" (an advertisement reward such as \"Manager\")");
+    step.reward = std::string(r->text);
     if (!EnumFromName<ADRewardType>(step.reward, false)) return fail("unknown reward \"" + step.reward + "\"");
   }
   if (info->action == Action::Pause || info->action == Action::Focus || info->action == Action::CollectOffline) {
     const char* key = info->action == Action::Pause ? "paused" : info->action == Action::Focus ? "focused" : "double";
     step.flag = info->action == Action::Pause;
-    if (const auto f = j.find(key); f != j.end()) {
-      if (!f->is_boolean()) return fail(std::string("\"") + key + "\" must be true or false");
-      step.flag = f->get<bool>();
+    if (const FlatValue* f = j.Find(key)) {
+      if (f->kind != FlatValue::Kind::Bool) return fail(std::string("\"") + key + "\" must be true or false");
+      step.flag = f->boolean;
     }
   }
   return LineKind::Step;
+}
+
+// One line of a script: a step, a blank or comment line, or what is wrong with it (`what`).
+LineKind ParseLine(std::string_view text, int lineNo, ScriptStep& step, std::string& what) {
+  const std::string_view line = Trim(text);
+  if (line.empty() || line.front() == '#') return LineKind::Blank;
+  // Action lines are flat objects, read in place; the full parser reads the rest, and says what
+  // is wrong with a line that is no JSON object.
+  if (FlatObject flat; ReadFlatObject(line, flat))
+    if (const std::optional<LineKind> kind = ParseActionLine(flat, lineNo, step, what)) return *kind;
+  if (std::string deep = JsonNestingProblem(line); !deep.empty()) {
+    what = deep;
+    return LineKind::Bad;
+  }
+  const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    what = "not a JSON object";
+    return LineKind::Bad;
+  }
+  if (const std::optional<LineKind> kind = ParseActionLine(ActionFields(j), lineNo, step, what)) return *kind;
+  // A finger or recording step; "at" and "do" are known to be sound.
+  const std::string name = j.at("do").get<std::string>();
+  if (IsFingerAction(name)) {
+    step.finger = ParseFingerStep(j, &what);
+    if (!step.finger) return LineKind::Bad;
+    if (step.finger->action == FingerStep::Action::Screenshot)
+      if (std::string problem = ScriptOutputNameProblem(step.finger->file); !problem.empty()) {
+        what = problem;
+        return LineKind::Bad;
+      }
+    return LineKind::Step;
+  }
+  step.recorded = ParseRecordedStep(j, &what);
+  return step.recorded ? LineKind::Step : LineKind::Bad;
 }
 
 }  // namespace
@@ -306,7 +361,8 @@ void ScriptPlayer::Update(double now) {
   // Nothing happens after the app has quit, not even steps due in the same frame.
   while (!quit_ && failure_.empty()) {
     const ScriptStep* next = Peek();
-    if (!next || next->at > now) return;
+    if (!next) break;
+    if (next->at > now) return;
     const ScriptStep& step = *next;
     if (step.recorded) {
       // A recording's input only means something replayed frame by frame (app/Replay).
@@ -324,44 +380,112 @@ void ScriptPlayer::Update(double now) {
     if (status == FingerRunner::Status::Running) return;
     if (status == FingerRunner::Status::Failed) {
       eng::log::Error(failure_);
-      return;
+      break;
     }
     Advance();
   }
+  Finish();
 }
 
-void PlayAction(const ScriptStep& step, eng::FrameSink& app, std::string_view where) {
-  const std::string prefix = std::string(where) + ": ";
-  const std::string_view name = step.action == Action::DebugCode ? SendTypeName(step.debugCode) : ScriptActionName(step.action);
-
-  player::Result result;
+player::Result RunAction(const ScriptStep& step, eng::FrameSink& app) {
   switch (step.action) {
-    case Action::StartBuild: result = player::StartFacility(step.target); break;
+    case Action::StartBuild: return player::StartFacility(step.target);
     // A queue step is the row button and then the offer's watch button, as a player reserves.
-    case Action::QueueFacility: result = AcceptOffer(player::QueueFacility(step.target)); break;
-    case Action::StartCarPart: result = player::StartCarPart(step.target); break;
-    case Action::QueueCarPart: result = AcceptOffer(player::QueueCarPart(step.target)); break;
-    case Action::LeaveShowcase: result = player::LeaveShowcase(); break;
-    case Action::WatchAd: result = player::WatchAd(step.reward); break;
-    case Action::CollectOffline: result = player::CollectOffline(step.flag); break;
+    case Action::QueueFacility: return AcceptOffer(player::QueueFacility(step.target));
+    case Action::StartCarPart: return player::StartCarPart(step.target);
+    case Action::QueueCarPart: return AcceptOffer(player::QueueCarPart(step.target));
+    case Action::LeaveShowcase: return player::LeaveShowcase();
+    case Action::WatchAd: return player::WatchAd(step.reward);
+    case Action::CollectOffline: return player::CollectOffline(step.flag);
     case Action::Pause: app.Pause(step.flag); break;
     case Action::Focus: app.Focus(step.flag); break;
     case Action::Quit: app.Quit(); break;
-    case Action::Deliver: result = debug::Deliver(step.target, step.currency, step.count); break;
-    case Action::RewardFacility: result = debug::RewardFacility(); break;
-    case Action::DeliverCar: result = debug::DeliverCar(step.target, step.currency, step.count); break;
-    case Action::RewardCarPart: result = debug::RewardCarPart(); break;
-    case Action::Refill: result = debug::Refill(step.target); break;
-    case Action::AddStock: result = debug::AddStock(step.target, step.count); break;
-    case Action::DebugCode: result = debug::SendDebugCode(step.debugCode); break;
+    case Action::Deliver: return debug::Deliver(step.target, step.currency, step.count);
+    case Action::RewardFacility: return debug::RewardFacility();
+    case Action::DeliverCar: return debug::DeliverCar(step.target, step.currency, step.count);
+    case Action::RewardCarPart: return debug::RewardCarPart();
+    case Action::Refill: return debug::Refill(step.target);
+    case Action::AddStock: return debug::AddStock(step.target, step.count);
+    case Action::DebugCode: return debug::SendDebugCode(step.debugCode);
   }
+  return {};
+}
+
+namespace {
+std::string_view StepName(const ScriptStep& step) {
+  return step.action == Action::DebugCode ? SendTypeName(step.debugCode) : ScriptActionName(step.action);
+}
+}  // namespace
+
+void PlayAction(const ScriptStep& step, eng::FrameSink& app, std::string_view where) {
+  const player::Result result = RunAction(step, app);
+  const std::string prefix = std::string(where) + ": ";
   if (result.outcome == player::Outcome::NoTarget) eng::log::Warning(prefix + result.why);
-  else if (result.outcome == player::Outcome::Refused) eng::log::Info(prefix + std::string(name) + " refused: " + result.why);
+  else if (result.outcome == player::Outcome::Refused) eng::log::Info(prefix + std::string(StepName(step)) + " refused: " + result.why);
+}
+
+RefusalLog::Streak* RefusalLog::Find(const ScriptStep& step) {
+  // The target of a debug code is the code itself.
+  const int target = step.action == Action::DebugCode ? static_cast<int>(step.debugCode) : step.target;
+  for (Streak& s : streaks_)
+    if (s.action == step.action && s.target == target && s.reward == step.reward) return &s;
+  return nullptr;
+}
+
+void RefusalLog::Refused(const ScriptStep& step, const player::Reason& why, std::string_view source) {
+  const auto kind = static_cast<std::size_t>(step.action);
+  Streak* streak = Find(step);
+  if (streak && streak->why.view() == why.view()) {
+    ++repeats_[kind];
+    return;
+  }
+  if (!streak) {
+    const int target = step.action == Action::DebugCode ? static_cast<int>(step.debugCode) : step.target;
+    streak = &streaks_.emplace_back(Streak{step.action, target, step.reward, why});
+    ++open_[kind];
+  }
+  streak->why = why;
+  eng::log::Info(std::string(source) + ":" + std::to_string(step.line) + ": " + std::string(StepName(step)) + " refused: " + why);
+}
+
+void RefusalLog::Succeeded(const ScriptStep& step) {
+  const auto kind = static_cast<std::size_t>(step.action);
+  if (open_[kind] == 0) return;  // the common case: a step of a kind never refused
+  if (Streak* streak = Find(step)) {
+    *streak = std::move(streaks_.back());
+    streaks_.pop_back();
+    --open_[kind];
+  }
+}
+
+void RefusalLog::Summarise(std::string_view source) {
+  std::int64_t total = 0;
+  std::string each;
+  for (std::size_t k = 0; k < kActions; ++k) {
+    if (repeats_[k] == 0) continue;
+    total += repeats_[k];
+    if (!each.empty()) each += ", ";
+    const auto action = static_cast<Action>(k);
+    each += std::string(action == Action::DebugCode ? "debug codes" : ScriptActionName(action)) + " " + std::to_string(repeats_[k]);
+  }
+  if (total > 0)
+    eng::log::Info(std::string(source) + ": " + std::to_string(total) + " repeated refusals not logged (" + each +
+                   "): each was the same as the refusal logged last for its step");
+  repeats_.fill(0);
 }
 
 void ScriptPlayer::Apply(const ScriptStep& step) {
-  PlayAction(step, *app_, script_.source + ":" + std::to_string(step.line));
+  const player::Result result = RunAction(step, *app_);
   if (step.action == Action::Quit) quit_ = true;
+  if (result.outcome == player::Outcome::NoTarget) eng::log::Warning(script_.source + ":" + std::to_string(step.line) + ": " + result.why);
+  else if (result.outcome == player::Outcome::Refused) refusals_.Refused(step, result.why, script_.source);
+  else refusals_.Succeeded(step);
+}
+
+void ScriptPlayer::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  refusals_.Summarise(script_.source);
 }
 
 }  // namespace cw

@@ -3,7 +3,9 @@
 // player's own operations (player/PlayerOps), so a headless run plays the factory the same way
 // every time and can do nothing a player could not. The debug actions (player/DebugOps) are the
 // exception, and the run logs each one. The format is described in docs/script-input.md.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "app/RecordedInput.hpp"
 #include "core/SendType.hpp"
 #include "platform/host/FrameSink.hpp"
+#include "player/PlayerOps.hpp"
 #include "ui/FingerScript.hpp"
 #include "refdata/EnumCurrencyType.hpp"
 
@@ -92,9 +95,41 @@ std::optional<Script> ParseScript(std::string_view text, std::string_view source
 std::optional<Script> LoadScript(const std::string& path, std::string* error);
 
 /// Plays one action step (not a finger or recorded one) on the game: the player's operations,
-/// the debug actions, and Pause, Focus and Quit through `app`. A refused action is logged at
-/// information level, a missing target as a warning, both prefixed with `where` ("run.jsonl:4").
+/// the debug actions, and Pause, Focus and Quit through `app` (answered Done). Logs nothing but
+/// the debug actions' own lines.
+player::Result RunAction(const ScriptStep& step, eng::FrameSink& app);
+/// RunAction, then a refused action is logged at information level, a missing target as a
+/// warning, both prefixed with `where` ("run.jsonl:4").
 void PlayAction(const ScriptStep& step, eng::FrameSink& app, std::string_view where);
+
+/// The refusals of a script's steps, for the log. A script that offers the same step again and
+/// again (a build every second until it may start) would log the same refusal each time: a
+/// refusal is logged when it is the first of a streak for its step (the same action on the same
+/// target, or the same reward): the step's first refusal, or one after it succeeded or was
+/// refused for another reason. The repeats are counted, and Summarise() names them.
+class RefusalLog {
+ public:
+  /// Logs "<source>:<line>: <name> refused: <why>" unless it repeats the streak of its step.
+  void Refused(const ScriptStep& step, const player::Reason& why, std::string_view source);
+  /// Ends the streak of the step, if it has one.
+  void Succeeded(const ScriptStep& step);
+  /// Logs "<source>: N repeated refusals not logged (StartBuild n, ...): ..." when there were
+  /// any, and starts the count again.
+  void Summarise(std::string_view source);
+
+ private:
+  static constexpr std::size_t kActions = static_cast<std::size_t>(ScriptStep::Action::DebugCode) + 1;
+  struct Streak {
+    ScriptStep::Action action;
+    int target;
+    std::string reward;
+    player::Reason why;
+  };
+  Streak* Find(const ScriptStep& step);
+  std::vector<Streak> streaks_;
+  std::array<std::int64_t, kActions> open_{};     // streaks of each action
+  std::array<std::int64_t, kActions> repeats_{};  // refusals not logged, per action
+};
 
 /// Applies due steps each frame. Steps whose target does not exist are skipped with a warning
 /// ("<source>:<line>: ..."); a refused action (a build that may not start) is logged at
@@ -136,8 +171,12 @@ class ScriptPlayer {
   eng::FrameSink* app_;
   std::size_t next_ = 0;
   bool quit_ = false;
+  /// Once, when the last step has played, the run quit or failed: the log's summary.
+  void Finish();
   FingerRunner finger_;
   std::string failure_;
+  RefusalLog refusals_;
+  bool finished_ = false;
 };
 
 /// Action name as written in scripts ("StartBuild"), or "".

@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/window/WindowHost.hpp"
 #include "ui/WindowList.hpp"
+#include "views/common/Proxies.hpp"
 
 namespace {
 
@@ -62,6 +63,7 @@ void FrameScene(eng::Scene& scene, eng::Node& shown) {
 std::unique_ptr<eng::Node> LoadViewTemplate(const std::string& prefab) {
   eng::RegisterBuiltinComponents();
   cw::RegisterGameWindows();  // window templates name their window class
+  cw::RegisterSceneProxies();  // scene templates carry the game's small behaviours
   eng::PrefabReport report;
   auto templ = eng::PrefabLoader::FromAsset(prefab, report);
   if (!templ) std::fprintf(stderr, "view: no template named \"%s\" under the asset folder\n", prefab.c_str());

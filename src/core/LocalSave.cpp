@@ -55,8 +55,19 @@ Facade& Ready() {
   return f;
 }
 
-void PostNotKept(const std::string& why) {
-  notices::PostKey("notice.save_failing", {{"why", why}});
+// Why progress is not kept, as the player is told: plain words and what to do. The details, with
+// the file's place, go to the log line written just before.
+enum class NotKept {
+  ReadOnly,    // the store or its folder may not be written: this run plays from memory
+  CannotOpen,  // no store could be opened: this run plays from memory
+  CannotWrite  // a commit failed (a full disk): later commits keep trying
+};
+void PostNotKept(NotKept why) {
+  switch (why) {
+    case NotKept::ReadOnly: notices::PostKey("notice.save_read_only"); return;
+    case NotKept::CannotOpen: notices::PostKey("notice.save_unavailable"); return;
+    case NotKept::CannotWrite: notices::PostKey("notice.save_failing"); return;
+  }
 }
 
 bool Load(Facade& f, std::string* error) {
@@ -166,7 +177,7 @@ LocalSave::OpenResult LocalSave::OpenForGame(const std::filesystem::path& file, 
   if (r == OpenResult::ReadOnly) {
     // The stored progress plays on from memory; nothing is written.
     eng::log::Error("LocalSave: " + file.string() + " is read-only; progress is played from memory and not kept");
-    PostNotKept(file.parent_path().string() + " is read-only");
+    PostNotKept(NotKept::ReadOnly);
     return r;
   }
   eng::log::Error("LocalSave: cannot open " + file.string() + ": " + error);
@@ -181,7 +192,7 @@ LocalSave::OpenResult LocalSave::OpenForGame(const std::filesystem::path& file, 
   OpenInMemory();
   const std::string why = r == OpenResult::Foreign ? file.filename().string() + " is not a Carworks save store" : error;
   eng::log::Error("LocalSave: " + why);
-  PostNotKept(why);
+  PostNotKept(NotKept::CannotOpen);
   return r;
 }
 
@@ -231,7 +242,7 @@ bool LocalSave::CommitFrame() {
     ++f.failures;
     if (!f.failing) {
       eng::log::Error("LocalSave: " + error);
-      PostNotKept(error);
+      PostNotKept(NotKept::CannotWrite);
       // Later tries must not stall a frame waiting on a lock.
       f.store.StopWaiting();
     }
@@ -250,6 +261,15 @@ bool LocalSave::CommitFrame() {
   }
   return true;
 }
+
+bool LocalSave::CommitAndCheckpoint() {
+  const bool ok = CommitFrame();
+  Facade& f = The();
+  if (f.store.IsOpen() && !f.store.IsReadOnly()) f.store.Checkpoint();
+  return ok;
+}
+
+void LocalSave::SettleLog() { The().store.SettleLog(); }
 
 std::int64_t LocalSave::CommittedTransactions() { return The().store.Commits(); }
 

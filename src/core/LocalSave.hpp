@@ -61,6 +61,11 @@ class LocalSave {
   /// when the commit failed or was put off after failures (the changes stay pending and a notice
   /// says progress is not being saved; later commits try again, about once a second at most).
   static bool CommitFrame();
+  /// CommitFrame, then the store's log copied back into its file (off the main thread): the
+  /// pause, focus-loss and quit notifications, after which the app may be killed.
+  static bool CommitAndCheckpoint();
+  /// Waits for a log copy under way (tests and tools that read the file while the game runs).
+  static void SettleLog();
   /// Number of transactions this process has committed to the open store (diagnostics, tests).
   static std::int64_t CommittedTransactions();
   /// True while the open file store holds every change but the current frame's (false on a

@@ -119,6 +119,27 @@ bool ObjectPool::Prewarm(std::string_view path, std::string_view name, std::size
   return true;
 }
 
+void ObjectPool::PrewarmLater(std::string_view path, std::string_view name, std::size_t idleCopies) {
+  prewarmQueue_.push_back(PrewarmRequest{std::string(path), std::string(name), idleCopies});
+}
+
+bool ObjectPool::PrewarmNext() {
+  while (prewarmNext_ < prewarmQueue_.size()) {
+    const PrewarmRequest& r = prewarmQueue_[prewarmNext_];
+    const bool parsed = GODic.contains(r.name);
+    const eng::Node* templ = PrepareIdle(r.path, r.name, r.idleCopies);
+    if (!parsed && templ) return true;  // the template's parse was this call's piece
+    if (templ && poolDic.find(cloneName_)->second.size() < r.idleCopies) {
+      MakeIdleCopy(*templ);
+      return true;
+    }
+    ++prewarmNext_;
+  }
+  prewarmQueue_.clear();
+  prewarmNext_ = 0;
+  return false;
+}
+
 const eng::Node* ObjectPool::PrepareIdle(std::string_view path, std::string_view name, std::size_t idleCopies) {
   const eng::Node* templ = Template(path, name);
   if (!templ) return nullptr;

@@ -51,6 +51,13 @@ class ObjectPool : public Singleton<ObjectPool> {
   /// copies are needed at unpredictable moments up to a known bound (the parked cars), so none is
   /// made mid-game. Returns false (the loader logs) when the template is missing.
   bool Prewarm(std::string_view path, std::string_view name, std::size_t idleCopies);
+  /// Prewarm spread over frames, for copies no one needs in the first seconds (the parked cars):
+  /// queues the request, and each PrewarmNext call does one piece of the queue, in the order
+  /// requested: a template's load, or one copy. A copy handed out before its turn is made as Get
+  /// makes any copy; the queue then makes idle ones up to `idleCopies` as Prewarm would.
+  void PrewarmLater(std::string_view path, std::string_view name, std::size_t idleCopies);
+  /// Does the next piece of the queued prewarming. False when nothing was left to do.
+  bool PrewarmNext();
   /// Idle copies a preloaded template has room for before its idle list grows.
   static constexpr std::size_t kPreloadIdleCapacity = 4;
   /// From now on copies of the template `name` are made in batches: when none is idle, as many
@@ -84,6 +91,12 @@ class ObjectPool : public Singleton<ObjectPool> {
   const eng::Node* PrepareIdle(std::string_view path, std::string_view name, std::size_t idleCopies);
   /// A new copy of `templ`, named cloneName_, filed as idle.
   void MakeIdleCopy(const eng::Node& templ);
+  struct PrewarmRequest {
+    std::string path, name;
+    std::size_t idleCopies = 0;
+  };
+  std::vector<PrewarmRequest> prewarmQueue_;
+  std::size_t prewarmNext_ = 0;
   std::map<std::string, IdleList, std::less<>> poolDic;
   std::string cloneName_;  // name + "(Clone)", built in place for each request
   std::map<std::string, std::size_t, std::less<>> batchMade_;  // templates grown in batches: copies made

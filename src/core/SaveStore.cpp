@@ -127,7 +127,7 @@ std::int64_t EnvCount(const char* name) {
 
 }  // namespace
 
-SaveStore::OpenResult SaveStore::Open(const std::string& file, Journal journal, Access access, std::string* error) {
+SaveStore::OpenResult SaveStore::Open(const std::string& file, Journal journal, Access access, std::string* error, CheckpointPolicy policy) {
   std::string ignored;
   if (!error) error = &ignored;
   Close();
@@ -194,20 +194,35 @@ SaveStore::OpenResult SaveStore::Open(const std::string& file, Journal journal, 
         sqlite3_prepare_v3(db_, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &commit_, nullptr) != SQLITE_OK)
       return fail(OpenResult::Failed, sqlite3_errmsg(db_));
     if (onFile) killAfter_ = EnvCount(kCrashAfterCommitsEnv);
+    if (onFile && journal == Journal::Wal) {
+      // Our hook replaces SQLite's automatic checkpoint, which would copy the log back inside
+      // the commit that filled it (a slow frame every thousand pages).
+      policy_ = policy;
+      hasLog_ = true;
+      sqlite3_wal_hook(db_, &SaveStore::OnLogWritten, this);
+      // The injected full disk is one switch for one thread: with it the store checkpoints here.
+      std::string why;
+      if (policy_.thread && fullEvery_ <= 1 && !checkpointer_.Start(file, vfs, &why))
+        eng::log::Warning("SaveStore: the log is checkpointed in the commits (" + why + ")");
+    }
   }
   return readOnly_ ? OpenResult::ReadOnly : OpenResult::Ok;
 }
 
 void SaveStore::Close() {
   Rollback();
+  // First, so the main connection is the last one and its close copies the log back and
+  // removes it.
+  checkpointer_.Stop();
   for (sqlite3_stmt** st : {&set_, &begin_, &commit_}) {
     if (*st) sqlite3_finalize(*st);
     *st = nullptr;
   }
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
-  file_ = readOnly_ = hasTable_ = inTransaction_ = false;
-  commits_ = commitAttempts_ = killAfter_ = fullEvery_ = 0;
+  file_ = readOnly_ = hasTable_ = inTransaction_ = hasLog_ = false;
+  commits_ = commitAttempts_ = killAfter_ = fullEvery_ = logWaits_ = 0;
+  logFrames_ = 0;
 }
 
 void SaveStore::StopWaiting() {
@@ -262,12 +277,50 @@ bool SaveStore::Commit(std::string* error) {
   if (rc == SQLITE_DONE) {
     inTransaction_ = false;
     CountCommit();
+    KeepLogShort();
     return true;
   }
   if (error) *error = std::string("cannot commit: ") + sqlite3_errmsg(db_);
   Rollback();
   return false;
 }
+
+int SaveStore::OnLogWritten(void* self, sqlite3*, const char*, int frames) {
+  static_cast<SaveStore*>(self)->logFrames_ = frames;
+  return SQLITE_OK;
+}
+
+void SaveStore::KeepLogShort() {
+  if (!hasLog_ || logFrames_ < policy_.logFrames) return;
+  if (!checkpointer_.Running()) {
+    CheckpointHere();
+    return;
+  }
+  if (logFrames_ <= policy_.limitFrames) {
+    if (!checkpointer_.Busy()) checkpointer_.Request();
+    return;
+  }
+  // Commits came faster than checkpoints finish, each one leaving frames behind the last copy:
+  // one that starts after this commit and runs alone copies everything.
+  ++logWaits_;
+  checkpointer_.Wait();
+  checkpointer_.Request();
+  checkpointer_.Wait();
+}
+
+void SaveStore::CheckpointHere() {
+  int log = 0, copied = 0;
+  const int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+  if (rc != SQLITE_OK) eng::log::Warning(std::string("SaveStore: checkpoint: ") + sqlite3_errmsg(db_));
+}
+
+void SaveStore::Checkpoint() {
+  if (!hasLog_ || inTransaction_) return;
+  if (checkpointer_.Running()) checkpointer_.Request();
+  else CheckpointHere();
+}
+
+void SaveStore::SettleLog() { checkpointer_.Wait(); }
 
 void SaveStore::Rollback() {
   if (!inTransaction_) return;

@@ -13,6 +13,9 @@
 //   link to wherever it points.
 // - Row writes happen only inside Begin() ... Commit(); a failed Commit() rolls the transaction
 //   back, so the file keeps the state of the last commit that succeeded.
+// - A write-ahead-log file store copies its log back into the file (checkpoints) on a thread of
+//   its own (core/WalCheckpointer.hpp), never inside a commit: a commit only appends to the log.
+//   The log stays bounded: past CheckpointPolicy::limitFrames a commit waits for a checkpoint.
 // - Main thread only; one store per process is the game's use, but the type holds no globals
 //   (tests and tools may open several).
 #include <cstdint>
@@ -20,6 +23,7 @@
 #include <string_view>
 
 #include "core/SaveValue.hpp"
+#include "core/WalCheckpointer.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -54,6 +58,20 @@ class SaveStore {
   /// Name of the in-memory database (no file).
   static constexpr const char* kMemory = ":memory:";
 
+  /// When a write-ahead-log file store copies its log back into the file. Frames are pages
+  /// (4 KiB) appended by commits; a commit of a few changed keys adds one or two.
+  struct CheckpointPolicy {
+    /// A commit that leaves at least this many frames in the log asks for a checkpoint (> 0).
+    int logFrames = 1000;
+    /// A commit that leaves more waits until a checkpoint has copied the whole log, so the next
+    /// commit starts it over (> logFrames). Only commits faster than the file syncs (a
+    /// fast-forwarded game) get there; it bounds the log file to about this many pages.
+    int limitFrames = 4000;
+    /// Checkpoint on a thread of its own (false: on the store's own connection, after the commit
+    /// that reached logFrames, as SQLite's automatic checkpoint does).
+    bool thread = true;
+  };
+
   SaveStore() = default;
   ~SaveStore() { Close(); }
   SaveStore(const SaveStore&) = delete;
@@ -63,7 +81,10 @@ class SaveStore {
   /// is missing. Closes what was open before. On anything but Ok and ReadOnly nothing stays open
   /// and `error` holds the reason. A ReadWrite open of a file that cannot be written answers
   /// ReadOnly (open for reading).
-  OpenResult Open(const std::string& file, Journal journal, Access access, std::string* error);
+  OpenResult Open(const std::string& file, Journal journal, Access access, std::string* error, CheckpointPolicy policy);
+  OpenResult Open(const std::string& file, Journal journal, Access access, std::string* error) {
+    return Open(file, journal, access, error, CheckpointPolicy{});
+  }
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
   /// Open on a file (not kMemory).
@@ -94,8 +115,23 @@ class SaveStore {
   /// every frame for the busy timeout).
   void StopWaiting();
 
+  /// Asks for the whole log to be copied back into the file (the pause, focus-loss and quit
+  /// commits: the app may be killed while away, and the next open then has no log to replay).
+  /// On the checkpoint thread when there is one; nothing for a store without a log.
+  void Checkpoint();
+  /// Blocks until the checkpoint under way, if any, has finished (tools and tests that read the
+  /// file itself while the store is open; Close does it too).
+  void SettleLog();
+  /// Frames in the log after the last commit (0 for a store without a log).
+  int LogFrames() const { return logFrames_; }
+  /// Commits that had to wait for a checkpoint (the log reached limitFrames).
+  std::int64_t LogWaits() const { return logWaits_; }
+
  private:
   void CountCommit();
+  void KeepLogShort();
+  void CheckpointHere();
+  static int OnLogWritten(void* self, sqlite3* db, const char* name, int frames);
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* set_ = nullptr;
@@ -109,6 +145,11 @@ class SaveStore {
   std::int64_t commitAttempts_ = 0;
   std::int64_t killAfter_ = 0;
   std::int64_t fullEvery_ = 0;
+  CheckpointPolicy policy_;
+  bool hasLog_ = false;  // a write-ahead log this store checkpoints itself
+  int logFrames_ = 0;
+  std::int64_t logWaits_ = 0;
+  WalCheckpointer checkpointer_;
 };
 
 }  // namespace cw

@@ -104,21 +104,23 @@ void Launch::Update() {
 void Launch::OnApplicationPause(bool paused) {
   if (cannotPlay) return;
   if (paused) Send::SendMsg(SendType::TrySaveData);
-  LocalSave::CommitFrame();
+  if (paused) LocalSave::CommitAndCheckpoint();
+  else LocalSave::CommitFrame();
 }
 
 void Launch::OnApplicationFocus(bool focused) {
   if (cannotPlay) return;
   if (!focused) Send::SendMsg(SendType::TrySaveData);
   if (Plan().offlinePause) Plan().offlinePause(!focused);
-  LocalSave::CommitFrame();
+  if (!focused) LocalSave::CommitAndCheckpoint();
+  else LocalSave::CommitFrame();
 }
 
 void Launch::OnApplicationQuit() {
   if (cannotPlay) return;
   Send::SendMsg(SendType::TrySaveData);
   if (Plan().offlinePause) Plan().offlinePause(true);
-  LocalSave::CommitFrame();
+  LocalSave::CommitAndCheckpoint();
 }
 
 }  // namespace cw

@@ -13,6 +13,7 @@
 #include "economy/CurrencyMgr.hpp"
 #include "economy/FacilityMgr.hpp"
 #include "platform/assets/AssetRoot.hpp"
+#include "platform/time/Time.hpp"
 #include "refdata/RefCarPart.hpp"
 #include "refdata/RefDataMgr.hpp"
 #include "refdata/RefFacilityData.hpp"
@@ -56,11 +57,12 @@ std::string FirstLines(std::string_view text, int n) {
   return out;
 }
 
-// The game's scene object and interface part templates (the fixtures left out), with the showcase
-// window first: the loading screen's frames read them one a frame, so none is parsed in the frame
-// that first needs it (the showcase window was a 2 ms frame at the first finished car, the reward
-// characters' first walk-in another). The windows a player opens by tapping are read when opened.
-[[maybe_unused]] std::vector<std::string> TemplatesToPrefetch() {
+// The game's windows, scene object and interface part templates (the fixtures left out), with
+// the showcase window first: the first frames read them one a frame, so none is parsed in the
+// frame that first needs it (the showcase window was a 2 ms frame at the first finished car, the
+// reward characters' first walk-in another, the facility window's first open a third). Those
+// already read (the loading and main screens) are skipped by the reader.
+std::vector<std::string> TemplatesToPrefetch() {
   std::vector<std::string> paths;
   std::error_code ec;
   for (const char* top : {"Prefab", "ui/Prefab"}) {
@@ -75,7 +77,14 @@ std::string FirstLines(std::string_view text, int n) {
       paths.push_back(std::filesystem::path(it->path()).replace_extension().lexically_relative(eng::AssetRoot::Root()).generic_string());
     }
   }
+  for (auto it = std::filesystem::directory_iterator(eng::AssetRoot::Root() / "ui", ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::filesystem::path& file = it->path();
+    if (it->is_regular_file() && file.extension() == ".json" && file.filename().string().starts_with("Win_"))
+      paths.push_back("ui/" + file.stem().string());
+  }
   std::sort(paths.begin(), paths.end());
+  std::erase(paths, "ui/Win_GameOverWindow");
   paths.insert(paths.begin(), "ui/Win_GameOverWindow");
   return paths;
 }
@@ -83,6 +92,11 @@ std::string FirstLines(std::string_view text, int n) {
 // The site's navigation tiles are built over the first frames (4 a frame, 60 tiles): reading ahead
 // waits until they are done, so the two never share a frame.
 constexpr int kPrefetchAfterFrames = 16;
+
+// Whether this frame's read-ahead still has templates to read (its step runs just before the
+// pool's): the parked cars' copies, a template parse and then a copy a frame, wait for it and for
+// the navigation tiles, so start-up's first frame makes none and no later one does two jobs.
+bool readingAhead = false;
 
 // Every step's work, in the plan's order (designated initialisers must follow it). A line
 // dropped here leaves its step without work: Launch then refuses to start, naming it.
@@ -117,10 +131,7 @@ constexpr LaunchPlan kPlan{
     .applyTextSettings = [] { TextSettings::Apply(); },
     // Last: it only listens, after every manager's own handlers.
     .initSoundCues = [] { SoundCues::Instance().Init(); },
-    // Reading ahead is off for now: in the page, a tap on the Facilities button in the first
-    // seconds (while templates were being read) sometimes opened nothing. The list and the
-    // reader stay, for when that is understood.
-    .prefetchTemplates = [] { LocalAssetMgr::Instance().Prefetch({}, kPrefetchAfterFrames); },
+    .prefetchTemplates = [] { LocalAssetMgr::Instance().Prefetch(TemplatesToPrefetch(), kPrefetchAfterFrames); },
     // First: a turned screen is framed again before anything this frame reads the framing.
     .updateCamera = [] { CameraMgr::Instance().Update(); },
     .updateFacilities = [] { FacilityMgr::Instance().Update(); },
@@ -133,7 +144,10 @@ constexpr LaunchPlan kPlan{
     // Keeps the car overlay's "Workers busy with ..." line true as the crew's errands change.
     .updateCarViews = [] { CarViewMgr::Instance().Update(); },
     // One template read ahead a frame, while the loading screen shows (TemplatesToPrefetch).
-    .prefetchNextTemplate = [] { LocalAssetMgr::Instance().PrefetchNext(); },
+    .prefetchNextTemplate = [] { readingAhead = LocalAssetMgr::Instance().PrefetchNext(); },
+    .prewarmNextCopy = [] {
+      if (!readingAhead && eng::Time::frameCount >= kPrefetchAfterFrames) ObjectPool::Instance().PrewarmNext();
+    },
     .offlinePause = [](bool pause) { OfflineMgr::Instance().OnPause(pause); },
 };
 

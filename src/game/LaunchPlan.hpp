@@ -57,6 +57,9 @@ struct LaunchPlan {
   Work updateCarViews = nullptr;
   /// Reads one queued template ahead.
   Work prefetchNextTemplate = nullptr;
+  /// Makes one of the copies the pool was asked to prewarm (the parked cars), once the frames
+  /// before have nothing else to do.
+  Work prewarmNextCopy = nullptr;
 
   /// The offline tracker, told when focus changes and at quit (true: the player leaves).
   void (*offlinePause)(bool pause) = nullptr;
@@ -95,6 +98,7 @@ void ForEachFrameStep(Plan& p, F&& f) {
   f("OfflineMgr.Update", p.updateOffline);
   f("CarViewMgr.Update", p.updateCarViews);
   f("LocalAssetMgr.PrefetchNext", p.prefetchNextTemplate);
+  f("ObjectPool.PrewarmNext", p.prewarmNextCopy);
 }
 
 /// The names of the plan's steps that have no work, comma-separated, in the order they would

@@ -1,6 +1,7 @@
 #include "player/DebugOps.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "cars/CarMgr.hpp"
@@ -81,8 +82,14 @@ Result AddStock(int buildIndex, int count) {
 }
 
 std::optional<SendType> DebugCodeNamed(std::string_view name) {
-  for (SendType code : kDebugCodes)
-    if (SendTypeName(code) == name) return code;
+  // Every script line asks: the names are looked up once, not in the whole message list each time.
+  static constexpr auto kNames = [] {
+    std::array<std::string_view, kDebugCodes.size()> names{};
+    for (std::size_t i = 0; i < kDebugCodes.size(); ++i) names[i] = SendTypeName(kDebugCodes[i]);
+    return names;
+  }();
+  for (std::size_t i = 0; i < kNames.size(); ++i)
+    if (kNames[i] == name) return kDebugCodes[i];
   return std::nullopt;
 }
 

@@ -1,7 +1,5 @@
 #include "ui/CarWindow.hpp"
 
-#include <algorithm>
-
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
 #include "core/ToolMgr.hpp"
@@ -24,10 +22,7 @@ namespace cw {
 
 
 namespace {
-bool IsQueued(const CarPartData* part) {
-  const auto& queue = CarMgr::Instance().ScheduleList();
-  return std::find(queue.begin(), queue.end(), part) != queue.end();
-}
+bool IsQueued(const CarPartData* part) { return CarMgr::Instance().Schedule().Contains(part); }
 }  // namespace
 
 // --- a row ------------------------------------------------------------------------------------

@@ -1,7 +1,5 @@
 #include "ui/FacilityWindow.hpp"
 
-#include <algorithm>
-
 #include "core/ToolMgr.hpp"
 #include "core/Util.hpp"
 #include "economy/BuildData.hpp"
@@ -27,10 +25,7 @@ int CostOf(const FacilityData& f, EnumCurrencyType type) {
   return record ? record->CostCount() : 0;
 }
 
-bool IsQueued(const FacilityData* f) {
-  const auto& queue = FacilityMgr::Instance().ScheduleList();
-  return std::find(queue.begin(), queue.end(), f) != queue.end();
-}
+bool IsQueued(const FacilityData* f) { return FacilityMgr::Instance().Schedule().Contains(f); }
 }  // namespace
 
 // --- a row ------------------------------------------------------------------------------------

@@ -1,21 +1,16 @@
 #include "workers/ManagerRewardView.hpp"
 
-#include "core/GamePorts.hpp"
-#include "platform/log/Log.hpp"
 #include "platform/nav/Navigation.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/time/Time.hpp"
-#include "rewards/ADRewardMgr.hpp"
 #include "views/car/BattleMgr.hpp"
 #include "workers/WorkerMgr.hpp"
 
 namespace cw {
 
 ManagerRewardView::ManagerRewardView(eng::Node* itemGO, const glm::vec3& pos, int index)
-    : WorkerAgent(itemGO, pos, index, kEffectPath, true) {
+    : RewardCharacterView(itemGO, pos, index, ADRewardType::Manager, "manager", kEffectPath, true) {
   body_.SetPosition(pos);
-  rewardInfo = ADRewardMgr::Instance().GetInfo(ADRewardType::Manager);
-  body_.SetTap([this] { OnClickEvent(); });
 }
 
 void ManagerRewardView::SetData(bool /*isOnlyBuildCar*/) {
@@ -24,8 +19,8 @@ void ManagerRewardView::SetData(bool /*isOnlyBuildCar*/) {
   StandAt(oriPos);
   RefreshMoveSpeed();
   body_.SetActive(true);
-  body_.ShowMark(rewardInfo && rewardInfo->state == ADRewardState::Show);
-  eng::log::Info("manager walks in");
+  body_.ShowMark(RewardIs(ADRewardState::Show));
+  Log("walks in");
   WalkAndTurn(showPos, WorkerState::Idle);
 }
 
@@ -33,21 +28,18 @@ void ManagerRewardView::WalkAndTurn(const glm::vec3& pos, WorkerState next, Arri
   // Two words: the walk's end action is kept inside the std::function.
   walkAction = [this, arrival] {
     body_.TurnTo(originAngle, kTurnSeconds);
-    if (arrival == Arrival::Leave) {
-      eng::log::Info("manager left the site");
-      ClearData();
-    }
+    if (arrival == Arrival::Leave) LeaveOnArrival();
   };
   WalkTo(pos, next);
 }
 
 WorkerAnimState ManagerRewardView::AnimFor(WorkerState s) const {
   if (s == WorkerState::Walk || s == WorkerState::None) return WorkerAgent::AnimFor(s);
-  return rewardInfo && rewardInfo->state == ADRewardState::InUse ? WorkerAnimState::Talk : WorkerAnimState::Idle;
+  return RewardIs(ADRewardState::InUse) ? WorkerAnimState::Talk : WorkerAnimState::Idle;
 }
 
 void ManagerRewardView::UpdateIdle() {
-  if (!rewardInfo || rewardInfo->state != ADRewardState::InUse) return;
+  if (!RewardIs(ADRewardState::InUse)) return;
   curTime += eng::Time::deltaTime;
   if (curTime < randomTime) return;
   curTime = 0.0f;
@@ -63,8 +55,7 @@ void ManagerRewardView::RandomPos() {
 }
 
 void ManagerRewardView::Hire() {
-  eng::log::Info("manager hired");
-  body_.ShowMark(false);
+  RewardCharacterView::Hire();
   body_.StopWalking();
   walkAction = nullptr;
   curTime = 0.0f;
@@ -72,16 +63,10 @@ void ManagerRewardView::Hire() {
 }
 
 void ManagerRewardView::Recycle() {
-  if (!rewardInfo || rewardInfo->state != ADRewardState::Ready) return;
+  if (!RewardIs(ADRewardState::Ready)) return;
   body_.ShowMark(false);
-  eng::log::Info("manager walks off");
+  Log("walks off");
   WalkAndTurn(WorkerMgr::rewardSpawnPos, WorkerState::None, Arrival::Leave);
-}
-
-void ManagerRewardView::OnClickEvent() {
-  if (!rewardInfo || rewardInfo->state != ADRewardState::Show || State() != WorkerState::Idle) return;
-  // The ads window opens on the offer when nothing else is in the way.
-  if (IOffers* offers = Ports().offers) offers->OfferFromScene(ADRewardType::Manager);
 }
 
 }  // namespace cw

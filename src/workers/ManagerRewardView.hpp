@@ -5,15 +5,12 @@
 // the reward ends it walks off. Template "manager" in pool group "Worker" (a character with the
 // child "Effect" and a collider for taps). It never takes tasks.
 #include <cstdint>
-#include <functional>
 
-#include "workers/WorkerAgent.hpp"
+#include "workers/RewardCharacterView.hpp"
 
 namespace cw {
 
-class ADRewardInfo;
-
-class ManagerRewardView : public WorkerAgent {
+class ManagerRewardView : public RewardCharacterView {
  public:
   static constexpr const char* kTemplate = "manager";
   static constexpr const char* kEffectPath = "Effect";
@@ -30,12 +27,11 @@ class ManagerRewardView : public WorkerAgent {
   /// At the spawn point with the light when offered, then walks to its show position.
   void SetData(bool isOnlyBuildCar) override;
   /// Hired: light off, "Hire", stands still.
-  void Hire();
+  void Hire() override;
   /// The reward is over (Ready): walks to the spawn point and is cleared there.
   void Recycle() override;
 
   float curTime = 0.0f;  // seconds standing while the reward runs
-  ADRewardInfo* rewardInfo = nullptr;
 
  protected:
   void UpdateIdle() override;
@@ -49,7 +45,6 @@ class ManagerRewardView : public WorkerAgent {
   /// Walks to `pos`; on arrival turns to face the camera and stands (talking while the reward
   /// runs) or leaves.
   void WalkAndTurn(const glm::vec3& pos, WorkerState next, Arrival arrival = Arrival::Stand);
-  void OnClickEvent();
 };
 
 }  // namespace cw

@@ -10,6 +10,14 @@ namespace cw {
 WorkerRewardView* RewardCharacters::Worker() const { return dynamic_cast<WorkerRewardView*>(WorkerMgr::Instance().RewardWorker()); }
 ManagerRewardView* RewardCharacters::Manager() const { return dynamic_cast<ManagerRewardView*>(WorkerMgr::Instance().RewardManager()); }
 
+RewardCharacterView* RewardCharacters::Character(ADRewardType type) const {
+  switch (type) {
+    case ADRewardType::CarWorker: return Worker();
+    case ADRewardType::Manager: return Manager();
+    default: return nullptr;
+  }
+}
+
 void RewardCharacters::Update() {
   if (WorkerRewardView* worker = Worker()) worker->WatchDeliveries();
 }
@@ -44,27 +52,11 @@ void RewardCharacters::OnRewardShow(Payload objs) {
 }
 
 void RewardCharacters::OnRewardUse(Payload objs) {
-  switch (objs[0].AsEnum<ADRewardType>()) {
-    case ADRewardType::CarWorker:
-      if (WorkerRewardView* w = Worker()) w->Hire();
-      break;
-    case ADRewardType::Manager:
-      if (ManagerRewardView* m = Manager()) m->Hire();
-      break;
-    default: break;
-  }
+  if (RewardCharacterView* c = Character(objs[0].AsEnum<ADRewardType>())) c->Hire();
 }
 
 void RewardCharacters::OnRewardHide(Payload objs) {
-  switch (objs[0].AsEnum<ADRewardType>()) {
-    case ADRewardType::CarWorker:
-      if (WorkerRewardView* w = Worker()) w->Recycle();
-      break;
-    case ADRewardType::Manager:
-      if (ManagerRewardView* m = Manager()) m->Recycle();
-      break;
-    default: break;
-  }
+  if (RewardCharacterView* c = Character(objs[0].AsEnum<ADRewardType>())) c->Recycle();
 }
 
 }  // namespace cw

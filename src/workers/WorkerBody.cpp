@@ -13,6 +13,7 @@
 #include "platform/fx/ParticleSystem.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/nav/NavAgent.hpp"
+#include "platform/physics/Physics.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/ui/Graphic.hpp"
 #include "refdata/RefFacilityData.hpp"
@@ -293,6 +294,9 @@ void WorkerBody::ResetModelOffset() {
 
 void WorkerBody::SetTap(std::function<void()> onTap) {
   if (!node_) return;
+  // A mark with a collider of its own (the extra worker's bubble) is tapped as the body is, and
+  // only while it shows: an inactive node's collider is never hit.
+  if (mark_ && mark_->GetComponent<eng::BoxCollider>()) mark_->GetOrAddComponent<ClickProxy>().ClickEvent = onTap;
   tap_ = &node_->GetOrAddComponent<ClickProxy>();
   tap_->ClickEvent = std::move(onTap);
 }

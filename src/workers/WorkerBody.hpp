@@ -115,7 +115,8 @@ class WorkerBody {
   void ShowMark(bool show);
   /// Puts the model back at the character's origin (after the hire animation moved it).
   void ResetModelOffset();
-  /// `onTap` runs when the player taps the character (bodiless: never).
+  /// `onTap` runs when the player taps the character, or its mark when the mark has a collider
+  /// (bodiless: never).
   void SetTap(std::function<void()> onTap);
 
  private:

@@ -1,21 +1,13 @@
 #include "workers/WorkerRewardView.hpp"
 
-#include <algorithm>
 #include <cstdio>
-#include <string>
-#include <string_view>
 
-#include "core/GamePorts.hpp"
-#include "platform/log/Log.hpp"
-#include "rewards/ADRewardMgr.hpp"
 #include "workers/WorkerMgr.hpp"
 
 namespace cw {
 
 WorkerRewardView::WorkerRewardView(eng::Node* itemGO, const glm::vec3& pos, int index)
-    : WorkerAgent(itemGO, pos, index, kSpeakPath, false) {
-  rewardInfo = ADRewardMgr::Instance().GetInfo(ADRewardType::CarWorker);
-  body_.SetTap([this] { OnClickEvent(); });
+    : RewardCharacterView(itemGO, pos, index, ADRewardType::CarWorker, "extra worker", kSpeakPath, false) {
   oriPos = WorkerMgr::showPos;
 }
 
@@ -28,20 +20,15 @@ void WorkerRewardView::SetData(bool isOnlyBuildCar) {
 }
 
 void WorkerRewardView::ShowRewardWorker() {
-  eng::log::Info("extra worker walks in");
+  Log("walks in");
   deliveries_ = 0;
   landing_ = false;
   walkAction = [this] {
-    if (rewardInfo && rewardInfo->state == ADRewardState::InUse) return;
+    if (RewardIs(ADRewardState::InUse)) return;
     body_.ShowMark(true);
     body_.ResetModelOffset();
   };
   WalkTo(WorkerMgr::showPos, WorkerState::Idle);
-}
-
-void WorkerRewardView::Hire() {
-  body_.ShowMark(false);
-  eng::log::Info("extra worker hired");
 }
 
 void WorkerRewardView::WatchDeliveries() {
@@ -52,7 +39,7 @@ void WorkerRewardView::WatchDeliveries() {
 }
 
 void WorkerRewardView::UpdateIdle() {
-  if (rewardInfo && rewardInfo->state == ADRewardState::InUse) {
+  if (RewardIs(ADRewardState::InUse)) {
     WorkerAgent::UpdateIdle();  // asks for a task every second, like any worker
     return;
   }
@@ -61,27 +48,18 @@ void WorkerRewardView::UpdateIdle() {
 
 void WorkerRewardView::Recycle() {
   if (State() == WorkerState::Idle || ReadyRecycle) {
-    if (!rewardInfo || rewardInfo->state != ADRewardState::Ready) return;
+    if (!RewardIs(ADRewardState::Ready)) return;
     isRecycle = true;
     body_.ShowMark(false);
-    char line[64];  // formatted in place: the reward's end allocates nothing
-    const int n = std::snprintf(line, sizeof line, "extra worker walks off after %d deliveries", deliveries_);
-    eng::log::Info(std::string_view(line, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1))));
-    walkAction = [this] {
-      eng::log::Info("extra worker left the site");
-      ClearData();
-    };
+    char line[48];  // formatted in place: the reward's end allocates nothing
+    std::snprintf(line, sizeof line, "walks off after %d deliveries", deliveries_);
+    Log(line);
+    walkAction = [this] { LeaveOnArrival(); };
     // Cleared on arrival; the next offer is counted from then on.
     WalkTo(WorkerMgr::rewardSpawnPos, WorkerState::None);
   } else {
     ReadyRecycle = true;  // busy: it leaves after its current delivery
   }
-}
-
-void WorkerRewardView::OnClickEvent() {
-  if (!rewardInfo || rewardInfo->state != ADRewardState::Show || State() != WorkerState::Idle) return;
-  // The ads window opens on the offer when nothing else is in the way.
-  if (IOffers* offers = Ports().offers) offers->OfferFromScene(ADRewardType::CarWorker);
 }
 
 }  // namespace cw

@@ -1,18 +1,15 @@
 #pragma once
 // The extra worker of the CarWorker reward: walks in from the reward spawn point when the reward is
-// offered and waits at its show position with a speech bubble; a tap opens the ads window. Once
-// hired it works like any worker; when the reward ends it finishes what it carries and walks off.
-// Template "worker2" in pool group "Worker": a worker's contract plus the child "speak" and a
-// collider for taps.
-#include <functional>
+// offered and waits at its show position with a speech bubble; a tap on it or its bubble opens
+// the ads window. Once hired it works like any worker; when the reward ends it finishes what it
+// carries and walks off. Template "worker2" in pool group "Worker": a worker's contract plus the
+// child "speak" and colliders for taps (round the body, and on the bubble while it shows).
 
-#include "workers/WorkerAgent.hpp"
+#include "workers/RewardCharacterView.hpp"
 
 namespace cw {
 
-class ADRewardInfo;
-
-class WorkerRewardView : public WorkerAgent {
+class WorkerRewardView : public RewardCharacterView {
  public:
   static constexpr const char* kTemplate = "worker2";
   static constexpr const char* kSpeakPath = "speak";
@@ -26,12 +23,9 @@ class WorkerRewardView : public WorkerAgent {
   void Recycle() override;
   /// Walks to the show position to be offered.
   void ShowRewardWorker();
-  /// Hired: the bubble goes.
-  void Hire();
   /// Per frame: counts the deliveries that have landed (logged when it walks off).
   void WatchDeliveries();
 
-  ADRewardInfo* rewardInfo = nullptr;
   /// The walk off has begun.
   bool isRecycle = false;
   /// Leave the site after the current delivery.
@@ -44,7 +38,6 @@ class WorkerRewardView : public WorkerAgent {
   bool LeavesAfterErrand() const override { return ReadyRecycle; }
 
  private:
-  void OnClickEvent();
   int deliveries_ = 0;  // landed since it last walked in, for the log
   bool landing_ = false;
 };

@@ -33,6 +33,8 @@ TEST(ScriptParse, ErrorsNameFileAndLine) {
       {"{\"at\": 1, \"do\": \"WatchAd\"}", "s.jsonl:1: missing \"reward\" (an advertisement reward such as \"Manager\")"},
       {"{\"at\": 1, \"do\": \"WatchAd\", \"reward\": \"Gold\"}", "s.jsonl:1: unknown reward \"Gold\""},
       {"{\"at\": 1, \"do\": \"CollectOffline\", \"double\": \"yes\"}", "s.jsonl:1: \"double\" must be true or false"},
+      // JSON reads it as an unsigned integer; it is no facility number for all that.
+      {"{\"at\": 1, \"do\": \"StartBuild\", \"facility\": 18446744073709551615}", "s.jsonl:1: \"facility\" must be a 32-bit integer"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -42,6 +44,47 @@ TEST(ScriptParse, ErrorsNameFileAndLine) {
   std::string error;
   EXPECT_FALSE(cw::LoadScript("/nonexistent/x.jsonl", &error));
   EXPECT_EQ(error, "/nonexistent/x.jsonl: cannot read");
+}
+
+// Plain action lines are read in place, any other through the full JSON parser: a line must give
+// the same step, or the same error, whichever reader takes it.
+TEST(ScriptParse, ALineReadsTheSameThroughEitherReader) {
+  const std::string lines[] = {
+      R"({"at":0.25,"do":"Deliver","facility":1000,"currency":"Glass","count":1})",
+      R"({"at": 7, "do": "DeliverCar", "part": 1002, "currency": "MetalPiece", "count": 2147483647})",
+      R"({"at": 1e9, "do": "StartBuild", "facility": -2147483648})",
+      R"({"at": 2, "do": "Pause", "paused": false})",
+      R"({"at": 2, "do": "Focus", "focused": true})",
+      R"({"at": 2, "do": "CollectOffline", "double": true})",
+      R"({"at": 2, "do": "WatchAd", "reward": "Manager"})",
+      R"({"at": 2, "do": "CheatCarComplete"})",
+      R"({"at": 2, "do": "Quit", "at": 3})",
+      R"({"at": 1000000001, "do": "Quit"})",
+      R"({"at": null, "do": "Quit"})",
+      R"({"at": 1, "do": 5})",
+      R"({"at": 1, "do": "Fly"})",
+      R"({"at": 1, "do": "StartBuild", "facility": 2147483648})",
+      R"({"at": 1, "do": "StartBuild", "facility": 1000.0})",
+      R"({"at": 1, "do": "Deliver", "facility": 1000, "currency": "Gold", "count": 1})",
+      R"({"at": 1, "do": "Deliver", "facility": 1000, "currency": "Glass", "count": 0})",
+      R"({"at": 1, "do": "Pause", "paused": null})",
+      R"({"at": 1, "do": "WatchAd", "reward": "Gold"})",
+  };
+  for (const std::string& plain : lines) {
+    // A nested member sends the line to the full parser.
+    const std::string nested = plain.substr(0, plain.size() - 1) + R"(, "note": [1]})";
+    std::string plainError, nestedError;
+    const auto a = cw::ParseScript(plain, "s.jsonl", &plainError);
+    const auto b = cw::ParseScript(nested, "s.jsonl", &nestedError);
+    EXPECT_EQ(plainError, nestedError) << plain;
+    ASSERT_EQ(a.has_value(), b.has_value()) << plain;
+    if (!a) continue;
+    const cw::ScriptStep& x = a->steps.at(0);
+    const cw::ScriptStep& y = b->steps.at(0);
+    EXPECT_EQ(std::tie(x.at, x.action, x.target, x.currency, x.count, x.flag, x.reward, x.debugCode, x.line),
+              std::tie(y.at, y.action, y.target, y.currency, y.count, y.flag, y.reward, y.debugCode, y.line))
+        << plain;
+  }
 }
 
 TEST(ScriptParse, ARecordingHoldsOnlyWhatAReplayPlays) {
@@ -176,6 +219,61 @@ TEST(ScriptRun, SameScriptSameSeedSameSaveStore) {
 
   const auto second = RunOnce(7);
   EXPECT_EQ(first, second);
+  cw::ResetWorld();
+}
+
+// A step offered again and again logs its refusal once per streak; the repeats are counted at
+// the end. A streak ends when the step succeeds or is refused for another reason.
+TEST(ScriptRun, ARepeatedRefusalIsLoggedOncePerStreak) {
+  constexpr const char* kRepeats = R"({"at": 0.5, "do": "StartBuild", "facility": 1003}
+{"at": 0.5, "do": "StartBuild", "facility": 1003}
+{"at": 0.5, "do": "StartBuild", "facility": 1002}
+{"at": 0.6, "do": "StartBuild", "facility": 1003}
+{"at": 0.6, "do": "StartBuild", "facility": 1003}
+{"at": 0.6, "do": "StartBuild", "facility": 1004}
+{"at": 0.7, "do": "RewardFacility"}
+{"at": 0.8, "do": "StartBuild", "facility": 1003}
+{"at": 0.9, "do": "RewardFacility"}
+{"at": 1.0, "do": "StartBuild", "facility": 1004}
+{"at": 1.1, "do": "StartBuild", "facility": 1003}
+{"at": 1.2, "do": "RewardFacility"}
+{"at": 1.3, "do": "StartBuild", "facility": 1003}
+{"at": 1.4, "do": "RewardFacility"}
+{"at": 1.5, "do": "StartBuild", "facility": 1004}
+{"at": 1.6, "do": "StartBuild", "facility": 1003}
+{"at": 1.6, "do": "LeaveShowcase"}
+{"at": 1.6, "do": "LeaveShowcase"}
+{"at": 2, "do": "Quit"}
+)";
+  cw::ResetWorld();
+  InstallTables(DefaultFacilities(), DefaultParts());
+  StartManagers();
+  eng::log::LogCapture log;
+  std::string error;
+  auto script = cw::ParseScript(kRepeats, "r.jsonl", &error);
+  ASSERT_TRUE(script) << error;
+  cw::ScriptPlayer player(std::move(*script), eng::EngineFrames());
+  while (!player.QuitRequested()) {
+    eng::FrameDriver::Step(1.0f / 60.0f);
+    player.Update(eng::Time::time);
+    cw::FacilityMgr::Instance().Update();
+  }
+  std::vector<std::string> refusals;
+  for (const std::string& m : log.Messages())
+    if (m.find("refus") != std::string::npos) refusals.push_back(m);
+  const std::string notNow = "StartBuild refused: the facility may not build now ";
+  // Lines 2, 4 and 5 repeat their step's refusal (1003 waits for 1002 throughout) and 18 that of
+  // 17; 16 repeats 11's reason but follows 13, where the step succeeded.
+  EXPECT_EQ(refusals, (std::vector<std::string>{
+                          "r.jsonl:1: " + notNow + "(the one before it is not built yet)",
+                          "r.jsonl:6: " + notNow + "(the one before it is not built yet)",
+                          "r.jsonl:11: " + notNow + "(another facility is collecting material)",
+                          "r.jsonl:16: " + notNow + "(another facility is collecting material)",
+                          "r.jsonl:17: LeaveShowcase refused: the car is not finished",
+                          "r.jsonl: 4 repeated refusals not logged (StartBuild 3, LeaveShowcase 1): each was the same as the "
+                          "refusal logged last for its step",
+                      }));
+  EXPECT_EQ(cw::LocalSave::GetInt("FACILITY_LEVEL_1003", -1), 2);
   cw::ResetWorld();
 }
 

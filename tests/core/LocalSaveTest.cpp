@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <ranges>
@@ -14,6 +16,7 @@
 #include "game/World.hpp"
 #include "platform/compat/MapView.hpp"
 #include "platform/log/Log.hpp"
+#include "platform/ui/Strings.hpp"
 #include "refdata/EnumCurrencyType.hpp"
 
 namespace cw {
@@ -336,6 +339,79 @@ TEST_F(LocalSaveTest, WritesThatCannotReachTheFileSaySoOnScreenOnce) {
   EXPECT_NE(notices::Posted()[0].find("progress is not being kept"), std::string::npos);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
+}
+
+// What the window's notice card would show: the text in the player's language.
+struct ShownNotices : NoticeBoard {
+  std::vector<std::string> texts;
+  void Show(std::string_view text) override { texts.emplace_back(text); }
+};
+
+TEST_F(LocalSaveTest, TheNoticeThatProgressIsNotKeptSaysWhatToDoAndLeavesTheFileToTheLog) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& db)> cause;
+    const char* key;  // what the player is told
+    bool fileInLog;   // the log line names the file (a failed commit's says what SQLite said)
+  };
+  const Case cases[] = {
+      {"the data folder's place taken by a file",
+       [](const fs::path& db) {
+         fs::create_directories(db.parent_path().parent_path());
+         std::ofstream(db.parent_path()) << "a file, not a folder";
+         EXPECT_EQ(LocalSave::OpenForGame(db), LocalSave::OpenResult::Failed);
+       },
+       "notice.save_unavailable", true},
+      {"another program's database in the save's place",
+       [](const fs::path& db) {
+         fs::create_directories(db.parent_path());
+         Sql(db, "CREATE TABLE contacts (name TEXT)");
+         EXPECT_EQ(LocalSave::OpenForGame(db), LocalSave::OpenResult::Foreign);
+       },
+       "notice.save_unavailable", true},
+      {"another process holding the write lock",
+       [](const fs::path& db) {
+         ASSERT_TRUE(LocalSave::Open(db));
+         sqlite3* other = nullptr;
+         ASSERT_EQ(sqlite3_open(db.string().c_str(), &other), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+         LocalSave::SetFrameGrouping(true);
+         LocalSave::SetInt("CAR_LEVEL_KEY", 2);
+         EXPECT_FALSE(LocalSave::CommitFrame());
+         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+         sqlite3_close(other);
+       },
+       "notice.save_failing", false},
+  };
+  for (const char* language : {"en", "zh-Hans"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(language) + ": " + c.what);
+      ResetWorld();
+      eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
+      eng::Strings::Load();
+      ASSERT_TRUE(eng::Strings::SetLanguage(language));
+      ShownNotices board;
+      notices::SetBoard(&board);
+      eng::log::LogCapture log;
+      const fs::path db = TempDb();
+      c.cause(db);
+      LocalSave::Close();
+      notices::SetBoard(nullptr);
+
+      ASSERT_FALSE(board.texts.empty());  // the lock's case then says it is saved again
+      ASSERT_NE(eng::Strings::Find(language, c.key), nullptr) << c.key << " is not translated";
+      EXPECT_EQ(board.texts[0], *eng::Strings::Find(language, c.key));
+      for (const std::string& part : {dir_.string(), dir_.filename().string(), std::string(LocalSave::kFileName)})
+        EXPECT_EQ(board.texts[0].find(part), std::string::npos) << board.texts[0] << " shows " << part;
+      const auto errors = log.Messages(eng::log::Level::Error);
+      ASSERT_FALSE(errors.empty()) << "the cause is logged";
+      if (c.fileInLog) {
+        EXPECT_TRUE(std::ranges::any_of(errors, [&](const std::string& m) { return m.find(dir_.string()) != std::string::npos; }))
+            << ::testing::PrintToString(errors);
+      }
+    }
+  }
+  eng::Strings::SetLanguage("en");
 }
 
 }  // namespace

@@ -93,6 +93,31 @@ TEST_F(ObjectPoolTest, PrewarmingFillsTheIdleListOnceAndHandsOutThoseCopies) {
   EXPECT_EQ(pool().IdleCount("Missing(Clone)"), 0u);
 }
 
+// Prewarming spread over frames does one piece a call, in the order asked: a template's parse,
+// then one copy, and ends with as many idle as Prewarm leaves, counting copies handed out meanwhile.
+TEST_F(ObjectPoolTest, PrewarmingLaterDoesOnePieceACallUpToTheSameIdleCopies) {
+  pool().PrewarmLater("Zadazi", "Zadazi1", 2);
+  pool().PrewarmLater("Zadazi", "Missing", 2);
+  pool().PrewarmLater("Other", "Zadazi1", 3);  // the same template: no parse of its own
+  EXPECT_EQ(loads(), 0);
+  EXPECT_TRUE(pool().PrewarmNext());
+  EXPECT_EQ(loads(), 1);
+  EXPECT_EQ(pool().IdleCount("Zadazi1(Clone)"), 0u);
+  EXPECT_TRUE(pool().PrewarmNext());
+  EXPECT_EQ(pool().IdleCount("Zadazi1(Clone)"), 1u);
+  // Handed out before its turn: the request still ends with two idle.
+  ASSERT_NE(pool().Get("Zadazi", "Zadazi1", false), nullptr);
+  EXPECT_TRUE(pool().PrewarmNext());
+  EXPECT_TRUE(pool().PrewarmNext());
+  EXPECT_EQ(pool().IdleCount("Zadazi1(Clone)"), 2u);
+  eng::log::LogCapture log;
+  EXPECT_TRUE(pool().PrewarmNext());  // "Missing" logged and skipped, then a third copy
+  EXPECT_EQ(log.Messages(eng::log::Level::Error).size(), 1u);
+  EXPECT_EQ(pool().IdleCount("Zadazi1(Clone)"), 3u);
+  EXPECT_FALSE(pool().PrewarmNext());
+  EXPECT_EQ(loads(), 1);
+}
+
 TEST_F(ObjectPoolTest, TemplatesGrownInBatchesMakeSparesAtDoublingSteps) {
   pool().GrowInBatches("Zadazi1");
   eng::Node* parent = &eng::Scene::Current().CreateNode("Site");

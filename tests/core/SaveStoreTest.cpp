@@ -152,6 +152,7 @@ TEST_F(SaveStoreTest, AReadOnlyStoreIsPlayedFromMemoryAndNeverWritten) {
   EXPECT_FALSE(LocalSave::Keeping());
   ASSERT_EQ(notices::Posted().size(), 1u);
   EXPECT_NE(notices::Posted()[0].find("read-only"), std::string::npos);
+  EXPECT_EQ(notices::Posted()[0].find(dir_.string()), std::string::npos) << "the folder is named in the log, not on screen";
   LocalSave::SetFrameGrouping(true);
   LocalSave::SetInt("BuildData_Facility_1003_Glass", 99);
   LocalSave::CommitFrame();
@@ -173,7 +174,8 @@ TEST_F(SaveStoreTest, ALinkedStoreIsNeverWrittenThrough) {
   LocalSave::Close();
   EXPECT_EQ(LocalSave::OpenForGame(Db()), LocalSave::OpenResult::Failed);
   ASSERT_EQ(notices::Posted().size(), 1u);
-  EXPECT_NE(notices::Posted()[0].find("symbolic link"), std::string::npos);
+  // Why is in the log (the error above); the player is told in plain words.
+  EXPECT_EQ(notices::Posted()[0].find(dir_.string()), std::string::npos) << notices::Posted()[0];
   LocalSave::SetInt("CAR_LEVEL_KEY", 5);
   LocalSave::Close();
   EXPECT_EQ(Bytes(elsewhere), before);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MemorySession.hpp"
 #include "app/Script.hpp"
 #include "cars/CarMgr.hpp"
 #include "cars/CarPartData.hpp"
@@ -37,14 +38,9 @@ constexpr int kGlassPoint = 1001;
 constexpr int kFirstPart = 1001;  // the car's first part, started
 
 SessionConfig Config() {
-  SessionConfig c;
-  c.save = SaveBackend::Memory;
+  SessionConfig c = cwtest::MemorySession("panel test");
   c.analytics = AnalyticsSink::Memory;
-  c.logFile = false;
-  c.assets = CW_ASSETS_DIR;
-  c.clockStart = 1.8e9;
   c.adsAvailable = false;
-  c.hostName = "panel test";
   return c;
 }
 

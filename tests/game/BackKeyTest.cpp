@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "FakeFrameSink.hpp"
+#include "MemorySession.hpp"
 #include "game/GameSession.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/window/WindowHost.hpp"
@@ -41,13 +42,7 @@ class BackInGameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::log::SetStderrEnabled(false);
-    SessionConfig c;
-    c.save = SaveBackend::Memory;
-    c.analytics = AnalyticsSink::None;
-    c.logFile = false;
-    c.assets = CW_ASSETS_DIR;
-    c.clockStart = 1800000000.0;
-    session_ = std::make_unique<GameSession>(c);
+    session_ = std::make_unique<GameSession>(cwtest::MemorySession());
     ASSERT_TRUE(session_->Start());
     Run(3.0);  // past the loading window: the main screen is up
   }

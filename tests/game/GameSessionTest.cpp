@@ -22,8 +22,12 @@
 #include "core/Send.hpp"
 #include "game/GameSession.hpp"
 #include "game/LaunchOrder.hpp"
+#include "platform/input/Pointer.hpp"
 #include "platform/log/Log.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/UiSystem.hpp"
 #include "platform/window/WindowHost.hpp"
+#include "ui/Finger.hpp"
 #include "ui/WindowMgr.hpp"
 
 namespace cw {
@@ -53,7 +57,7 @@ TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
   // The camera first (not in the design either): a turned screen is framed before anything reads it.
   const std::vector<std::string_view> frame = {"CameraMgr.Update", "FacilityMgr.Update", "WorkerMgr.Update", "FacilityViewMgr.Update",
                                                "ADRewardMgr.Update", "RewardCharacters.Update", "OfflineMgr.Update",
-                                               "CarViewMgr.Update", "LocalAssetMgr.PrefetchNext"};
+                                               "CarViewMgr.Update", "LocalAssetMgr.PrefetchNext", "ObjectPool.PrewarmNext"};
   // Every step, each once, in exactly this order: a dropped or moved step fails here.
   EXPECT_EQ(Names(InitOrder()), init);
   EXPECT_EQ(Names(FrameOrder()), frame);
@@ -65,8 +69,6 @@ TEST(LaunchOrder, FollowsTheGameStartUpAndFrameOrder) {
 // showcase window and every scene object come from memory (the showcase window's first open was
 // a 2 ms frame).
 TEST(TemplatePrefetch, NothingTheGameShowsByItselfIsParsedInPlay) {
-  GTEST_SKIP() << "reading ahead is switched off (game/LaunchOrder.cpp): in the page a tap on the "
-                  "Facilities button while templates were read sometimes opened nothing";
   const fs::path dir = fs::temp_directory_path() / ("cw_prefetch_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   SessionConfig c;
@@ -77,12 +79,53 @@ TEST(TemplatePrefetch, NothingTheGameShowsByItselfIsParsedInPlay) {
   ASSERT_TRUE(session.Start());
   session.RunFrames(1.0f / 60.0f, 120);
   const int loads = LocalAssetMgr::Instance().templateLoads();
-  WindowMgr::Instance().OpenWindow("GameOverWindow");
-  session.RunFrames(1.0f / 60.0f, 2);
-  WindowMgr::Instance().CloseWindow("GameOverWindow");
+  for (const char* window : {"GameOverWindow", "FacilityWindow", "CarWindow", "AdsWindow"}) {
+    WindowMgr::Instance().OpenWindow(window);
+    session.RunFrames(1.0f / 60.0f, 2);
+    WindowMgr::Instance().CloseWindow(window);
+  }
   for (const char* templ : {"Zadazi/Zadazi2", "Worker/manager", "Worker/worker2", "Product/Paint", "Facility/MPaint"})
     EXPECT_NE(LocalAssetMgr::Instance().PrefabTemplate(templ), nullptr) << templ;
   EXPECT_EQ(LocalAssetMgr::Instance().templateLoads(), loads);
+  session.Quit();
+  session.Shutdown();
+  fs::remove_all(dir);
+}
+
+// A slow phone's first seconds (20 frames a second): the main screen is up while templates are
+// still read ahead, and a finger's press on the Facilities button, held over a frame that reads
+// one, must still open the facility window (a template with a canvas once dropped the press).
+TEST(TemplatePrefetch, ATapOnFacilitiesWhileTemplatesAreReadOpensTheWindow) {
+  const fs::path dir = fs::temp_directory_path() / ("cw_prefetch_tap_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  SessionConfig c;
+  c.dataDir = dir;
+  c.assets = CW_ASSETS_DIR;
+  c.hostName = "headless";
+  GameSession session(c);
+  ASSERT_TRUE(session.Start());
+  constexpr float kDt = 1.0f / 20.0f;
+  int frame = 0;
+  for (; frame < 200 && !WindowMgr::Instance().IsOpen("MainWindow"); ++frame) session.Step(kDt);
+  ASSERT_TRUE(WindowMgr::Instance().IsOpen("MainWindow"));
+  const int loadsBefore = LocalAssetMgr::Instance().templateLoads();
+  for (int tap = 0; tap < 6; ++tap, frame += 9) {
+    eng::UiSystem::Update(false);
+    std::string error;
+    const eng::Node* button = finger::FindUiPath("Win_MainWindow/Root/Button/BtnFac", &error);
+    ASSERT_NE(button, nullptr) << error;
+    const glm::vec2 at = button->GetComponent<eng::RectTransform>()->ScreenCenter();
+    eng::PointerRouter::Dispatch({eng::PointerPhase::Press, at});
+    session.Step(kDt);
+    session.Step(kDt);
+    eng::PointerRouter::Dispatch({eng::PointerPhase::Release, at});
+    session.Step(kDt);
+    EXPECT_TRUE(WindowMgr::Instance().IsOpen("FacilityWindow")) << "tap " << tap << ", pressed at frame " << frame;
+    WindowMgr::Instance().CloseWindow("FacilityWindow");
+    for (int i = 0; i < 6; ++i) session.Step(kDt);
+  }
+  // The taps fell while templates were read.
+  EXPECT_GT(LocalAssetMgr::Instance().templateLoads(), loadsBefore + 20);
   session.Quit();
   session.Shutdown();
   fs::remove_all(dir);

@@ -8,9 +8,16 @@
 #include "game/Launch.hpp"
 #include "game/World.hpp"
 #include "platform/assets/AssetRoot.hpp"
+#include "platform/camera/Camera.hpp"
 #include "platform/host/FrameDriver.hpp"
+#include "platform/input/Pointer.hpp"
+#include "platform/physics/Physics.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Graphic.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/UiSystem.hpp"
 #include "player/PlayerOps.hpp"
 #include "rewards/ADRewardMgr.hpp"
 #include "workers/ManagerRewardView.hpp"
@@ -118,6 +125,64 @@ TEST_F(RewardCharactersTest, ExtraWorkerIsTappedHiredDeliversAndWalksOffWithNoth
   EXPECT_FALSE(leftCarrying);
   EXPECT_FALSE(worker.Body().Node()->activeSelf());
   EXPECT_TRUE(WorkerMgr::Instance().IsRewardWorkerHide());
+}
+
+// The bubble over the offered extra worker's head invites a tap: a tap anywhere on it opens the
+// offer as a tap on the body does, and once it is gone (hired) nothing is left to tap there.
+TEST_F(RewardCharactersTest, ExtraWorkersBubbleTakesTapsWhereItIsDrawnWhileItShows) {
+  RewardCharacters& chars = RewardCharacters::Instance();
+  ASSERT_TRUE(PlayUntil([&] { return chars.Worker() && chars.Worker()->State() == WorkerState::Idle; }, 90.0));
+  WorkerRewardView& worker = *chars.Worker();
+  eng::Node* bubble = worker.Body().Mark();
+  ASSERT_TRUE(bubble && bubble->activeSelf());
+  const eng::BoxCollider* bubbleCollider = bubble->GetComponent<eng::BoxCollider>();
+  ASSERT_NE(bubbleCollider, nullptr);
+
+  // Where the bubble is drawn: its canvas rectangle, centred on its node, turned to the camera.
+  const eng::Camera& camera = *eng::Camera::Main();
+  const glm::quat turn = camera.GetNode().rotation();
+  const glm::vec3 right = turn * glm::vec3(-1, 0, 0), up = turn * glm::vec3(0, 1, 0);
+  const glm::vec2 half = bubble->GetComponent<eng::RectTransform>()->sizeDelta * 0.5f * bubble->lossyScale().x *
+                         bubble->GetComponent<eng::Canvas>()->worldScale;
+  const auto drawn = [&](float x, float y) {  // -1..1 across the bubble, 0 its centre
+    return glm::vec2(camera.WorldToScreenPoint(bubble->position() + right * (x * half.x) + up * (y * half.y)));
+  };
+  struct Case {
+    const char* what;
+    glm::vec2 at;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"its centre", drawn(0, 0), true},
+      {"near its top left corner", drawn(-0.85f, 0.85f), true},
+      {"near its top right corner", drawn(0.85f, 0.85f), true},
+      {"above it", drawn(0, 1.3f), false},
+      {"beside it", drawn(1.3f, 0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::UiSystem::Update(false);  // the interface as it is drawn now
+    const eng::Graphic* over = eng::UiSystem::Raycast(c.at);
+    ASSERT_EQ(over, nullptr) << "the interface covers the bubble: " << over->GetNode().PathFromRoot();
+    EXPECT_EQ(eng::SceneTaps::ColliderAt(c.at) == bubbleCollider, c.opens);
+    eng::PointerRouter::Tap(c.at);
+    EXPECT_EQ(AdsWindow::IsShowing(T::CarWorker), c.opens);
+    WindowMgr::Instance().CloseWindow("AdsWindow");
+    Play(1.0);
+  }
+
+  // Hired from its bubble: the bubble goes, and with it its tap area.
+  const glm::vec2 centre = drawn(0, 0);
+  eng::PointerRouter::Tap(centre);
+  ASSERT_TRUE(AdsWindow::IsShowing(T::CarWorker));
+  for (const auto& p : AdsWindow::Instance()->viewDic()) {
+    if (p->type == T::CarWorker) {
+      ASSERT_TRUE(player::PressButton(p->button->GetNode().PathFromRoot()).ok());
+    }
+  }
+  ASSERT_TRUE(PlayUntil([&] { return State(T::CarWorker) == ADRewardState::InUse; }, 5.0));
+  EXPECT_FALSE(bubble->activeSelf());
+  EXPECT_NE(eng::SceneTaps::ColliderAt(centre), bubbleCollider);
 }
 
 TEST_F(RewardCharactersTest, ExtraWorkerWhoseRunEndsMidErrandDeliversBeforeLeaving) {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "MemorySession.hpp"
 #include "TempDir.hpp"
 #include "core/SoundSettings.hpp"
 #include "game/GameSession.hpp"
@@ -150,13 +151,7 @@ class WindowCuesTest : public ::testing::Test {
   }
 
   void StartGame() {
-    SessionConfig c;
-    c.save = SaveBackend::Memory;
-    c.analytics = AnalyticsSink::None;
-    c.logFile = false;
-    c.assets = CW_ASSETS_DIR;
-    c.clockStart = 1800000000.0;
-    session_.emplace(c);
+    session_.emplace(cwtest::MemorySession());
     ASSERT_TRUE(session_->Start());
     // The music would cover the effects; its own path is the null device's suite's.
     SoundSettings::SetMusicOn(false);

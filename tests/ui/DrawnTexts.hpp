@@ -1,20 +1,101 @@
 #pragma once
 // What a window's texts look like on screen, for the tests that check every window at a screen
-// size: each drawn text's rectangle and the box of its glyphs, in screen pixels.
+// size: each drawn text's rectangle and the box of its glyphs, in screen pixels; and the game
+// those tests start, with every window they open.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/ADRewardType.hpp"
+#include "core/GameStateMgr.hpp"
+#include "core/LocalSave.hpp"
+#include "core/TextSettings.hpp"
+#include "game/Launch.hpp"
+#include "game/World.hpp"
+#include "platform/assets/AssetRoot.hpp"
+#include "platform/camera/Camera.hpp"
 #include "platform/gfx/Font.hpp"
+#include "platform/host/FrameDriver.hpp"
 #include "platform/scene/Node.hpp"
+#include "platform/scene/Scene.hpp"
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiSystem.hpp"
+#include "ui/AdsWindow.hpp"
 #include "ui/BaseWindow.hpp"
+#include "ui/GameOverWindow.hpp"
+#include "ui/MsgTipWindow.hpp"
 #include "ui/WindowMgr.hpp"
 
 namespace cw::drawn {
+
+/// `n` frames of 1/30 s.
+inline void Frames(int n) {
+  for (int i = 0; i < n; ++i) eng::FrameDriver::Step(1.0f / 30.0f);
+}
+
+/// A game at `width` x `height` pixels on its main screen, facilities 1000 to 1004 built to level
+/// 3 so the lists carry levels and queues; `largeText`: the settings window's large-text switch.
+inline void StartBuiltSite(int width, int height, bool largeText = false) {
+  ResetWorld();
+  eng::Screen::width = width;
+  eng::Screen::height = height;
+  eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
+  LocalSave::SetInt(TextSettings::LARGE_TEXT_KEY, largeText ? 1 : 0);
+  for (int facility = 1000; facility <= 1004; ++facility) {
+    LocalSave::SetInt("FACILITY_LEVEL_" + std::to_string(facility), 3);
+    LocalSave::SetInt("FACILITY_STATE_" + std::to_string(facility), 3);
+  }
+  eng::Scene::Current().CreateNode("Launch").AddComponent<Launch>();
+  Frames(90);  // past the loading screen
+  ASSERT_EQ(GameStateMgr::Instance().curState, GameState::Main);
+}
+
+/// The screen the other suites start with, and a fresh world.
+inline void RestoreScreen() {
+  eng::Screen::width = 1080;
+  eng::Screen::height = 1920;
+  ResetWorld();
+}
+
+struct WindowCase {
+  const char* window;
+  const char* what;
+  std::function<void()> open;
+};
+
+/// Every window a player meets, each with the state that fills it most.
+inline const std::vector<WindowCase>& Windows() {
+  static const std::vector<WindowCase> cases = {
+      {"MainWindow", "main screen", [] {}},
+      {"TopWindow", "top bar", [] {}},
+      {"FacilityWindow", "facility window", [] { WindowMgr::Instance().OpenWindow("FacilityWindow"); }},
+      {"CarWindow", "car window", [] { WindowMgr::Instance().OpenWindow("CarWindow"); }},
+      {"SettingsWindow", "settings", [] { WindowMgr::Instance().OpenWindow("SettingsWindow"); }},
+      {"RateWindow", "rating prompt", [] { WindowMgr::Instance().OpenWindow("RateWindow"); }},
+      {"MsgTipWindow", "message tip", [] { MsgTipWindow::ShowTip("Queue Max"); }},
+      {"AdsWindow", "the manager's offer", [] { AdsWindow::OpenWindow(ADRewardType::Manager, [] {}); }},
+      {"AdsWindow", "the resources offer", [] { AdsWindow::OpenWindow(ADRewardType::Resources, [] {}); }},
+      {"AdsWindow", "offline earnings", [] { AdsWindow::OpenOfflineWindow(3 * 3600); }},
+      {"GameOverWindow", "showcase", [] { GameOverWindow::Show(1); }},
+  };
+  return cases;
+}
+
+/// Opens each window in turn (past its opening animation), hands it to `check`, and closes it.
+inline void ForEachWindow(const std::function<void(const WindowCase&, const eng::Node& root)>& check) {
+  WindowMgr& windows = WindowMgr::Instance();
+  for (const WindowCase& c : Windows()) {
+    c.open();
+    Frames(20);
+    ASSERT_TRUE(windows.IsOpen(c.window)) << c.what;
+    check(c, windows.GetWindow(c.window)->GetNode());
+    if (c.window != std::string("MainWindow") && c.window != std::string("TopWindow")) windows.CloseWindow(c.window);
+    Frames(20);
+  }
+}
 
 struct Box {
   glm::vec2 lo, hi;

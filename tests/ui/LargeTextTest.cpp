@@ -2,91 +2,35 @@
 // it on a 450 x 800 phone: no text runs out of its box and no two texts of a window overlap.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <functional>
 #include <string>
-#include <vector>
 
-#include "core/GameStateMgr.hpp"
-#include "game/Launch.hpp"
+#include "DrawnTexts.hpp"
 #include "core/LocalSave.hpp"
 #include "core/TextSettings.hpp"
-#include "game/World.hpp"
-#include "platform/assets/AssetRoot.hpp"
-#include "platform/camera/Camera.hpp"
-#include "platform/host/FrameDriver.hpp"
 #include "platform/scene/Node.hpp"
-#include "platform/scene/Scene.hpp"
-#include "platform/gfx/Font.hpp"
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiSystem.hpp"
-#include "core/ADRewardType.hpp"
-#include "ui/AdsWindow.hpp"
 #include "ui/Finger.hpp"
-#include "ui/GameOverWindow.hpp"
-#include "ui/MsgTipWindow.hpp"
 #include "ui/WindowMgr.hpp"
-#include "DrawnTexts.hpp"
 
 namespace cw {
 namespace {
 
+using drawn::Frames;
+
 class LargeTextTest : public ::testing::Test {
  protected:
-  void SetUp() override { Start(true); }
-  void TearDown() override {
-    eng::Screen::width = 1080;
-    eng::Screen::height = 1920;
-    ResetWorld();
-  }
-  /// A phone-sized game, a few facilities built so the lists carry levels and queues.
-  static void Start(bool large) {
-    ResetWorld();
-    eng::Screen::width = 450;
-    eng::Screen::height = 800;
-    eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
-    LocalSave::SetInt(TextSettings::LARGE_TEXT_KEY, large ? 1 : 0);
-    for (int facility = 1000; facility <= 1004; ++facility) {
-      LocalSave::SetInt("FACILITY_LEVEL_" + std::to_string(facility), 3);
-      LocalSave::SetInt("FACILITY_STATE_" + std::to_string(facility), 3);
-    }
-    eng::Scene::Current().CreateNode("Launch").AddComponent<Launch>();
-    Frames(90);
-    ASSERT_EQ(GameStateMgr::Instance().curState, GameState::Main);
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) eng::FrameDriver::Step(1.0f / 30.0f);
-  }
+  void SetUp() override { drawn::StartBuiltSite(450, 800, true); }
+  void TearDown() override { drawn::RestoreScreen(); }
 };
 
 TEST_F(LargeTextTest, EveryWindowKeepsItsTextsInsideTheirBoxesAndApart) {
   ASSERT_FLOAT_EQ(eng::Text::globalScale(), TextSettings::kLargeScale) << "applied at start";
-  struct Case {
-    const char* window;
-    std::function<void()> open;
-  };
-  WindowMgr& windows = WindowMgr::Instance();
-  const std::vector<Case> cases = {
-      {"MainWindow", [] {}},
-      {"TopWindow", [] {}},
-      {"FacilityWindow", [&] { windows.OpenWindow("FacilityWindow"); }},
-      {"CarWindow", [&] { windows.OpenWindow("CarWindow"); }},
-      {"SettingsWindow", [&] { windows.OpenWindow("SettingsWindow"); }},
-      {"RateWindow", [&] { windows.OpenWindow("RateWindow"); }},
-      {"MsgTipWindow", [] { MsgTipWindow::ShowTip("Queue Max"); }},
-      {"AdsWindow", [] { AdsWindow::OpenWindow(ADRewardType::Manager, [] {}); }},
-      {"AdsWindow", [] { AdsWindow::OpenOfflineWindow(3 * 3600); }},
-      {"GameOverWindow", [] { GameOverWindow::Show(1); }},
-  };
-  for (const Case& c : cases) {
-    c.open();
-    Frames(20);  // past the opening animation
-    ASSERT_TRUE(windows.IsOpen(c.window)) << c.window;
+  drawn::ForEachWindow([](const drawn::WindowCase& c, const eng::Node&) {
+    SCOPED_TRACE(c.what);
     drawn::ExpectNoOverflowNorOverlap(c.window);
-    if (c.window != std::string("MainWindow") && c.window != std::string("TopWindow")) windows.CloseWindow(c.window);
-    Frames(20);
-  }
+  });
 }
 
 TEST_F(LargeTextTest, TheSwitchIsSavedAppliedAtOnceAndAtTheNextStart) {
@@ -111,7 +55,7 @@ TEST_F(LargeTextTest, TheSwitchIsSavedAppliedAtOnceAndAtTheNextStart) {
   EXPECT_EQ(LocalSave::GetInt(TextSettings::LARGE_TEXT_KEY, -1), 1);
   EXPECT_FLOAT_EQ(eng::Text::globalScale(), TextSettings::kLargeScale);
 
-  Start(false);
+  drawn::StartBuiltSite(450, 800, false);
   EXPECT_FLOAT_EQ(eng::Text::globalScale(), 1.0f) << "off in the save: as designed";
 }
 

@@ -13,16 +13,8 @@
 
 #include "DrawnTexts.hpp"
 #include "core/ADRewardType.hpp"
-#include "core/GameStateMgr.hpp"
-#include "game/Launch.hpp"
-#include "core/LocalSave.hpp"
-#include "core/TextSettings.hpp"
-#include "game/World.hpp"
-#include "platform/assets/AssetRoot.hpp"
 #include "platform/camera/Camera.hpp"
-#include "platform/host/FrameDriver.hpp"
 #include "platform/scene/Node.hpp"
-#include "platform/scene/Scene.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Graphic.hpp"
@@ -31,10 +23,7 @@
 #include "platform/ui/UiSystem.hpp"
 #include "rewards/ADRewardInfo.hpp"
 #include "rewards/ADRewardMgr.hpp"
-#include "ui/AdsWindow.hpp"
 #include "ui/Finger.hpp"
-#include "ui/GameOverWindow.hpp"
-#include "ui/MsgTipWindow.hpp"
 #include "ui/WindowMgr.hpp"
 
 namespace cw {
@@ -52,63 +41,17 @@ constexpr std::array<Shape, 5> kShapes{{{"portrait 450x800", 450, 800},
                                         {"landscape 1280x720", 1280, 720},
                                         {"landscape 844x390 large text", 844, 390, true}}};
 
-void Frames(int n) {
-  for (int i = 0; i < n; ++i) eng::FrameDriver::Step(1.0f / 30.0f);
-}
+using drawn::Frames;
+using drawn::WindowCase;
+using drawn::ForEachWindow;
 
 /// A game at `width` x `height` with a few facilities built (levels and queues in the lists), every timed
 /// offer up on the main screen.
 void StartGame(int width, int height, bool largeText = false) {
-  ResetWorld();
-  eng::Screen::width = width;
-  eng::Screen::height = height;
-  eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
-  LocalSave::SetInt(TextSettings::LARGE_TEXT_KEY, largeText ? 1 : 0);
-  for (int facility = 1000; facility <= 1004; ++facility) {
-    LocalSave::SetInt("FACILITY_LEVEL_" + std::to_string(facility), 3);
-    LocalSave::SetInt("FACILITY_STATE_" + std::to_string(facility), 3);
-  }
-  eng::Scene::Current().CreateNode("Launch").AddComponent<Launch>();
-  Frames(90);
-  ASSERT_EQ(GameStateMgr::Instance().curState, GameState::Main);
+  drawn::StartBuiltSite(width, height, largeText);
   for (ADRewardType type : {ADRewardType::Manager, ADRewardType::CarWorker, ADRewardType::Resources})
     ADRewardMgr::Instance().GetInfo(type)->Show();
   Frames(60);
-}
-
-struct WindowCase {
-  const char* window;
-  const char* what;
-  std::function<void()> open;
-};
-
-const std::vector<WindowCase>& Windows() {
-  static const std::vector<WindowCase> cases = {
-      {"MainWindow", "main screen", [] {}},
-      {"TopWindow", "top bar", [] {}},
-      {"FacilityWindow", "facility window", [] { WindowMgr::Instance().OpenWindow("FacilityWindow"); }},
-      {"CarWindow", "car window", [] { WindowMgr::Instance().OpenWindow("CarWindow"); }},
-      {"SettingsWindow", "settings", [] { WindowMgr::Instance().OpenWindow("SettingsWindow"); }},
-      {"RateWindow", "rating prompt", [] { WindowMgr::Instance().OpenWindow("RateWindow"); }},
-      {"MsgTipWindow", "message tip", [] { MsgTipWindow::ShowTip("Queue Max"); }},
-      {"AdsWindow", "an offer", [] { AdsWindow::OpenWindow(ADRewardType::Resources, [] {}); }},
-      {"AdsWindow", "offline earnings", [] { AdsWindow::OpenOfflineWindow(3 * 3600); }},
-      {"GameOverWindow", "showcase", [] { GameOverWindow::Show(1); }},
-  };
-  return cases;
-}
-
-/// Opens each window in turn (past its opening animation), hands it to `check`, and closes it.
-void ForEachWindow(const std::function<void(const WindowCase&, const eng::Node& root)>& check) {
-  WindowMgr& windows = WindowMgr::Instance();
-  for (const WindowCase& c : Windows()) {
-    c.open();
-    Frames(20);
-    ASSERT_TRUE(windows.IsOpen(c.window)) << c.what;
-    check(c, windows.GetWindow(c.window)->GetNode());
-    if (c.window != std::string("MainWindow") && c.window != std::string("TopWindow")) windows.CloseWindow(c.window);
-    Frames(20);
-  }
 }
 
 bool IsUnder(const eng::Node* node, const eng::Node& root) {
@@ -119,11 +62,7 @@ bool IsUnder(const eng::Node* node, const eng::Node& root) {
 
 class ScreenShapesTest : public ::testing::TestWithParam<Shape> {
  protected:
-  void TearDown() override {
-    eng::Screen::width = 1080;
-    eng::Screen::height = 1920;
-    ResetWorld();
-  }
+  void TearDown() override { drawn::RestoreScreen(); }
 };
 
 TEST_P(ScreenShapesTest, EveryWindowKeepsItsTextsInsideTheirBoxesAndApart) {
@@ -216,9 +155,7 @@ TEST(ScreenTurnTest, AWindowTurnedSidewaysDrawsNoTextSmallerThanUpright) {
       EXPECT_GE(sideways.at(what), pixels - 0.01f) << what << ": " << sideways.at(what) << " px sideways, " << pixels << " upright";
     }
   }
-  eng::Screen::width = 1080;
-  eng::Screen::height = 1920;
-  ResetWorld();
+  drawn::RestoreScreen();
 }
 
 TEST(ScreenTurnTest, TurningTheScreenSwapsTheLayoutBothWays) {
@@ -250,9 +187,7 @@ TEST(ScreenTurnTest, TurningTheScreenSwapsTheLayoutBothWays) {
   eng::UiSystem::Update(false);
   EXPECT_EQ(panel->rectSize(), upright) << "back as it was";
   drawn::ExpectNoOverflowNorOverlap("FacilityWindow");
-  eng::Screen::width = 1080;
-  eng::Screen::height = 1920;
-  ResetWorld();
+  drawn::RestoreScreen();
 }
 
 }  // namespace

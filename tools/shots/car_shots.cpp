@@ -14,16 +14,13 @@
 #include "cars/CarPartData.hpp"
 #include "economy/BuildData.hpp"
 #include "core/LocalSave.hpp"
-#include "game/GameSession.hpp"
-#include "platform/window/WindowHost.hpp"
+#include "ShotGame.hpp"
 #include "ui/GameOverWindow.hpp"
 #include "ui/WindowMgr.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr float kStep = 1.0f / 30.0f;
 
 void SaveSite(int level) {
   cw::LocalSave::SetInt("CAR_LEVEL_KEY", level);
@@ -51,35 +48,19 @@ void BuildCar(int done, float share) {
 
 int Shot(const fs::path& file, const fs::path& assets, const std::function<void()>& save, double seconds,
          const std::function<void(double)>& during = {}) {
-  eng::WindowHost host;
-  eng::WindowConfig config;
-  config.width = 540;
-  config.height = 960;
-  if (!host.Open(config)) {
-    std::fprintf(stderr, "car_shots: %s\n", host.error().c_str());
-    return 1;
-  }
-  cw::SessionConfig session;
-  session.save = cw::SaveBackend::Memory;
-  session.analytics = cw::AnalyticsSink::Memory;
-  session.logFile = false;
-  session.assets = assets;
-  session.clockStart = 1.8e9;
-  session.hostName = "car_shots";
-  cw::GameSession game(session);
-  game.Start();
-  save();  // before the first frame, where the managers load the store
-  host.SetFrameSink(game);
+  shots::ShotGame stage({"car_shots", assets, 540, 960});
+  if (!stage.ok()) return 1;
+  stage.Start(save);
   double t = 0.0;
-  while (t + kStep < seconds) {
-    host.Frame(kStep);
-    t += kStep;
+  while (t + shots::kStep < seconds) {
+    stage.Frame();
+    t += shots::kStep;
     if (during) during(t);
   }
-  host.Frame(kStep, &file);
-  game.Shutdown();
+  const bool written = stage.Capture(file);
+  stage.game().Shutdown();
   std::printf("car_shots: wrote %s\n", file.string().c_str());
-  return fs::exists(file) ? 0 : 1;
+  return written ? 0 : 1;
 }
 
 }  // namespace

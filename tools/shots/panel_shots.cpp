@@ -17,15 +17,14 @@
 #include "core/LocalSave.hpp"
 #include "debug/DebugTools.hpp"
 #include "debug/ImGuiOverlay.hpp"
-#include "game/GameSession.hpp"
-#include "platform/window/WindowHost.hpp"
+#include "ShotGame.hpp"
 #include "player/PlayerOps.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kStep = 1.0f / 30.0f;
+using shots::kStep;
 constexpr const char* kPanelWindow = "Carworks debug  (F1 hides)";
 
 void SaveBusySite() {
@@ -47,25 +46,12 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::string(argv[2]) == "--assets") assets = argv[3];
   fs::create_directories(out);
 
-  eng::WindowHost host;
-  eng::WindowConfig window;
-  window.width = 540;
-  window.height = 960;
-  if (!host.Open(window)) {
-    std::fprintf(stderr, "panel_shots: %s\n", host.error().c_str());
-    return 1;
-  }
-  cw::SessionConfig config;
-  config.save = cw::SaveBackend::Memory;
-  config.analytics = cw::AnalyticsSink::Memory;
-  config.logFile = false;
-  config.assets = assets;
-  config.clockStart = 1.8e9;
-  config.hostName = "panel_shots";
-  config.adsAvailable = false;  // no interstitial over the site while the shots are taken
-  cw::GameSession game(config);
-  game.Start();
-  SaveBusySite();  // before the first frame, where the managers load the store
+  // No interstitial over the site while the shots are taken.
+  shots::ShotGame stage({"panel_shots", assets, 540, 960, false});
+  if (!stage.ok()) return 1;
+  stage.Start(SaveBusySite);
+  cw::GameSession& game = stage.game();
+  eng::WindowHost& host = stage.host();
   cw::panel::DebugTools tools(game, game, {});
   cw::panel::ImGuiOverlay overlay([&tools] { tools.panel().Build(); });
   host.SetFrameSink(tools.frames());

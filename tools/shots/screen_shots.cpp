@@ -18,8 +18,7 @@
 #include "cars/CarPartData.hpp"
 #include "core/ADRewardType.hpp"
 #include "core/LocalSave.hpp"
-#include "game/GameSession.hpp"
-#include "platform/window/WindowHost.hpp"
+#include "ShotGame.hpp"
 #include "player/PlayerOps.hpp"
 #include "rewards/ADRewardInfo.hpp"
 #include "rewards/ADRewardMgr.hpp"
@@ -29,8 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr float kStep = 1.0f / 30.0f;
 
 void SaveMidGame(bool carDone) {
   for (int index = 1000; index <= 1006; ++index) {
@@ -51,34 +48,18 @@ struct Shot {
 };
 
 int Take(const fs::path& file, const fs::path& assets, int width, int height, bool turn, const Shot& shot) {
-  eng::WindowHost host;
-  eng::WindowConfig config;
-  config.width = turn ? height : width;
-  config.height = turn ? width : height;
-  if (!host.Open(config)) {
-    std::fprintf(stderr, "screen_shots: %s\n", host.error().c_str());
-    return 1;
-  }
-  cw::SessionConfig session;
-  session.save = cw::SaveBackend::Memory;
-  session.analytics = cw::AnalyticsSink::Memory;
-  session.logFile = false;
-  session.assets = assets;
-  session.clockStart = 1.8e9;
-  session.hostName = "screen_shots";
-  session.adsAvailable = false;  // no interstitial over the screens
-  cw::GameSession game(session);
-  game.Start();
-  SaveMidGame(shot.carDone);  // before the first frame, where the managers load the store
-  host.SetFrameSink(game);
+  // No interstitial over the screens.
+  shots::ShotGame stage({"screen_shots", assets, turn ? height : width, turn ? width : height, false});
+  if (!stage.ok()) return 1;
+  stage.Start([&] { SaveMidGame(shot.carDone); });
   double t = 0.0;
   bool opened = false, turned = !turn;
-  while (t + kStep < 5.0) {
-    host.Frame(kStep);
-    t += kStep;
+  while (t + shots::kStep < 5.0) {
+    stage.Frame();
+    t += shots::kStep;
     if (t > 2.5 && !turned) {
       turned = true;
-      host.Resize(width, height);
+      stage.host().Resize(width, height);
     }
     if (t > 2.0 && !opened) {
       opened = true;
@@ -89,10 +70,10 @@ int Take(const fs::path& file, const fs::path& assets, int width, int height, bo
       if (shot.open) shot.open();
     }
   }
-  host.Frame(kStep, &file);
-  game.Shutdown();
+  const bool written = stage.Capture(file);
+  stage.game().Shutdown();
   std::printf("screen_shots: wrote %s\n", file.string().c_str());
-  return fs::exists(file) ? 0 : 1;
+  return written ? 0 : 1;
 }
 
 }  // namespace

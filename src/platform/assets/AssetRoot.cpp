@@ -41,19 +41,53 @@ bool AssetRoot::IsSafeName(std::string_view name) {
   return true;
 }
 
+namespace {
+// The root as the file system names it (links resolved), made once per root: canonicalising it
+// for every asset took a dozen system calls each time.
+const std::filesystem::path& CanonicalRoot() {
+  static std::filesystem::path canonical;
+  static std::uint32_t madeFor = 0;
+  if (madeFor != rootGeneration) {
+    std::error_code ec;
+    canonical = std::filesystem::weakly_canonical(RootSlot(), ec);
+    if (ec) canonical.clear();
+    // A root that does not exist yet is canonicalised again once it does.
+    if (std::filesystem::exists(RootSlot(), ec)) madeFor = rootGeneration;
+  }
+  return canonical;
+}
+
+// True when a folder between the root and `rel` (a safe name with its extension) is a link.
+bool FolderOnTheWayIsLink(const std::string& rel) {
+  std::error_code ec;
+  for (std::size_t slash = rel.find('/'); slash != std::string::npos; slash = rel.find('/', slash + 1)) {
+    const auto st = std::filesystem::symlink_status(RootSlot() / rel.substr(0, slash), ec);
+    if (ec || std::filesystem::is_symlink(st)) return true;
+  }
+  return false;
+}
+}  // namespace
+
 std::optional<std::filesystem::path> AssetRoot::Resolve(std::string_view name, std::initializer_list<std::string_view> extensions) {
   if (!IsSafeName(name)) return std::nullopt;
   std::error_code ec;
-  const std::filesystem::path root = std::filesystem::weakly_canonical(Root(), ec);
-  if (ec) return std::nullopt;
   for (const std::string_view ext : extensions) {
-    std::filesystem::path candidate = Root() / (std::string(name) + std::string(ext));
+    const std::string rel = std::string(name) + std::string(ext);
+    std::filesystem::path candidate = Root() / rel;
+    const auto st = std::filesystem::symlink_status(candidate, ec);
+    if (ec || !std::filesystem::exists(st)) continue;
+    // No link from the root down: the name has no "..", so the file is inside the root. This is
+    // every shipped asset, found with a call per folder instead of resolving the whole path.
+    if (!std::filesystem::is_symlink(st) && !FolderOnTheWayIsLink(rel)) {
+      if (std::filesystem::is_regular_file(st)) return candidate;
+      continue;
+    }
+    // A link on the way: where it really leads decides. Links that point out of the root are refused.
     if (!std::filesystem::is_regular_file(candidate, ec)) continue;
     const std::filesystem::path real = std::filesystem::weakly_canonical(candidate, ec);
-    if (ec) continue;
-    // Refuse links that point out of the root.
-    auto rel = real.lexically_relative(root);
-    if (rel.empty() || *rel.begin() == "..") continue;
+    if (ec || CanonicalRoot().empty()) continue;
+    auto inside = real.lexically_relative(CanonicalRoot());
+    if (inside.empty() || *inside.begin() == "..") continue;
     return candidate;
   }
   return std::nullopt;

@@ -22,11 +22,13 @@ struct CueRecord {
   std::int64_t starts = 0;
   VorbisDecoder decoding;  // the sound still being decoded (pending)
   bool pending = false;
+  std::int64_t loadedAfter = 0;  // Update calls made before it was loaded
 };
 
 // Sample frames decoded per Update while cues are pending: about a quarter of a millisecond, so
 // the start-up's sounds take the loading screen's first second instead of the first frame. A
-// count, not a time budget, so every host decodes in the same frames.
+// count, not a time budget, so every host decodes in the same frames. A cue's first slice waits
+// for the Update after the one of the frame that loaded it: start-up's frame has enough to do.
 constexpr int kDecodeFramesPerUpdate = 16384;
 
 // A fade of one voice's level (0..1, multiplied into its gain) and what happens at its end.
@@ -59,6 +61,7 @@ struct State {
   int music = -1;       // cue wanted on the music bus
   int musicVoice = -1;  // the voice playing it (or paused on it)
   double clock = 0.0;
+  std::int64_t updates = 0;  // Update calls made
 
   State() { cues.reserve(Audio::kMaxCues); }
 };
@@ -211,6 +214,7 @@ Cue Audio::Load(std::string_view name, std::string_view asset, const CueSettings
       s.cues[i].buffer = -1;
       s.cues[i].decoding = std::move(decoder);
       s.cues[i].pending = true;
+      s.cues[i].loadedAfter = s.updates;
       return Cue{static_cast<std::int16_t>(i)};
     }
   }
@@ -218,7 +222,7 @@ Cue Audio::Load(std::string_view name, std::string_view asset, const CueSettings
     log::Error("audio: more than " + std::to_string(kMaxCues) + " cues; " + std::string(name) + " is not loaded");
     return {};
   }
-  s.cues.push_back(CueRecord{std::string(name), std::string(asset), clamped, -1, -1e9, 0, std::move(decoder), true});
+  s.cues.push_back(CueRecord{std::string(name), std::string(asset), clamped, -1, -1e9, 0, std::move(decoder), true, s.updates});
   return Cue{static_cast<std::int16_t>(s.cues.size() - 1)};
 }
 
@@ -349,9 +353,10 @@ void Audio::Update(float unscaledDt) {
   s.device->Advance(dt);
   for (CueRecord& c : s.cues)
     if (c.pending) {
-      Decode(s, c, kDecodeFramesPerUpdate);
+      if (c.loadedAfter < s.updates) Decode(s, c, kDecodeFramesPerUpdate);
       break;
     }
+  ++s.updates;
   for (int i = 0; i < static_cast<int>(s.voices.size()); ++i) {
     Voice& v = s.voices[static_cast<std::size_t>(i)];
     if (v.cue < 0 || v.paused) continue;

@@ -3,7 +3,6 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
-#include <cstring>
 
 namespace eng {
 
@@ -19,8 +18,12 @@ std::optional<Bitmap> Bitmap::LoadPng(const std::filesystem::path& file) {
   if (!stbi_info(file.string().c_str(), &w, &h, &n) || w <= 0 || h <= 0 || w > kMaxEdge || h > kMaxEdge) return std::nullopt;
   unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
   if (!data) return std::nullopt;
-  Bitmap b(w, h, 4);
-  std::memcpy(b.pixels.data(), data, b.pixels.size());
+  Bitmap b;
+  b.width = w;
+  b.height = h;
+  b.channels = 4;
+  // Copied as it is, not over a zeroed image first: an atlas page is megabytes.
+  b.pixels.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   stbi_image_free(data);
   return b;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -74,8 +75,14 @@ constexpr float kDistScale = static_cast<float>(kOnEdge) / static_cast<float>(Fo
 
 // Font files read so far, by path. Each is read once, at its exact size, however many styles use
 // it (the CJK fallback is 5 MB); the fonts live as long as the process, and so do these.
+using FontFiles = std::vector<std::pair<std::string, std::weak_ptr<const std::vector<unsigned char>>>>;
+FontFiles& ReadFiles() {
+  static auto* files = new FontFiles();  // never destroyed: the fonts outlive every static
+  return *files;
+}
+
 std::shared_ptr<const std::vector<unsigned char>> ReadFontFile(const std::string& path, std::uintmax_t size) {
-  static std::vector<std::pair<std::string, std::weak_ptr<const std::vector<unsigned char>>>> files;
+  FontFiles& files = ReadFiles();
   for (const auto& [name, data] : files)
     if (name == path)
       if (auto shared = data.lock(); shared && shared->size() == size) return shared;
@@ -128,6 +135,7 @@ std::unique_ptr<Font::Face> FirstFace(const std::vector<std::string>& candidates
 Font::Font(FontStyle style) {
   texture_.bitmap = Bitmap(kTextureSize, kTextureSize, 1);
   texture_.linear = true;
+  texture_.SetRemake([this] { return RemakeTexture(); });
   const bool bold = style == FontStyle::Bold;
   std::vector<std::string> files = SystemFontFiles(bold ? FontNeed::Bold : FontNeed::Regular);
   if (bold) files.insert(files.end(), std::begin(kBoldFiles), std::end(kBoldFiles));
@@ -139,11 +147,6 @@ Font::Font(FontStyle style) {
                "texts draw as boxes");
     return;
   }
-  std::vector<std::string> fallbacks = SystemFontFiles(FontNeed::Chinese);
-  fallbacks.insert(fallbacks.end(), std::begin(kFallbackFiles), std::end(kFallbackFiles));
-  if (auto face = FirstFace(fallbacks, nullptr)) faces_.push_back(std::move(face));
-  else log::Warning("font: no face covering Chinese found through fontconfig nor in /usr/share/fonts (Debian's "
-                    "fonts-wqy-microhei); Chinese texts draw as boxes");
   int a = 0, d = 0, g = 0;
   stbtt_GetFontVMetrics(&faces_[0]->info, &a, &d, &g);
   const float s = faces_[0]->scale;
@@ -153,6 +156,39 @@ Font::Font(FontStyle style) {
 }
 
 Font::~Font() = default;
+
+// The fallback face, read the first time a character is missing from the primary one: a game
+// played in English never holds the 5 MB CJK font. False when there is none.
+bool Font::LoadFallback(char32_t needed) {
+  if (fallbackTried_ || faces_.empty()) return faces_.size() > 1;
+  fallbackTried_ = true;
+  std::vector<std::string> fallbacks = SystemFontFiles(FontNeed::Chinese);
+  fallbacks.insert(fallbacks.end(), std::begin(kFallbackFiles), std::end(kFallbackFiles));
+  std::string chosen;
+  if (auto face = FirstFace(fallbacks, &chosen)) {
+    faces_.push_back(std::move(face));
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(needed));
+    log::Info("font: " + chosen + " draws what the primary face lacks (first needed: " + code + ")");
+    return true;
+  }
+  log::Warning("font: no face covering Chinese found through fontconfig nor in /usr/share/fonts (Debian's "
+               "fonts-wqy-microhei); Chinese texts draw as boxes");
+  return false;
+}
+
+Bitmap Font::RemakeTexture() const {
+  Bitmap bm(kTextureSize, kTextureSize, 1);
+  for (const Placement& p : placements_) {
+    const Face& fc = *faces_[static_cast<std::size_t>(p.face)];
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetGlyphSDF(&fc.info, fc.scale, p.glyphIndex, kSdfPadding, kOnEdge, kDistScale, &w, &h, &xoff, &yoff);
+    if (!sdf) continue;
+    for (int y = 0; y < h; ++y) std::memcpy(bm.At(p.x, p.y + y), sdf + y * w, static_cast<std::size_t>(w));
+    stbtt_FreeSDF(sdf, nullptr);
+  }
+  return bm;
+}
 
 std::string Font::FirstUsableFile(const std::vector<std::string>& candidates) {
   std::string chosen;
@@ -246,6 +282,13 @@ bool Font::ValidateData(const unsigned char* data, std::size_t size, std::string
   return ValidateGlyphOutlines(data, size, why);
 }
 
+std::size_t Font::HeldFileBytes() {
+  std::size_t bytes = 0;
+  for (const auto& [name, data] : ReadFiles())
+    if (auto held = data.lock()) bytes += held->capacity();
+  return bytes;
+}
+
 Font& Font::Get(FontStyle style) {
   static Font* fonts[2] = {nullptr, nullptr};  // process-long, like the GL objects they feed
   Font*& f = fonts[static_cast<int>(style)];
@@ -273,9 +316,9 @@ bool Font::Rasterise(int face, int glyphIndex, Glyph& out) {
     full_ = true;
     return false;
   }
-  Bitmap& bm = texture_.bitmap;
-  for (int y = 0; y < h; ++y) std::memcpy(bm.At(shelfX_, shelfY_ + y), sdf + y * w, static_cast<std::size_t>(w));
+  texture_.Patch(shelfX_, shelfY_, w, h, sdf);
   stbtt_FreeSDF(sdf, nullptr);
+  placements_.push_back(Placement{face, glyphIndex, shelfX_, shelfY_});
   const float inv = 1.0f / static_cast<float>(kTextureSize);
   out.uv0 = {static_cast<float>(shelfX_) * inv, static_cast<float>(shelfY_) * inv};
   out.uv1 = {static_cast<float>(shelfX_ + w) * inv, static_cast<float>(shelfY_ + h) * inv};
@@ -283,7 +326,6 @@ bool Font::Rasterise(int face, int glyphIndex, Glyph& out) {
   out.size = {static_cast<float>(w), static_cast<float>(h)};
   shelfX_ += w + 1;
   shelfH_ = std::max(shelfH_, h);
-  texture_.MarkDirty();
   return true;
 }
 
@@ -301,7 +343,7 @@ const Glyph& Font::GetGlyph(char32_t cp) {
   if (auto it = glyphs_.find(cp); it != glyphs_.end()) return it->second;
   Glyph g;
   bool found = false;
-  for (std::size_t f = 0; f < faces_.size() && !found; ++f) {
+  for (std::size_t f = 0; !found && (f < faces_.size() || (f == 1 && LoadFallback(cp))); ++f) {
     if (int idx = stbtt_FindGlyphIndex(&faces_[f]->info, static_cast<int>(cp)); idx != 0) {
       found = true;
       Rasterise(static_cast<int>(f), idx, g);

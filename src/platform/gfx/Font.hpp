@@ -3,6 +3,11 @@
 // one single-channel texture per face, so one rasterisation serves every text size sharply.
 // Characters the face lacks come from a fallback face when the system has one (CJK fonts), else
 // they draw as a hollow box: text never silently loses characters.
+//
+// Memory: each font file is read once and shared by both styles; the fallback (about 5 MB) is
+// read only when a text first needs a character the primary face lacks. Once the glyph texture
+// is uploaded only the driver holds it: new glyphs go in as patches, and a new GL context has
+// every glyph rasterised again into the same places.
 #include <glm/glm.hpp>
 
 #include <cstddef>
@@ -50,6 +55,9 @@ class Font {
   /// the way (present but not a valid font) is logged as an error with its reason.
   static std::string FirstUsableFile(const std::vector<std::string>& candidates);
 
+  /// Bytes of font files held now, every style together (each file counted once).
+  static std::size_t HeldFileBytes();
+
   /// The face of that style (loaded on first use). Never null: when no font file is readable the
   /// font draws every character as a box.
   static Font& Get(FontStyle style);
@@ -76,8 +84,17 @@ class Font {
   explicit Font(FontStyle style);
   bool Rasterise(int face, int glyphIndex, Glyph& out);
   Glyph MakeBox();
+  bool LoadFallback(char32_t needed);
+  Bitmap RemakeTexture() const;
+
+  // Where each rasterised glyph sits on the texture, to rasterise it there again.
+  struct Placement {
+    int face = 0, glyphIndex = 0, x = 0, y = 0;
+  };
 
   std::vector<std::unique_ptr<Face>> faces_;
+  bool fallbackTried_ = false;
+  std::vector<Placement> placements_;
   std::unordered_map<char32_t, Glyph> glyphs_;
   Texture texture_;
   int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;

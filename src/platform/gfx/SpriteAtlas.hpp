@@ -1,7 +1,15 @@
 #pragma once
-// Sprites: PNG files under assets/Atlas/<atlas>/<name>.png. The first request for an atlas loads
-// every PNG of its folder and packs them into as few textures ("pages") as fit, so an interface
-// drawn from one atlas needs few texture switches.
+// Sprites: PNG files under assets/Atlas/<atlas>/<name>.png, drawn from as few textures ("pages")
+// as hold them, so an interface drawn from one atlas needs few texture switches.
+//
+// The first request for an atlas lays it out. A packed atlas (tools/make_ui_atlas.py: the page
+// "Atlas/<atlas>.atlas.png" and its layout "Atlas/<atlas>.atlas.tsv") is used when it was packed
+// from the folder's PNGs as they are (same names, same file sizes) or when there is no folder;
+// otherwise the folder's PNGs are packed here, from their headers, each page cut to where its
+// sprites end. Either way only sizes are read at first: a page's pixels are decoded when it is
+// first drawn (Texture::Defer), so a headless run, which lays out and hit-tests the same sprites,
+// never decodes one. Once uploaded only the driver holds a page; a new GL context decodes it
+// again.
 #include <glm/glm.hpp>
 
 #include <cstddef>
@@ -28,13 +36,13 @@ struct Sprite {
 
 class SpriteLibrary {
  public:
-  /// Largest page edge in pixels.
+  /// Largest page edge in pixels (a packed atlas is one page).
   static constexpr int kMaxPageSize = 2048;
   /// Largest sprite edge in pixels (the shipped sprites are 128). A larger PNG is refused
   /// (logged) from its header, before it is decoded.
   static constexpr int kMaxSpriteEdge = 1024;
   /// Texture memory all atlases together may take, in bytes (RGBA8 pages; the shipped atlas
-  /// takes 1 MiB). Checked before each sprite is decoded and before each page is made: sprites
+  /// takes 3.7 MiB once drawn). Checked before each sprite is decoded and before each page is made: sprites
   /// past it are refused (logged) and draw as missing sprites do.
   static constexpr std::size_t kMaxTextureBytes = std::size_t{64} << 20;
   /// Transparent gap kept around each sprite, in pixels, filled by repeating its edge so linear
@@ -42,7 +50,7 @@ class SpriteLibrary {
   static constexpr int kPadding = 2;
 
   /// The sprite `name` of `atlas`, or null when the atlas or the sprite does not exist (or the
-  /// names would leave the asset folder). Loads and packs the atlas on first use.
+  /// names would leave the asset folder). Lays the atlas out on first use.
   static const Sprite* Get(std::string_view atlas, std::string_view name);
   /// Number of pages an atlas was packed into (0 when missing); loads it if needed.
   static int PageCount(std::string_view atlas);

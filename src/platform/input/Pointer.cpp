@@ -28,17 +28,9 @@ void Insert(std::vector<Entry>& c, const Entry& entry) {
   auto it = std::upper_bound(c.begin(), c.end(), entry.priority, [](int p, const Entry& e) { return p < e.priority; });
   c.insert(it, entry);
 }
-}  // namespace
 
-void PointerRouter::Add(PointerConsumer& consumer, int priority) {
-  auto& s = State();
-  Remove(consumer);
-  if (s.dispatching > 0) s.pending.push_back(Entry{&consumer, priority});
-  else Insert(s.consumers, Entry{&consumer, priority});
-}
-
-void PointerRouter::Remove(PointerConsumer& consumer) {
-  auto& s = State();
+// Takes `consumer` off the lists, leaving the press it may hold alone.
+void Unlist(RouterState& s, PointerConsumer& consumer) {
   std::erase_if(s.pending, [&](const Entry& e) { return e.consumer == &consumer; });
   if (s.dispatching > 0) {
     for (Entry& e : s.consumers)
@@ -47,6 +39,23 @@ void PointerRouter::Remove(PointerConsumer& consumer) {
     s.consumers.erase(std::remove_if(s.consumers.begin(), s.consumers.end(), [&](const Entry& e) { return e.consumer == &consumer; }),
                       s.consumers.end());
   }
+}
+}  // namespace
+
+void PointerRouter::Add(PointerConsumer& consumer, int priority) {
+  auto& s = State();
+  const auto listed = [&](const std::vector<Entry>& list) {
+    return std::any_of(list.begin(), list.end(), [&](const Entry& e) { return e.consumer == &consumer && e.priority == priority; });
+  };
+  if (listed(s.consumers) || listed(s.pending)) return;
+  Unlist(s, consumer);
+  if (s.dispatching > 0) s.pending.push_back(Entry{&consumer, priority});
+  else Insert(s.consumers, Entry{&consumer, priority});
+}
+
+void PointerRouter::Remove(PointerConsumer& consumer) {
+  auto& s = State();
+  Unlist(s, consumer);
   if (s.owner == &consumer) s.owner = nullptr;
 }
 

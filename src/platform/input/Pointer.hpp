@@ -35,7 +35,11 @@ class PointerRouter {
   static constexpr int kInterface = 0;
   static constexpr int kScene = 100;
 
+  /// Lists `consumer` at `priority`. Adding one already listed only moves it to that priority:
+  /// a press it holds keeps going to it (the interface re-adds itself whenever a canvas is made,
+  /// which may be in the middle of a finger's press).
   static void Add(PointerConsumer& consumer, int priority);
+  /// Unlists `consumer`; a press it holds ends without a release.
   static void Remove(PointerConsumer& consumer);
   /// Feeds one event. Events are dispatched immediately on the calling (main) thread.
   static void Dispatch(const PointerEvent& e);

@@ -15,14 +15,15 @@ void ParkViewMgr::Init() {
   for (std::size_t i = 0; i < root->childCount(); ++i)
     viewList_.push_back(std::make_unique<ParkPosView>(*root->GetChild(i), static_cast<int>(i)));
   // Cars alternate between two models and a full lot takes a place at random, so either model may
-  // come to fill every place, plus the one flying in: those copies are made now, and parking a
-  // car never makes one mid-game.
+  // come to fill every place, plus the one flying in: those copies are made while the loading
+  // screen shows, a piece a frame (the first car parks minutes later), and parking a car never
+  // makes one mid-game.
   for (const int level : {1, 2}) {
     const int model = CarMgr::RealCarLevelOf(level);
     std::size_t parked = 0;
     for (const auto& place : viewList_)
       parked += place->State == ItemState::Use && place->GetRealCarLevel() == model ? 1 : 0;
-    ObjectPool::Instance().Prewarm(ParkPosView::kParkGroup, ParkPosView::kParkGroup + std::to_string(model),
+    ObjectPool::Instance().PrewarmLater(ParkPosView::kParkGroup, ParkPosView::kParkGroup + std::to_string(model),
                                    viewList_.size() + 1 - parked);
   }
 }

@@ -60,5 +60,22 @@ TEST_F(PointerTest, ConsumerDeletedDuringAPressIsNotCalledAndOneAddedWaitsForThe
   EXPECT_EQ(g_calls, (std::vector<std::string>{"first:press", "late:press", "late:release"}));
 }
 
+// The interface adds itself again whenever a canvas is made (a template read, a pooled overlay),
+// which may fall between a finger's press and its release: the press must still click.
+TEST_F(PointerTest, AddingAListedConsumerAgainKeepsThePressItHolds) {
+  Consumer ui("ui", true), scene("scene", true);
+  PointerRouter::Add(ui, PointerRouter::kInterface);
+  PointerRouter::Add(scene, PointerRouter::kScene);
+  PointerRouter::Dispatch({PointerPhase::Press, {1, 1}});
+  PointerRouter::Add(ui, PointerRouter::kInterface);
+  PointerRouter::Dispatch({PointerPhase::Release, {1, 1}});
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"ui:press", "ui:release"}));
+  // Re-added at another priority it moves, still holding nothing twice.
+  g_calls.clear();
+  PointerRouter::Add(ui, PointerRouter::kScene + 1);
+  PointerRouter::Tap({1, 1});
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"scene:press", "scene:release"}));
+}
+
 }  // namespace
 }  // namespace eng

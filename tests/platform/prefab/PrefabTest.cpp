@@ -68,16 +68,28 @@ TEST(AssetRootTest, NamesThatCouldLeaveTheRootAreRefused) {
   for (const auto& c : cases) EXPECT_EQ(eng::AssetRoot::IsSafeName(c.name), c.safe) << c.name;
 }
 
-TEST(AssetRootTest, SymlinkOutOfTheRootIsNotFollowed) {
+// Links are followed while they lead to a file inside the root, whether the link is the file or
+// a folder on the way; anything leading out is refused, as is a folder named like the file.
+TEST(AssetRootTest, LinksAreFollowedOnlyInsideTheRoot) {
   namespace fs = std::filesystem;
   const cwtest::TempDir base("assets");
-  fs::create_directories(base / "root");
+  fs::create_directories(base / "root" / "sub");
+  fs::create_directories(base / "root" / "folder.json");
+  fs::create_directories(base / "outside");
   std::ofstream(base / "secret.json") << "{}";
+  std::ofstream(base / "outside" / "secret.json") << "{}";
   std::ofstream(base / "root" / "inside.json") << "{}";
+  std::ofstream(base / "root" / "sub" / "deep.json") << "{}";
   fs::create_symlink(base / "secret.json", base / "root" / "leak.json");
+  fs::create_symlink(base / "root" / "inside.json", base / "root" / "alias.json");
+  fs::create_directory_symlink(base / "outside", base / "root" / "out");
+  fs::create_directory_symlink(base / "root" / "sub", base / "root" / "in");
   eng::AssetRoot::SetRoot(base / "root");
-  EXPECT_TRUE(eng::AssetRoot::Resolve("inside", {".json"}).has_value());
-  EXPECT_FALSE(eng::AssetRoot::Resolve("leak", {".json"}).has_value());
+  const std::pair<const char*, bool> cases[] = {
+      {"inside", true}, {"sub/deep", true}, {"alias", true}, {"in/deep", true},
+      {"leak", false},  {"out/secret", false}, {"folder", false}, {"missing", false},
+  };
+  for (const auto& [name, found] : cases) EXPECT_EQ(eng::AssetRoot::Resolve(name, {".json"}).has_value(), found) << name;
 }
 
 // Hostile templates: each set of files is loaded from "T0" in a folder of its own and must load

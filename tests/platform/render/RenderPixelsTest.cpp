@@ -10,6 +10,10 @@
 #include "platform/fx/ParticleSystem.hpp"
 #include "platform/host/FrameDriver.hpp"
 #include "platform/gfx/Bitmap.hpp"
+#include "platform/gfx/Font.hpp"
+#include "platform/gfx/Gl.hpp"
+#include "platform/gfx/SpriteAtlas.hpp"
+#include "platform/gfx/Texture.hpp"
 #include "platform/input/Pointer.hpp"
 #include "platform/prefab/Prefab.hpp"
 #include "platform/render/MeshRenderer.hpp"
@@ -191,6 +195,42 @@ TEST_F(RenderPixelsTest, LayersSiblingOrderAndGroupAlphaDecideWhatShows) {
   green.SetActive(false);
   modal.AddComponent<CanvasGroup>().SetAlpha(0.5f);
   EXPECT_TRUE(Near(At(Render(), mid), {128, 0, 128}, 3));
+}
+
+// Once drawn, the atlas pages and glyph pages are held by the driver alone. A new context (the
+// page's WebGL context lost and restored) must draw the same picture from the asset files and
+// the fonts, and glyphs first needed after the upload (patched in) must sit where a fresh
+// rasterisation puts them.
+TEST_F(RenderPixelsTest, ANewContextDrawsTheSamePictureFromFilesOnceTheCpuCopiesAreGone) {
+  Node& ui = Load("ui/Fixture/Interface");
+  Render();
+  const Sprite* icon = SpriteLibrary::Get("UI", "MGlassPoint");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->page->deferred());
+  EXPECT_TRUE(Font::Get(FontStyle::Regular).texture().deferred());
+  EXPECT_GE(Texture::GpuBytes(), static_cast<std::size_t>(icon->page->size().x) * static_cast<std::size_t>(icon->page->size().y) * 4);
+
+  // Characters no text of the fixture had: rasterised now, uploaded as patches.
+  Node& label = ui.AddChild("late text");
+  auto& rt = label.AddComponent<RectTransform>();
+  rt.anchorMin = {0, 0};
+  rt.anchorMax = {1, 0.2f};
+  rt.sizeDelta = {0, 0};
+  auto& text = label.AddComponent<Text>();
+  text.SetText("Qz@%&#jkWv 0123456789");
+  text.SetFontSize(40.0f);
+  text.color = {1, 1, 1, 1};
+  const Bitmap patched = Render();
+
+  gl::EndContext();  // as the web host does on context loss; every GL object is then made again
+  gl::BeginNewContext();
+  const Bitmap remade = Render();
+  ASSERT_EQ(patched.pixels.size(), remade.pixels.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < patched.pixels.size(); ++i) differing += patched.pixels[i] != remade.pixels[i];
+  EXPECT_EQ(differing, 0u);
+  EXPECT_TRUE(icon->page->deferred());
+  EXPECT_TRUE(Font::Get(FontStyle::Regular).texture().deferred());
 }
 
 TEST_F(RenderPixelsTest, ScreenshotsAreTheBackBufferAsPng) {

@@ -16,6 +16,7 @@
 #include "platform/scene/Node.hpp"
 #include "refdata/EnumCurrencyType.hpp"
 #include "views/common/BuildUI.hpp"
+#include "views/common/Proxies.hpp"
 #include "views/common/ResItem.hpp"
 #include "views/common/SiteScene.hpp"
 #include "views/facility/FacilityPointlView.hpp"
@@ -142,6 +143,7 @@ class AssetContract : public ::testing::Test {
   static void SetUpTestSuite() {
     eng::AssetRoot::SetRoot(CW_ASSETS_DIR);
     eng::RegisterBuiltinComponents();
+    cw::RegisterSceneProxies();  // the game's own behaviours some templates carry, as at start-up
   }
   /// Each template loaded once, with a clean report.
   eng::Node* Load(const std::string& name) {

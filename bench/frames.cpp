@@ -41,12 +41,17 @@ double ThreadCpuMs() {
 // takes 10-16 ms here in-process (the fastest of eight, idle to heavily loaded machine); decoding
 // the interface atlas in it again, or the parked cars' copies, adds 5-10 ms.
 constexpr double kWorstFrameBudgetMs = 4.0;
+// Frames once the main screen is up (the loading screen's frames build the site's navigation
+// tiles): deliveries, unlocks, the showcase, parking and the save store's log copies. This one
+// is the target itself: such frames cost 0.4-0.7 ms here, so only a hitch back in play fails it.
+constexpr double kWorstPlayFrameBudgetMs = 2.0;
 constexpr double kStartupBudgetMs = 20.0;
 // Frames over this are hitches a phone shows at 60 frames a second.
 constexpr double kHitchMs = 5.0;
 
-// The session the CI plays: the first car (done at about 18 minutes for the eager player), its
-// showcase and parking, and the facility unlocks on the way.
+// The session the CI plays, for each simulated player: for the eager one the first car (done at
+// about 18 minutes), its showcase and parking, and the facility unlocks on the way; on a save
+// store file as the game's, so its log fills and is copied back over and over.
 constexpr double kDefaultHours = 0.4;
 
 double HoursToPlay() {
@@ -82,8 +87,8 @@ double MonotonicSeconds() {
 
 // Plays `hours` of `playerName` (as the simulation does: the player acts once the main screen is up,
 // and time away passes at once). Fills the worst frames after start-up, worst first.
-bool PlaySession(const char* playerName, double hours, double& startupMs, std::vector<Frame>& worst, long& over2, long& over5,
-                 std::string& error) {
+bool PlaySession(const char* playerName, double hours, double& startupMs, std::vector<Frame>& worst, double& worstPlayMs, long& over2,
+                 long& over5, std::string& error) {
   const std::set<long> profiled = FramesToProfile();
   const double cpuStart = ThreadCpuMs();
   cw::SimGame game;
@@ -94,6 +99,8 @@ bool PlaySession(const char* playerName, double hours, double& startupMs, std::v
   constexpr std::size_t kKept = 8;
   worst.clear();
   over2 = over5 = 0;
+  worstPlayMs = 0.0;
+  bool playing = false;
   for (long index = 0; game.Now() < end; ++index) {
     const double startedAt = MonotonicSeconds();
     const double before = ThreadCpuMs();
@@ -107,6 +114,7 @@ bool PlaySession(const char* playerName, double hours, double& startupMs, std::v
     } else {
       over2 += cpu > 2.0;
       over5 += cpu > kHitchMs;
+      if (playing) worstPlayMs = std::max(worstPlayMs, cpu);
       if (worst.size() < kKept || cpu > worst.back().cpuMs) {
         if (worst.size() == kKept) worst.pop_back();
         const Frame f{cpu, index, game.Now(), startedAt};
@@ -114,6 +122,7 @@ bool PlaySession(const char* playerName, double hours, double& startupMs, std::v
       }
     }
     if (cw::GameStateMgr::Instance().curState == cw::GameState::Main) {
+      playing = true;
       player->Update(game.Now(), ops);
       if (const double leave = player->LeaveFor(game.Now()); leave > 0.0) game.Away(std::min(leave, end - game.Now()));
     }
@@ -126,24 +135,29 @@ void BM_WorstFrame(benchmark::State& state, const char* playerName) {
   const double hours = HoursToPlay();
   double startupMs = 0.0;
   std::vector<Frame> worst;
+  double worstPlayMs = 0.0;
   long over2 = 0, over5 = 0;
   for (auto _ : state) {
     std::string error;
-    if (!PlaySession(playerName, hours, startupMs, worst, over2, over5, error)) {
+    if (!PlaySession(playerName, hours, startupMs, worst, worstPlayMs, over2, over5, error)) {
       state.SkipWithError(error.c_str());
       return;
     }
   }
   const double worstMs = worst.empty() ? 0.0 : worst.front().cpuMs;
   state.counters["worst_frame_ms"] = worstMs;
+  state.counters["worst_play_frame_ms"] = worstPlayMs;
   state.counters["frames_over_2ms"] = static_cast<double>(over2);
   state.counters["frames_over_5ms"] = static_cast<double>(over5);
   state.counters["startup_ms"] = startupMs;
   for (const Frame& f : worst) 
     std::fprintf(stderr, "frame %ld at %.2f s: %.3f ms (monotonic %.6f)\n", f.index, f.at, f.cpuMs, f.startedAt);
   if (worstMs > kWorstFrameBudgetMs) state.SkipWithError("a frame after start-up costs more than its budget");
+  else if (worstPlayMs > kWorstPlayFrameBudgetMs) state.SkipWithError("a frame of play costs more than its budget");
 }
 BENCHMARK_CAPTURE(BM_WorstFrame, eager, "eager")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_WorstFrame, idle, "idle")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_WorstFrame, casual, "casual")->Unit(benchmark::kSecond)->Iterations(1);
 
 // Start-up to the first frame: the session made and started, the first frame played. The fastest
 // of the repetitions is held against the budget (the others measure the machine).

@@ -131,7 +131,10 @@ def build_ui():
         node("fill", [rect((150, 150)), image("Circle", YELLOW, imageType="filled", fillMethod="radial", fillOrigin=2, fillAmount=0)]),
         node("icon", [rect((96, 96)), image("Clock", preserveAspect=True)]),
     ], active=False)
-    return node("BuildUI", [{"type": "Canvas", "renderMode": "world", "worldScale": 0.018, "faceCamera": True}, rect((420, 260))],
+    # An overlay canvas: sideways, where the site is framed smaller, it is drawn as large on
+    # screen as upright.
+    return node("BuildUI", [{"type": "Canvas", "renderMode": "world", "worldScale": 0.018, "faceCamera": True, "overlay": True},
+                            dict(rect((420, 260)), landscape={"pivot": [0.5, 0.75]})],
                 [content, schedule])
 
 
@@ -330,34 +333,58 @@ def finished(model_children, anim, working=None, extra=()):
     ] + list(extra))
 
 
-def overlay_points(height):
-    return [node("UIPos", position=[0, height, 0]), node("UIPos_Levelup", position=[0, height + 0.6, 0]),
-            node("SchedulePos", position=[0, height + 0.4, 0])]
+def overlay_points(height, front=0.0):
+    """Where the build overlay floats: `height` over the lot, `front` scene units toward the camera."""
+    return [node("UIPos", position=[0, height, -front]), node("UIPos_Levelup", position=[0, height + 0.6, -front]),
+            node("SchedulePos", position=[0, height + 0.4, -front])]
 
 
-def name_tag():
+def name_tag(z):
     # The plate in front of a built facility ("Glass Press · Lv 3"), turned to the camera. Its
     # width stays inside the lots' spacing, so neighbours' plates never touch; the view fills the
     # text and hides it while the lot is empty or a build overlay floats over it.
-    return node("Tag", [{"type": "Canvas", "renderMode": "world", "worldScale": 0.018, "faceCamera": True}, rect((330, 64))], [
-        node("bg", [rect((330, 64)), image("ButtonWhite", INK, imageType="sliced", border=26, raycastTarget=False)]),
-        node("Text", [rect((310, 60)), dict(text("", 40, "#FFFFFF"), minFontSize=26)]),
-    ], position=[0, 0.25, -2.1], active=False)
+    # Sideways the site is framed smaller and the plate drawn larger (an overlay canvas, as
+    # large on screen as upright): name over level, narrow enough to keep inside the spacing.
+    # It stands on its anchor rather than round it: below, the next row's models are nearer the
+    # camera and would hide its second line.
+    def landscape(r, size, **more):
+        return dict(r, landscape=dict(size=list(size), **more))
+    return node("Tag", [{"type": "Canvas", "renderMode": "world", "worldScale": 0.018, "faceCamera": True, "overlay": True},
+                        landscape(rect((330, 64)), TAG_LAND, pivot=[0.5, 0.15])], [
+        node("bg", [landscape(rect((330, 64)), TAG_LAND), image("ButtonWhite", INK, imageType="sliced", border=26, raycastTarget=False)]),
+        node("Text", [landscape(rect((310, 60)), (TAG_LAND[0] - 14, TAG_LAND[1] - 6)), dict(text("", 40, "#FFFFFF"), minFontSize=26)]),
+    ], position=[0, 0.25 + (FRONT_ROW_LIFT if z == FRONT_ROW_Z else 0), -2.1], active=False)
 
 
-def facility_root(kind, build1, build2, height, obstacle, more=()):
+# The front row's plates stand a little higher: upright the reward panel's row reaches just below
+# them on a 9:16 screen.
+FRONT_ROW_Z = 1
+FRONT_ROW_LIFT = 0.7
+
+
+# Canvas units of the sideways plate: at the largest magnification (about 1.45) it spans 6.2 of
+# the lots' 6.5 scene units.
+TAG_LAND = (236, 92)
+
+
+def facility_root(kind, build1, build2, height, obstacle, more=(), front=0.0):
     x, z = FACILITIES[kind]
     return node("M" + kind, [{"type": "NavObstacle", "center": [0, 1, 0], "size": [obstacle[0], 2, obstacle[1]]}],
-                [build1, build2] + overlay_points(height) + list(more) + [name_tag()], position=[x, 0, z])
+                [build1, build2] + overlay_points(height, front) + list(more) + [name_tag(z)], position=[x, 0, z])
 
 
 def base(w, d, color=METAL_DARK):
     return part("box", (0, 0.15, 0), (w, 0.3, d), color)
 
 
-def device(kind, parts, moving, working, size=(3.2, 2.6), height=4.6):
+# Overlay height (scene units over the lot) of the devices in the row under the lift.
+UNDER_LIFT = 2.9
+
+
+def device(kind, parts, moving, working, size=(3.2, 2.6), height=4.6, front=0.0):
     model = [shapes("Frame", [base(*size)] + parts)] + moving
-    return facility_root(kind, construction_site(size), finished(model, True, working), height, (size[0] - 0.8, size[1] - 0.8))
+    return facility_root(kind, construction_site(size), finished(model, True, working), height, (size[0] - 0.8, size[1] - 0.8),
+                         front=front)
 
 
 def devices():
@@ -367,39 +394,43 @@ def devices():
         part("box", (0, 2.9, 0), (2.8, 0.5, 0.8), ORANGE), part("box", (0, 0.55, 0), (1.4, 0.3, 1.2), METAL_LIGHT)],
         [shapes("Ram", [part("cylinder", (0, 0, 0), (0.6, 1.2, 0.6), METAL)], position=[0, 2.1, 0])],
         [track("Model/Ram", "localPosition", [(0, (0, 2.1, 0)), (0.5, (0, 1.25, 0)), (0.6, (0, 1.25, 0)), (1.0, (0, 2.1, 0))])]))
-    # Strip mill: three rollers that turn through a cycle.
+    # Strip mill: three rollers that turn through a cycle. Its overlay stands low, clear of the
+    # car part's overlay in front of the lift.
     rollers = [shapes("Roller%d" % i, [part("cylinder", (0, 0, 0), (0.6, 2.2, 0.6), METAL_LIGHT if i == 1 else METAL, rot=(0, 0, 90)),
                                        part("box", (0, 0.28, 0), (2.2, 0.08, 0.1), INK)], position=[0, 0.9 + 0.65 * i, 0]) for i in range(3)]
     write("Facility/MMetalStripDevice", device("MetalStripDevice", [
         part("box", (-1.35, 1.4, 0), (0.3, 2.4, 1.2), ORANGE), part("box", (1.35, 1.4, 0), (0.3, 2.4, 1.2), ORANGE)],
         rollers, [track("Model/Roller%d" % i, "localRotation", [(0, (0, 0, 0)), (0.5, (180 * (1 if i % 2 else -1), 0, 0)),
-                                                                (1.0, (359 * (1 if i % 2 else -1), 0, 0))]) for i in range(3)]))
-    # Panel bender: a gear and a swinging arm over a curved table.
+                                                                (1.0, (359 * (1 if i % 2 else -1), 0, 0))]) for i in range(3)],
+        height=UNDER_LIFT))
+    # Panel bender: a gear and a swinging arm over a curved table. Beside the lift: its overlay
+    # stands low and in front, clear of the car part's overlay beside the car.
     write("Facility/MMetalCurvedDevice", device("MetalCurvedDevice", [
         part("cylinder", (0, 0.7, 0.3), (2.4, 0.8, 1.6), METAL, rot=(0, 0, 90)), part("box", (-1.2, 1.6, -0.6), (0.5, 2.6, 0.5), ORANGE)],
         [shapes("Arm", [part("box", (1.1, 0, 0), (2.2, 0.3, 0.4), ORANGE), part("cylinder", (0, 0, 0), (0.8, 0.5, 0.8), INK, rot=(90, 0, 0))],
                 position=[-1.2, 2.8, -0.6])],
-        [track("Model/Arm", "localRotation", [(0, (0, 0, 0)), (0.5, (0, 0, -35)), (1.0, (0, 0, 0))])]))
+        [track("Model/Arm", "localRotation", [(0, (0, 0, 0)), (0.5, (0, 0, -35)), (1.0, (0, 0, 0))])], height=1.0, front=2.0))
     # Glass press: a blue-glazed press with a heavy plate.
     write("Facility/MGlass3Device", device("Glass3Device", [
         part("box", (0, 1.0, 0), (2.6, 1.4, 1.8), BRICK), part("box", (0, 1.1, 0.92), (1.6, 0.8, 0.05), GLASS_DEEP),
         part("box", (0, 2.9, 0), (0.5, 1.4, 0.5), METAL_DARK)],
         [shapes("Plate", [part("box", (0, 0, 0), (2.0, 0.3, 1.4), METAL)], position=[0, 2.2, 0])],
         [track("Model/Plate", "localPosition", [(0, (0, 2.2, 0)), (0.45, (0, 1.8, 0)), (0.6, (0, 1.8, 0)), (1.0, (0, 2.2, 0))])]))
-    # Glass oven: a brick furnace with a chimney that puffs.
+    # Glass oven: a brick furnace with a chimney that puffs. Its overlay (as the paint shop's)
+    # stands low, clear of the car's goal line under the lift.
     write("Facility/MGlass4Device", device("Glass4Device", [
         part("box", (0, 1.2, 0), (2.6, 2.0, 2.0), BRICK), part("box", (0, 1.0, 1.02), (1.2, 0.9, 0.05), "#FF9F1C"),
         part("cylinder", (0.8, 2.9, -0.4), (0.6, 1.6, 0.6), INK), part("box", (0, 2.3, 0), (2.8, 0.2, 2.2), GLASS_TINT)],
         [shapes("Puff", [part("sphere", (0, 0, 0), 0.7, "#E6E6E6")], position=[0.8, 4.0, -0.4])],
         [track("Model/Puff", "localScale", [(0, (0.2, 0.2, 0.2)), (0.5, (1.3, 1.3, 1.3)), (1.0, (0.2, 0.2, 0.2))]),
-         track("Model/Puff", "localPosition", [(0, (0.8, 3.8, -0.4)), (1.0, (0.8, 4.8, -0.4))])]))
+         track("Model/Puff", "localPosition", [(0, (0.8, 3.8, -0.4)), (1.0, (0.8, 4.8, -0.4))])], height=UNDER_LIFT))
     # Paint shop: two red tanks and a mixer that spins.
     write("Facility/MPaint", device("Paint", [
         part("cylinder", (-0.8, 1.1, 0), (1.2, 1.8, 1.2), PAINT), part("cylinder", (0.8, 0.9, 0.2), (1.0, 1.4, 1.0), "#FFFFFF"),
         part("cylinder", (0.8, 1.65, 0.2), (1.04, 0.12, 1.04), PAINT), part("box", (0, 2.3, 0), (2.6, 0.15, 0.3), METAL_DARK)],
         [shapes("Mixer", [part("box", (0, 0, 0), (1.4, 0.2, 0.2), YELLOW), part("cylinder", (0, -0.5, 0), (0.15, 1.0, 0.15), INK)],
                 position=[-0.8, 2.6, 0])],
-        [track("Model/Mixer", "localRotation", [(0, (0, 0, 0)), (0.5, (0, 180, 0)), (1.0, (0, 359, 0))])]))
+        [track("Model/Mixer", "localRotation", [(0, (0, 0, 0)), (0.5, (0, 180, 0)), (1.0, (0, 359, 0))])], height=UNDER_LIFT))
 
 
 def offices():
@@ -418,7 +449,7 @@ def offices():
     write("Facility/MResearchers", facility_root("Researchers", construction_site((3.2, 2.6)), finished(lab, True), 4.6, (2.6, 2.0)))
 
 
-def point(kind, product, unit, slot_layout, model_parts, truck_color, side):
+def point(kind, product, unit, slot_layout, model_parts, truck_color, side, height=4.6):
     """A resource point: the stock as unit slots on two racks, and the refill truck."""
     def rack(level, origin):
         slots = []
@@ -441,7 +472,7 @@ def point(kind, product, unit, slot_layout, model_parts, truck_color, side):
     ], active=False)
     lv_origin = [(-0.75 * side, 0.6), (0.75 * side, 0.6)]
     model = [shapes("Yard", [base(3.6, 3.4)] + model_parts)]
-    root = facility_root(kind, construction_site((3.2, 3.0)), finished(model, True), 4.6, (2.8, 2.2), [
+    root = facility_root(kind, construction_site((3.2, 3.0)), finished(model, True), height, (2.8, 2.2), [
         node("Unlock", children=[rack(1, lv_origin[0]), rack(2, lv_origin[1])]),
         truck,
         node("CarOrigPos", position=[side * 9.0, 0, -1.5]),
@@ -453,7 +484,9 @@ def point(kind, product, unit, slot_layout, model_parts, truck_color, side):
 def points():
     write("Facility/MMetalPoint", point("MetalPoint", "Metal", 24, (2, 3, 4, (0.75, 0.3, 0.45)),
                                         [part("box", (0, 1.7, -1.3), (3.2, 0.25, 0.3), ORANGE), part("box", (-1.5, 0.9, -1.3), (0.25, 1.6, 0.25), ORANGE),
-                                         part("box", (1.5, 0.9, -1.3), (0.25, 1.6, 0.25), ORANGE)], ORANGE, -1))
+                                         part("box", (1.5, 0.9, -1.3), (0.25, 1.6, 0.25), ORANGE)], ORANGE, -1,
+                                        # A little higher: clear of the extra worker's bubble beside it.
+                                        height=5.1))
     write("Facility/MGlassPoint", point("GlassPoint", "Glass", 12, (2, 2, 3, (0.75, 0.62, 0.6)),
                                         [part("cone", (0, 0.7, -1.0), (3.0, 1.1, 1.3), SAND), part("box", (1.5, 0.9, -1.3), (0.2, 1.4, 0.2), GLASS_DEEP)],
                                         GLASS_DEEP, 1))

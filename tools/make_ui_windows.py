@@ -277,15 +277,31 @@ def main_window():
                   boost("Worker_Buff", "Worker"), boost("Manager_Buff", "Manager")], pos=(0, 330),
                  land=dict(anchor=(1, 1), pivot=(0.5, 1), size=(SIDE_W, 3 * STRIP_H + 24), pos=(-SIDE_X, -215))),
             settings_gear(),
+            side_goal(),
         ]),
         # The flying package lands left of the lift, under the parked cars: the one spot no build
         # overlay reaches at any screen shape (tests/ui/PayoffInViewTest.cpp).
-        # Landscape: in the left column, between the stock figures and the facility button.
+        # Landscape: in the left column, between the goal line and the facility button.
         node("FlyReward", [rect((180, 180), anchor=(0, 0.5), pivot=(0, 0.5))], [
             node("Button", [rect((170, 170)), image("Circle", YELLOW), button()], [
                 node("icon", [rect((128, 128)), image("Resources", raycast=False, preserve=True)])], active=False),
-        ], pos=(40, 228), land=dict(pos=(SIDE_X - 90, -120))),
+        ], pos=(40, 228), land=dict(pos=(SIDE_X - 90, -210))),
     ])
+
+
+def side_goal():
+    # Landscape only: the car's goal line and its bar in the left column, under the stock
+    # figures (the site is framed too small sideways for the lift's own bar to read). Upright the
+    # lift's bar says it and this one stays hidden. Wider than the column: the line is long.
+    # A darker green than the lift's bar: the white line stays readable over it.
+    fill = dict(image("BarFill", "#2E7D32", raycast=False), imageType="filled", fillMethod="horizontal", fillAmount=0)
+    return node("Goal", [rect((0, 0), anchor=(0, 1), pivot=(0, 1)), image("BarBack", sliced=23, raycast=False)], [
+        node("imgFill", [stretch((10, 10, 10, 10)), fill]),
+        node("txtGoal", [stretch((20, 6, 20, 6)), text("Car 1 · 0/8 parts", 52, WHITE, bold=True, wrap=False, fit=True)]),
+    ], active=False, land=dict(size=(GOAL_W, 110), pos=(50, -350)))
+
+
+GOAL_W = 560
 
 
 def stock(name, sprite, x, land_y):

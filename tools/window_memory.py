@@ -184,6 +184,11 @@ def main():
     ap.add_argument("--out", type=Path)
     ap.add_argument("--msaa", choices=("auto", "on", "off"), default="auto", help="the game's --msaa (default auto)")
     a = ap.parse_args()
+    if a.heap and not shutil.which("heaptrack"):
+        sys.exit("--heap needs heaptrack (apt-get install heaptrack)")
+    for program in ("xvfb-run", "taskset"):
+        if not shutil.which(program):
+            sys.exit(f"{program} is missing (tools/setup.sh installs it)")
     builds = [b.resolve() for b in a.builds]
     for b in builds:
         if not (b / "carworks").exists():

@@ -1,7 +1,8 @@
 #include "app/FlatJson.hpp"
 
-#include <charconv>
-#include <system_error>
+#include <optional>
+
+#include "platform/compat/ParseFloat.hpp"
 
 namespace cw {
 
@@ -114,11 +115,10 @@ class Reader {
       v.number = static_cast<double>(v.integer);
       return true;
     }
-    // from_chars rounds correctly, as glibc's strtod does, and never reads the locale.
-    const char* begin = s_.data() + start;
-    const char* end = s_.data() + i_;
-    const auto [ptr, ec] = std::from_chars(begin, end, v.number);
-    if (ec != std::errc() || ptr != end) return false;  // out of range: strtod's inf or 0 is the parser's
+    // Rounded correctly and never by the locale; out of range (strtod's inf or 0) is refused.
+    const std::optional<double> number = eng::compat::ParseDoubleExact(s_.substr(start, i_ - start));
+    if (!number) return false;
+    v.number = *number;
     v.kind = FlatValue::Kind::Number;
     return true;
   }

@@ -153,6 +153,16 @@ bool BeginRecording(std::optional<cw::SessionRecorder>& recorder) {
 }
 
 // A recording replays headless, frame by frame as it was played, into the data folder it began from.
+// While frames play, their log lines reach stderr a frame at a time (a script logs thousands a
+// second); before and after, line by line, in order with the command's own messages.
+class StderrBatches {
+ public:
+  StderrBatches() { eng::log::SetStderrBatching(true); }
+  ~StderrBatches() { eng::log::SetStderrBatching(false); }
+  StderrBatches(const StderrBatches&) = delete;
+  StderrBatches& operator=(const StderrBatches&) = delete;
+};
+
 int RunReplay(const RunOptions& o, const cw::RecordingHeader& header) {
   if (const std::string why = cw::ReplayRefusal(header, o.assets); !why.empty()) {
     std::cerr << "carworks: " << *o.script << " cannot be replayed: " << why << "\n";
@@ -179,7 +189,11 @@ int RunReplay(const RunOptions& o, const cw::RecordingHeader& header) {
     std::cerr << "carworks: " << *o.script << " cannot be replayed: " << why << "\n";
     return kBadInput;
   }
-  const bool ok = replay.Run();
+  bool ok = false;
+  {
+    StderrBatches batches;
+    ok = replay.Run();
+  }
   session.Quit();  // a recording that stopped before the quit still ends as closing the game does
   session.Shutdown();
   if (!ok) {
@@ -222,6 +236,7 @@ int RunHeadless(const RunOptions& o) {
   eng::HeadlessHost host(o.dt, sink);
   std::optional<std::int64_t> limit = o.frames;
   if (!limit && o.seconds) limit = host.FramesFor(*o.seconds);
+  std::optional<StderrBatches> batches(std::in_place);
   if (limit) {
     for (std::int64_t i = 0; i < *limit && !session.quitSent(); ++i) sink.Step(o.dt);
   } else if (player) {
@@ -239,6 +254,7 @@ int RunHeadless(const RunOptions& o) {
       std::this_thread::sleep_until(next);
     }
   }
+  batches.reset();
   host.Quit();  // the session delivers it once: a script's Quit has already gone out
   const bool cannotPlay = cw::Launch::HasInstance() && cw::Launch::Instance().cannotPlay;
   const std::string reason = cannotPlay ? cw::Launch::Instance().cannotPlayReason : std::string();
@@ -370,7 +386,9 @@ int RunWindow(const RunOptions& o) {
     limits = {};
     limits.frameSource = [&replay] { return replay->NextFrame(); };
   }
+  std::optional<StderrBatches> batches(std::in_place);
   const int rc = host.Run(limits);
+  batches.reset();
   host.SetOverlay(nullptr);  // the panel's context goes before the window's
   session.Shutdown();
   if (replay && rc == 0) {

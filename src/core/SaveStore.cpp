@@ -222,7 +222,7 @@ void SaveStore::Close() {
   db_ = nullptr;
   file_ = readOnly_ = hasTable_ = inTransaction_ = hasLog_ = false;
   commits_ = commitAttempts_ = killAfter_ = fullEvery_ = logWaits_ = 0;
-  logFrames_ = 0;
+  logFrames_ = askedAt_ = 0;
 }
 
 void SaveStore::StopWaiting() {
@@ -290,22 +290,29 @@ int SaveStore::OnLogWritten(void* self, sqlite3*, const char*, int frames) {
   return SQLITE_OK;
 }
 
+// One checkpoint per logFrames frames the log grows by, as SQLite's own: a copy that a later
+// commit left behind is not chased at once (each copy syncs two files).
 void SaveStore::KeepLogShort() {
-  if (!hasLog_ || logFrames_ < policy_.logFrames) return;
+  if (!hasLog_) return;
+  if (logFrames_ < askedAt_) askedAt_ = 0;  // the log started over
+  if (logFrames_ > policy_.limitFrames && checkpointer_.Running()) {
+    // Commits came faster than checkpoints finish, each one leaving frames behind the last copy:
+    // one that starts after this commit and runs alone copies everything.
+    ++logWaits_;
+    checkpointer_.Wait();
+    checkpointer_.Request();
+    checkpointer_.Wait();
+    askedAt_ = logFrames_;
+    return;
+  }
+  if (logFrames_ < askedAt_ + policy_.logFrames) return;
   if (!checkpointer_.Running()) {
     CheckpointHere();
-    return;
+  } else {
+    if (checkpointer_.Busy()) return;  // asked again by the next commit
+    checkpointer_.Request();
   }
-  if (logFrames_ <= policy_.limitFrames) {
-    if (!checkpointer_.Busy()) checkpointer_.Request();
-    return;
-  }
-  // Commits came faster than checkpoints finish, each one leaving frames behind the last copy:
-  // one that starts after this commit and runs alone copies everything.
-  ++logWaits_;
-  checkpointer_.Wait();
-  checkpointer_.Request();
-  checkpointer_.Wait();
+  askedAt_ = logFrames_;
 }
 
 void SaveStore::CheckpointHere() {
@@ -318,6 +325,7 @@ void SaveStore::Checkpoint() {
   if (!hasLog_ || inTransaction_) return;
   if (checkpointer_.Running()) checkpointer_.Request();
   else CheckpointHere();
+  askedAt_ = logFrames_;
 }
 
 void SaveStore::SettleLog() { checkpointer_.Wait(); }

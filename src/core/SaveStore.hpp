@@ -61,7 +61,8 @@ class SaveStore {
   /// When a write-ahead-log file store copies its log back into the file. Frames are pages
   /// (4 KiB) appended by commits; a commit of a few changed keys adds one or two.
   struct CheckpointPolicy {
-    /// A commit that leaves at least this many frames in the log asks for a checkpoint (> 0).
+    /// A commit that leaves at least this many frames in the log, and this many more than when
+    /// the last one was asked for, asks for a checkpoint (> 0).
     int logFrames = 1000;
     /// A commit that leaves more waits until a checkpoint has copied the whole log, so the next
     /// commit starts it over (> logFrames). Only commits faster than the file syncs (a
@@ -148,6 +149,7 @@ class SaveStore {
   CheckpointPolicy policy_;
   bool hasLog_ = false;  // a write-ahead log this store checkpoints itself
   int logFrames_ = 0;
+  int askedAt_ = 0;  // log frames when the last checkpoint was asked for
   std::int64_t logWaits_ = 0;
   WalCheckpointer checkpointer_;
 };

@@ -6,9 +6,11 @@
 #include "platform/log/Log.hpp"
 #include "ui/CarWindow.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Graphic.hpp"
 #include "ui/FacilityWindow.hpp"
 #include "ui/RewardTimePanelProxy.hpp"
 #include "ui/SettingsWindow.hpp"
+#include "views/car/BattleMgr.hpp"
 #include "workers/WorkerMgr.hpp"
 
 namespace cw {
@@ -27,6 +29,9 @@ void MainWindow::InitCtrl() {
   btnSettings = Util::GetChildControl<eng::Button>(&root, kBtnSettingsPath);
   rewardPanel = root.Find(kRewardTimePath);
   flyReward = root.Find(kFlyRewardPath);
+  goal = root.Find(kGoalPath);
+  BattleMgr::Instance().SetSideGoal(Util::GetChildControl<eng::Image>(&root, kGoalFillPath),
+                                    Util::GetChildControl<eng::Text>(&root, kGoalTextPath));
 }
 
 void MainWindow::OnPreOpen() {
@@ -94,6 +99,7 @@ void MainWindow::FreshGuide() {
   Util::SetExpandActive(rewardPanel, !covered);
   // The flying package too: over the showcase it would stand on the finished car's backdrop.
   Util::SetExpandActive(flyReward, !covered);
+  Util::SetExpandActive(goal, !covered && !BattleMgr::Instance().goalInSite());
 }
 
 void MainWindow::OnBtnFacClick() {

@@ -28,6 +28,10 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   static constexpr const char* kFingerPath = "Root/Button/BtnFac/imgFinger";
   /// The gear: opens the settings window.
   static constexpr const char* kBtnSettingsPath = "Root/BtnSettings";
+  /// Sideways only: the car's goal line and bar beside the site (the lift's own bar upright).
+  static constexpr const char* kGoalPath = "Root/Goal";
+  static constexpr const char* kGoalFillPath = "Root/Goal/imgFill";
+  static constexpr const char* kGoalTextPath = "Root/Goal/txtGoal";
 
   std::optional<MainBtnView> btnFac;
   std::optional<MainBtnView> btnCar;
@@ -39,6 +43,7 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   /// screen, where its offers would look tappable over the payoff but take no taps.
   eng::Node* rewardPanel = nullptr;
   eng::Node* flyReward = nullptr;  // kFlyRewardPath, hidden with the panel while a window covers the screen
+  eng::Node* goal = nullptr;       // kGoalPath, shown while the site's goal line is not
 
   MainWindow();
   /// A template copy starts without controls; InitCtrl finds its own.

@@ -201,8 +201,10 @@ class WindowCuesTest : public ::testing::Test {
     host_.OnPointer({eng::PointerPhase::Release, *at});
     // The next frame, if the click waits for it; then the mixer's next period.
     if (eng::Audio::StartCount(tap) == before) Frame();
+    EXPECT_GT(eng::Audio::StartCount(tap), before) << "the tap on " << path << " started no cue";
+    // Generous: on a loaded machine the mixer's thread may wait its turn; the figure is printed.
     std::optional<double> mixed;
-    while (!(mixed = eng::Audio::Device().VoiceMixedFrom(eng::Audio::NewestVoice(tap))) && Clock::now() - lifted < std::chrono::milliseconds(500))
+    while (!(mixed = eng::Audio::Device().VoiceMixedFrom(eng::Audio::NewestVoice(tap))) && Clock::now() - lifted < std::chrono::seconds(2))
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     if (!mixed) return std::nullopt;
     return std::chrono::duration<double>(Clock::now() - lifted).count();

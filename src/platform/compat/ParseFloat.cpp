@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #else
 #include <charconv>
 #include <system_error>
@@ -11,25 +12,37 @@
 
 namespace eng::compat {
 
-std::optional<float> ParseFloatExact(std::string_view text) {
+namespace {
+
+// One body for both widths: strtof and strtod differ only in their name.
+template <typename T>
+std::optional<T> ParseExact(std::string_view text) {
   if (text.empty()) return std::nullopt;
 #if defined(__EMSCRIPTEN__)
-  // strtof skips leading blanks and needs a terminated string; from_chars does neither.
+  // strtod skips leading blanks and needs a terminated string; from_chars does neither.
   const unsigned char first = static_cast<unsigned char>(text.front());
   if (first == ' ' || (first >= '\t' && first <= '\r')) return std::nullopt;
   const std::string copy(text);
   char* end = nullptr;
   errno = 0;
-  const float value = std::strtof(copy.c_str(), &end);
+  T value;
+  if constexpr (std::is_same_v<T, float>) value = std::strtof(copy.c_str(), &end);
+  else value = std::strtod(copy.c_str(), &end);
   if (errno == ERANGE || end != copy.c_str() + copy.size()) return std::nullopt;
   return value;
 #else
-  float value = 0.0F;
+  T value{};
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
   if (ec != std::errc() || ptr != end) return std::nullopt;
   return value;
 #endif
 }
+
+}  // namespace
+
+std::optional<float> ParseFloatExact(std::string_view text) { return ParseExact<float>(text); }
+
+std::optional<double> ParseDoubleExact(std::string_view text) { return ParseExact<double>(text); }
 
 }  // namespace eng::compat

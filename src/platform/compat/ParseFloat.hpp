@@ -1,5 +1,5 @@
 #pragma once
-// Exact text-to-float parsing on every platform. The desktop uses std::from_chars; emscripten's
+// Exact text-to-float and text-to-double parsing on every platform. The desktop uses std::from_chars; emscripten's
 // libc++ has no floating-point from_chars, so the web build goes through strtof with the same
 // refusals.
 #include <optional>
@@ -12,5 +12,8 @@ namespace eng::compat {
 /// number (leading blanks included), or the value is out of float range (overflow or underflow).
 /// Infinity, NaN and hexadecimal forms are for the caller to refuse before.
 std::optional<float> ParseFloatExact(std::string_view text);
+
+/// The same for a double: the value rounded correctly, nothing when out of double range.
+std::optional<double> ParseDoubleExact(std::string_view text);
 
 }  // namespace eng::compat

@@ -7,6 +7,7 @@
 #include "platform/input/Pointer.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Graphic.hpp"
 
 namespace eng {
@@ -19,6 +20,7 @@ void ResetEngine() {
   Random::Seed(kDefaultRandomSeed);
   WallClock::SetSource({});
   DisplaySettings::Reset();
+  Canvas::SetOverlayMagnification(1.0f);
   Text::SetGlobalScale(1.0f);
   Audio::Reset();
   Haptics::Reset();

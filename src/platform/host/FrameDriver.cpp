@@ -5,12 +5,15 @@
 #include "platform/audio/Audio.hpp"
 #include "platform/host/FrameSink.hpp"
 #include "platform/input/Pointer.hpp"
+#include "platform/log/Log.hpp"
 #include "platform/scene/Scene.hpp"
 #include "platform/time/Time.hpp"
 
 namespace eng {
 
 void FrameDriver::Step(float unscaledDt) {
+  // What the last frame (and whatever ran after it) logged goes out in one write.
+  log::Flush();
   const float dt = std::clamp(unscaledDt, 0.0f, kMaxFrameSeconds);
   Time::unscaledDeltaTime = dt;
   Time::deltaTime = dt * Time::timeScale;

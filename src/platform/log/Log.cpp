@@ -1,18 +1,74 @@
 #include "platform/log/Log.hpp"
 
+#include <spdlog/details/os.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/rotating_file_sink.h>
-#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cctype>
-#include <string>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace eng::log {
 namespace {
 
+// Standard error, one line at a time or in batches (SetStderrBatching). The level is coloured as
+// spdlog's colour sink does, on a colour terminal only.
+class StderrSink final : public spdlog::sinks::base_sink<spdlog::details::null_mutex> {
+ public:
+  static constexpr std::size_t kBatchBytes = 64 * 1024;
+
+  StderrSink() : colours_(spdlog::details::os::in_terminal(stderr) && spdlog::details::os::is_color_terminal()) {
+    waiting_.reserve(kBatchBytes + 1024);
+  }
+  ~StderrSink() override { flush_(); }
+
+  void SetBatching(bool on) {
+    batching_ = on;
+    if (!on) flush_();
+  }
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    spdlog::memory_buf_t line;
+    formatter_->format(msg, line);
+    const std::string_view text(line.data(), line.size());
+    if (colours_ && msg.color_range_end > msg.color_range_start && msg.color_range_end <= text.size()) {
+      waiting_.append(text.substr(0, msg.color_range_start));
+      waiting_.append(Colour(msg.level));
+      waiting_.append(text.substr(msg.color_range_start, msg.color_range_end - msg.color_range_start));
+      waiting_.append("\033[m");
+      waiting_.append(text.substr(msg.color_range_end));
+    } else {
+      waiting_.append(text);
+    }
+    // A warning goes out at once, after whatever waited before it.
+    if (!batching_ || msg.level >= spdlog::level::warn || waiting_.size() >= kBatchBytes) flush_();
+  }
+  void flush_() override {
+    if (waiting_.empty()) return;
+    std::fwrite(waiting_.data(), 1, waiting_.size(), stderr);
+    std::fflush(stderr);
+    waiting_.clear();
+  }
+
+ private:
+  static std::string_view Colour(spdlog::level::level_enum level) {
+    switch (level) {
+      case spdlog::level::info: return "\033[32m";
+      case spdlog::level::warn: return "\033[33m\033[1m";
+      default: return "\033[31m\033[1m";
+    }
+  }
+  const bool colours_;
+  bool batching_ = false;
+  std::string waiting_;
+};
+
 struct LogState {
+  std::shared_ptr<StderrSink> stderrSink;
   std::shared_ptr<spdlog::logger> stderrLogger;
   std::shared_ptr<spdlog::logger> fileLogger;
   bool stderrEnabled = true;
@@ -23,7 +79,8 @@ struct LogState {
 LogState& State() {
   static LogState state = [] {
     LogState s;
-    s.stderrLogger = std::make_shared<spdlog::logger>("carworks", std::make_shared<spdlog::sinks::stderr_color_sink_st>());
+    s.stderrSink = std::make_shared<StderrSink>();
+    s.stderrLogger = std::make_shared<spdlog::logger>("carworks", s.stderrSink);
     s.stderrLogger->set_pattern("%H:%M:%S.%e %^%l%$ %v");
     s.stderrLogger->set_level(spdlog::level::info);
     return s;
@@ -79,6 +136,10 @@ void CloseFile() {
 }
 
 void SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
+
+void SetStderrBatching(bool on) { State().stderrSink->SetBatching(on); }
+
+void Flush() { State().stderrLogger->flush(); }
 
 void SetThreshold(Threshold threshold) { State().threshold = threshold; }
 

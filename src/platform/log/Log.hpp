@@ -26,6 +26,15 @@ bool OpenFile(const std::filesystem::path& dataDir);
 void CloseFile();
 /// Silences or restores stderr output (tests and tools that print their own reports).
 void SetStderrEnabled(bool enabled);
+/// While on, entries below Warning wait and reach stderr together: at Flush() (the frame driver
+/// calls it as each frame begins), when a warning or an error is written (after what waited, so
+/// the order stays), once 64 KiB wait, when batching is turned off, and at exit. A scripted run
+/// writes thousands of lines a second, and a write per line was a fifth of its CPU. A crash loses
+/// at most what waited since its frame began (the log file keeps a buffer of its own too).
+/// Default off: each entry is written as it comes.
+void SetStderrBatching(bool on);
+/// Writes out the entries waiting for stderr; nothing when none wait.
+void Flush();
 
 /// The least severe entry that reaches stderr and the log file; captures see every entry.
 /// `Off` writes nothing to either. Default: Info.

@@ -13,7 +13,14 @@ std::vector<Canvas*>& Registry() {
   static std::vector<Canvas*> all;
   return all;
 }
+float overlayMagnification = 1.0f;
+constexpr float kMaxOverlayMagnification = 4.0f;
 }  // namespace
+
+void Canvas::SetOverlayMagnification(float magnification) {
+  overlayMagnification = magnification >= 1.0f ? std::min(magnification, kMaxOverlayMagnification) : 1.0f;
+}
+float Canvas::OverlayMagnification() { return overlayMagnification; }
 
 Canvas::Canvas() {
   Registry().push_back(this);
@@ -25,7 +32,8 @@ Canvas::Canvas(const Canvas& other)
       layer(other.layer),
       sortingOrder(other.sortingOrder),
       faceCamera(other.faceCamera),
-      worldScale(other.worldScale) {
+      worldScale(other.worldScale),
+      overlay(other.overlay) {
   Registry().push_back(this);
   UiSystem::Attach();
 }
@@ -67,6 +75,7 @@ void Canvas::Load(PrefabFields& fields) {
   sortingOrder = fields.GetInt("sortingOrder", sortingOrder);
   faceCamera = fields.GetBool("faceCamera", faceCamera);
   worldScale = fields.GetFloat("worldScale", worldScale);
+  overlay = fields.GetBool("overlay", overlay);
   if (worldScale <= 0.0f) {
     fields.Report("worldScale must be above 0");
     worldScale = 0.01f;

@@ -41,6 +41,23 @@ class Canvas : public UiComponentOf<Canvas> {
   bool faceCamera = true;
   /// World canvases: world units per canvas unit (0.01 = 100 canvas units per metre).
   float worldScale = 0.01f;
+  /// World canvases: a label read over the scene (a build overlay's figures). It is drawn, hit
+  /// and measured OverlayMagnification() times as large as `worldScale` says, about its node.
+  bool overlay = false;
+
+  /// How much larger than authored every overlay canvas is drawn: 1 (the default, and after
+  /// ResetEngine) up to 4. A game raises it while its camera shows the scene smaller than it was
+  /// designed for (a phone turned sideways), so its labels keep their on-screen size.
+  static void SetOverlayMagnification(float magnification);
+  static float OverlayMagnification();
+  /// World units per canvas unit as drawn: `worldScale`, times the magnification for an overlay.
+  float DrawnWorldScale() const { return overlay ? worldScale * OverlayMagnification() : worldScale; }
+  /// Scene units it is drawn nearer the camera than its node, along the view: 0, but
+  /// kOverlayDepthLift for an overlay while magnified, which is larger than the models it labels
+  /// and would otherwise sink into the next row of them. Under an orthographic camera only what
+  /// hides what changes; a model nearer still (the showcase's car) hides it as before.
+  static constexpr float kOverlayDepthLift = 12.0f;
+  float DepthLift() const { return overlay && OverlayMagnification() > 1.0f ? kOverlayDepthLift : 0.0f; }
 
   /// Whether screen canvases lay out for landscape: the screen (Screen::width x height) is wider
   /// than tall. A square screen is portrait.

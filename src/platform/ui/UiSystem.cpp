@@ -89,7 +89,7 @@ struct State {
   Consumer consumer;
   // Scratch for one node's components.
   glm::mat4 viewProj{1.0f};
-  glm::vec3 camRight{1, 0, 0}, camUp{0, 1, 0};
+  glm::vec3 camRight{1, 0, 0}, camUp{0, 1, 0}, camForward{0, 0, 1};
   Camera* camera = nullptr;
 };
 State& S() {
@@ -522,6 +522,7 @@ void UiSystem::Update(bool geometry) {
     const glm::quat r = s.camera->GetNode().rotation();
     s.camRight = r * glm::vec3(-1, 0, 0);  // the view looks along +Z, so screen-right is -X
     s.camUp = r * glm::vec3(0, 1, 0);
+    s.camForward = r * glm::vec3(0, 0, 1);
   }
   // Order: world canvases far to near, then screen canvases by layer and sorting order.
   s.order.clear();
@@ -556,12 +557,13 @@ void UiSystem::Update(bool geometry) {
       cp.toClip = glm::ortho(0.0f, root.rsize.x, 0.0f, root.rsize.y, -1.0f, 1.0f);
     } else {
       auto* rt = n.GetComponent<RectTransform>();
+      if (rt) rt->Orient(S().landscape);  // its size is read here, before Visit turns it
       const glm::vec2 size = rt ? rt->sizeDelta : glm::vec2(100.0f);
       const glm::vec2 pivot = rt ? rt->pivot : glm::vec2(0.5f);
       root.rsize = size;
       root.rmin = -pivot * size;
-      const glm::vec3 scale = n.lossyScale() * canvas->worldScale;
-      glm::mat4 model = glm::translate(glm::mat4(1.0f), n.position());
+      const glm::vec3 scale = n.lossyScale() * canvas->DrawnWorldScale();
+      glm::mat4 model = glm::translate(glm::mat4(1.0f), n.position() - s.camForward * canvas->DepthLift());
       if (canvas->faceCamera) {
         // Canvas x to the camera's screen-right, y to its up: a billboard.
         glm::mat4 rot(1.0f);

@@ -80,7 +80,25 @@ void BattleMgr::RefreshProgress() {
   const float p = CarMgr::Instance().GetBuildAllProgress();
   if (imgFill_) imgFill_->SetFillAmount(p);
   ShowCarGoal(txtGoal_);
-  if (eng::Node* bar = fillGO_.Get(); bar && p < 1.0f && !bar->activeSelf()) bar->SetActive(true);
+  if (eng::Image* fill = sideFill_.Get()) fill->SetFillAmount(p);
+  if (eng::Text* goal = sideGoal_.Get()) ShowCarGoal(goal);
+  if (eng::Node* bar = fillGO_.Get(); bar && p < 1.0f && goalInSite_ && !bar->activeSelf()) bar->SetActive(true);
+}
+
+void BattleMgr::ShowGoalInSite(bool inSite) {
+  goalInSite_ = inSite;
+  eng::Node* bar = fillGO_.Get();
+  if (!bar) return;
+  if (!inSite)
+    bar->SetActive(false);
+  else if (state == BattleState::Game && CarMgr::Instance().GetBuildAllProgress() < 1.0f)
+    bar->SetActive(true);
+}
+
+void BattleMgr::SetSideGoal(eng::Image* fill, eng::Text* goal) {
+  sideFill_ = fill;
+  sideGoal_ = goal;
+  if (state == BattleState::Game) RefreshProgress();
 }
 
 glm::vec3 BattleMgr::EnvToWorld(const glm::vec3& local) const {

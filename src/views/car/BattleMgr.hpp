@@ -49,6 +49,15 @@ class BattleMgr : public Singleton<BattleMgr> {
   /// Sets the bar's fill to the car's total progress and its goal line to the car's number and
   /// parts done, and shows the bar while the car is unfinished.
   void RefreshProgress();
+  /// Where the goal line and its bar read: on the lift (true, upright) or beside the site (false,
+  /// sideways, where the site is framed too small for them): the site's bar hides and the one
+  /// given to SetSideGoal takes its lines.
+  void ShowGoalInSite(bool inSite);
+  bool goalInSite() const { return goalInSite_; }
+  /// The screen's copy of the bar beside the site (the main screen's): its fill and goal line,
+  /// written with the site's from now on; either may be null. The window keeps showing or hiding
+  /// its own copy.
+  void SetSideGoal(eng::Image* fill, eng::Text* goal);
   /// A point of the environment's own frame in the world. The car's fixed places (where it is
   /// built, where workers deliver) are given in that frame, so the environment can stand wherever
   /// the site keeps room for it. Without an environment the frames coincide.
@@ -76,6 +85,9 @@ class BattleMgr : public Singleton<BattleMgr> {
   eng::Weak<eng::Node> fillGO_;
   eng::Image* imgFill_ = nullptr;
   eng::Text* txtGoal_ = nullptr;
+  eng::Weak<eng::Image> sideFill_;
+  eng::Weak<eng::Text> sideGoal_;
+  bool goalInSite_ = true;
   bool registered_ = false;
 };
 

@@ -41,13 +41,30 @@ class CameraMgr : public Singleton<CameraMgr> {
     return (device == Device::PhoneX ? kPhoneXSize : kPhoneSize) * scale;
   }
 
+  /// Landscape (a screen wider than tall) frames the site by its height alone: from the yard's
+  /// front edge (the workers' homes) to the parked cars, with no ground above or below, at
+  /// kLandscapeSize (reference scale). A screen nearer square than 4:3 zooms out by
+  /// kLandscapeWidth / aspect, up to kPhoneSize, so the yard stays between the main screen's side
+  /// columns.
+  static constexpr float kLandscapeSize = 10.4f;
+  static constexpr float kLandscapeWidth = 13.9f;
+  /// The orthographic half height for a `width` x `height` screen: the class's zoom upright, the
+  /// landscape framing sideways; 0 for an empty screen.
+  static float FramingFor(int width, int height, float authoredSize = kPhoneSize);
+  /// How much larger than authored the site's overlays (build overlays, name plates, the
+  /// extra worker's bubble) are drawn on a `width` x `height` screen so they look as large as on
+  /// the same device held upright: the upright framing's pixels per scene unit over this one's.
+  /// 1 upright and for an empty screen.
+  static float OverlayMagnificationFor(int width, int height);
+
   /// Start-up, after the ad reward manager: the screen class, the main camera and its home
   /// position, the zoom, the two handlers. Without a main camera it logs an error and only
   /// registers the handlers (follow and return then do nothing).
   void Init();
-  /// Every frame: a screen whose class changed (a phone turned, a window or page resized)
-  /// is framed again for its new class; the camera's position, and a follow under way, are kept.
-  /// Allocates nothing; a screen that keeps its class changes nothing.
+  /// Every frame: a screen whose size changed (a phone turned, a window or page resized) is
+  /// framed again, the overlays' magnification set for it and the goal line placed (in the site
+  /// upright, beside it sideways); the camera's position, and a follow under way, are kept.
+  /// Allocates nothing; a screen that keeps its size changes nothing.
   void Update();
   void Clear();
 
@@ -60,6 +77,7 @@ class CameraMgr : public Singleton<CameraMgr> {
  private:
   friend class Singleton<CameraMgr>;
   CameraMgr() = default;
+  void Frame();
   void OnFollowCarCamera(Payload);
   void OnMoveBackCamera(Payload);
 
@@ -67,6 +85,7 @@ class CameraMgr : public Singleton<CameraMgr> {
   glm::vec3 origionPos_{0.0f};
   /// The zoom the site's camera was authored at (its Phone size), before Init framed it.
   float authoredSize_ = kPhoneSize;
+  int framedWidth_ = 0, framedHeight_ = 0;
   bool isFollorCar_ = false;
   Device device_ = Device::Phone;
   bool registered_ = false;

@@ -7,6 +7,7 @@
 #include "core/ObjectPool.hpp"
 #include "platform/anim/Animator.hpp"
 #include "views/car/BattleMgr.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "views/common/BuildUI.hpp"
 
 namespace cw {
@@ -31,6 +32,7 @@ CarView::CarView(eng::Node& item) : IBuild(&item) {
   }
   eng::Node* overlay = ObjectPool::Instance().Get(BuildUI::kPoolGroup, BuildUI::kTemplate, false);
   BuildUI = std::make_unique<cw::BuildUI>(overlay);
+  BuildUI->leansSideways = false;  // it keeps right of the car rather than leaning over it
   if (overlay) {
     overlay->SetPosition(GetBuildUIPos());
     overlay->SetParent(&item, true);
@@ -179,7 +181,7 @@ glm::vec3 CarView::GetBuildUIPos() {
   // In the environment's frame, like the car's other places.
   const BattleMgr& env = BattleMgr::Instance();
   const glm::vec3 c = Trans ? env.WorldToEnv(Trans->position()) : pos_;
-  return env.EnvToWorld({c.x - 1.0f, 1.2f, c.z - 6.5f});
+  return env.EnvToWorld({c.x + (eng::Canvas::Landscape() ? kLandscapeAbove : kAbove), 1.2f, c.z - kBeside});
 }
 
 }  // namespace cw

@@ -53,6 +53,11 @@ class CarView : public IBuild {
   /// The materials overlay: 1 unit left of and 6.5 behind the car, 1.2 up (in the environment's
   /// frame, which the shipped environment turns so that it stands beside the lift, clear of the
   /// car and of the parked cars above it).
+  /// Where the overlay stands from the car, in the environment's frame (scene units): beside it
+  /// on screen, and sideways a little higher, clear of the panel bender's overlay below.
+  static constexpr float kBeside = 6.5f;
+  static constexpr float kAbove = -1.0f;
+  static constexpr float kLandscapeAbove = -2.5f;
   glm::vec3 GetBuildUIPos() override;
   glm::vec3 GetSchedulePos() override { return GetBuildUIPos(); }
 

@@ -1,7 +1,11 @@
 #include "views/common/BuildUI.hpp"
 
+#include <algorithm>
+
 #include "core/GamePorts.hpp"
+#include "platform/camera/Camera.hpp"
 #include "platform/log/Log.hpp"
+#include "platform/ui/Canvas.hpp"
 
 #include "economy/FacilityData.hpp"
 #include "economy/IBuildData.hpp"
@@ -23,6 +27,11 @@ eng::Tween TweenFill(eng::Image* image, float to) {
 
 eng::Node* ButtonNode(eng::Button* b) { return b ? b->NodePtr() : nullptr; }
 
+std::vector<BuildUI*>& Registry() {
+  static std::vector<BuildUI*> all;
+  return all;
+}
+
 }  // namespace
 
 BuildUI::BuildUI(eng::Node* itemGO) : ItemGO(itemGO), Trans(itemGO) {
@@ -40,9 +49,16 @@ BuildUI::BuildUI(eng::Node* itemGO) : ItemGO(itemGO), Trans(itemGO) {
   if (btnBoost) btnBoost->AddListener([this] { OnBtnBoostClick(); });
   SetNodeActive(itemPrefab, false);
   waitingText_.reserve(96);
+  Registry().push_back(this);
 }
 
+const std::vector<BuildUI*>& BuildUI::All() { return Registry(); }
+
+bool BuildUI::Shown() const { return ItemGO && ItemGO->activeInHierarchy(); }
+
 BuildUI::~BuildUI() {
+  auto& all = Registry();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
   StopBoostRoutine();
   if (eng::Button* b = boostRef.Get()) b->RemoveAllListeners();
 }
@@ -69,7 +85,8 @@ void BuildUI::ShowUI() {
   if (imgFill) imgFill->SetFillAmount(BuildData->GetProgress());
   SetNodeActive(contentGO, true);
   SetNodeActive(scheduleGO, false);
-  if (Trans && BuildView) Trans->SetPosition(BuildView->GetBuildUIPos());
+  schedulePlaced_ = false;
+  Place();
   SetNodeActive(ItemGO, true);
   StopBoostRoutine();
   boostRoutine = CoDelegator::Coroutine(ShowBoostNextFrame());
@@ -98,7 +115,21 @@ void BuildUI::ShowBuildUI() {
   if (imgBuildFill) imgBuildFill->SetFillAmount(BuildData->GetBuildProgress());
   SetNodeActive(contentGO, false);
   SetNodeActive(scheduleGO, true);
-  if (Trans && BuildView) Trans->SetPosition(BuildView->GetSchedulePos());
+  schedulePlaced_ = true;
+  Place();
+}
+
+void BuildUI::Place() {
+  if (!Trans || !BuildView) return;
+  glm::vec3 at = schedulePlaced_ ? BuildView->GetSchedulePos() : BuildView->GetBuildUIPos();
+  const eng::Camera* camera = eng::Camera::Main();
+  if (camera && leansSideways && eng::Canvas::Landscape()) {
+    // Sideways the overlay is drawn larger than the site it stands on: leaning toward the middle
+    // keeps the outer columns' overlays off the screen's side columns and what stands beside them.
+    const glm::vec3 right = camera->GetNode().rotation() * glm::vec3(-1, 0, 0);  // as billboards are drawn
+    at -= right * (glm::dot(at - camera->GetNode().position(), right) * kLandscapeLean);
+  }
+  Trans->SetPosition(at);
 }
 
 void BuildUI::RefreshCurrency() {

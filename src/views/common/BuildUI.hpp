@@ -64,6 +64,14 @@ class BuildUI {
   /// Switches to the construction-timer mode above the site's timer position; the overlay's
   /// own activity is left as it is.
   void ShowBuildUI();
+  /// Puts the overlay over its site's position for the mode shown (materials or timer); sideways
+  /// it leans kLandscapeLean of its distance toward the camera's middle (see leansSideways). Show
+  /// and the timer mode
+  /// place it; a turned screen places it again.
+  void Place();
+  static constexpr float kLandscapeLean = 0.35f;
+  /// Whether it leans sideways (a facility's does; the car part's stands beside the car).
+  bool leansSideways = true;
   /// After a delivery: eases the fill to the new share and redraws the rows.
   void RefreshCurrency();
   /// While the timer runs: eases the timer fill to the build progress (linear).
@@ -78,6 +86,12 @@ class BuildUI {
   eng::Node* Trans = nullptr;
   IBuild* BuildView = nullptr;
   IBuildData* BuildData = nullptr;
+
+  /// Every overlay that exists (the facility views' and the car view's), in creation order: the
+  /// name plates step aside for whichever is shown over them.
+  static const std::vector<BuildUI*>& All();
+  /// Whether it floats over the site now.
+  bool Shown() const;
 
   /// The material rows made so far (tests and diagnostics).
   const std::vector<ResItem>& Rows() const { return itemProxyList; }
@@ -98,6 +112,7 @@ class BuildUI {
   eng::Node* barGO = nullptr;
   eng::Text* txtWaiting = nullptr;
   const FacilityData* waitingFor_ = nullptr;
+  bool schedulePlaced_ = false;  // placed at the timer's position (ShowBuildUI), else the materials'
   std::string waitingText_;  // kept, so a new line allocates nothing once it held the longest
   eng::Weak<eng::Button> boostRef;  // the button may outlive or predecease the overlay
   eng::Tween fillTW;

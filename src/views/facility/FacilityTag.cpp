@@ -14,12 +14,13 @@
 
 namespace cw {
 
-PlaneBox WorldCanvasBox(const eng::Node& canvasNode, const glm::vec3& right, const glm::vec3& up) {
+PlaneBox WorldCanvasBox(eng::Node& canvasNode, const glm::vec3& right, const glm::vec3& up) {
   const auto* canvas = canvasNode.GetComponent<eng::Canvas>();
-  const auto* rect = canvasNode.GetComponent<eng::RectTransform>();
+  auto* rect = canvasNode.GetComponent<eng::RectTransform>();
   if (!canvas || !canvas->worldSpace || !rect) return {};
+  rect->Orient(eng::Canvas::Landscape());  // a hidden plate has not been laid out for a turned screen
   // Billboards: canvas x runs along the camera's right, y along its up, scaled as the renderer does.
-  const glm::vec3 scale = canvasNode.lossyScale() * canvas->worldScale;
+  const glm::vec3 scale = canvasNode.lossyScale() * canvas->DrawnWorldScale();
   const glm::vec2 size = rect->sizeDelta * glm::vec2(std::abs(scale.x), std::abs(scale.y));
   const glm::vec3 at = canvasNode.position();
   const glm::vec2 centre{glm::dot(at, right), glm::dot(at, up)};
@@ -36,7 +37,7 @@ FacilityTag::FacilityTag(eng::Node* viewRoot) {
 void FacilityTag::Refresh(const FacilityData* facility) {
   built_ = facility && facility->Level() > 0;
   if (built_ && text_)
-    Util::SetTr(text_, kKey, {{"facility", eng::tr(facility->RefData().Tittle)}, {"level", facility->Level()}});
+    Util::SetTr(text_, eng::Canvas::Landscape() ? kLinesKey : kKey, {{"facility", eng::tr(facility->RefData().Tittle)}, {"level", facility->Level()}});
   Apply();
 }
 

@@ -23,21 +23,25 @@ struct PlaneBox {
 };
 
 /// The box of the world canvas on `canvasNode` (its root rectangle, turned to the camera), for a
-/// camera whose right and up are `right` and `up`; empty when the node carries no world canvas.
-PlaneBox WorldCanvasBox(const eng::Node& canvasNode, const glm::vec3& right, const glm::vec3& up);
+/// camera whose right and up are `right` and `up`, in the placement of the screen's orientation;
+/// empty when the node carries no world canvas.
+PlaneBox WorldCanvasBox(eng::Node& canvasNode, const glm::vec3& right, const glm::vec3& up);
 
 class FacilityTag {
  public:
   /// Node paths from the facility view's root: the plate (a world canvas) and its text.
   static constexpr const char* kPath = "Tag";
   static constexpr const char* kTextPath = "Tag/Text";
-  /// String-table key: {facility} the facility's title, {level} its level.
+  /// String-table keys: {facility} the facility's title, {level} its level; on one line upright,
+  /// name over level sideways (where the plate is narrower).
   static constexpr const char* kKey = "facility.tag";
+  static constexpr const char* kLinesKey = "facility.tag_lines";
 
   /// `viewRoot` may be null or lack the plate: the tag then does nothing.
   explicit FacilityTag(eng::Node* viewRoot = nullptr);
 
-  /// Writes the title and level of `facility` and shows the plate when it is built and not covered.
+  /// Writes the title and level of `facility` for the screen's orientation and shows the plate
+  /// when it is built and not covered.
   void Refresh(const FacilityData* facility);
   /// A build overlay floats over the plate (true) or no longer does.
   void SetCovered(bool covered);

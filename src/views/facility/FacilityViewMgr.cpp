@@ -6,6 +6,8 @@
 #include "platform/camera/Camera.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/scene/Node.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "views/common/BuildUI.hpp"
 #include "views/common/SiteScene.hpp"
 #include "views/facility/FacilityNormalView.hpp"
 #include "views/facility/FacilityPointlView.hpp"
@@ -91,14 +93,25 @@ FacilityView* FacilityViewMgr::GetResearchUnitView() const {
 }
 
 void FacilityViewMgr::Update() {
+  for (auto& [type, view] : views_) view->Update();
+  // Every overlay counts, the car part's too: a plate under any of them steps aside.
   std::uint32_t shown = 0;
-  for (auto& [type, view] : views_) {
-    view->Update();
-    const eng::Node* overlay = view->BuildUI ? view->BuildUI->ItemGO : nullptr;
-    if (overlay && overlay->activeInHierarchy()) shown |= 1u << static_cast<unsigned>(type);
+  const auto& overlays = BuildUI::All();
+  for (std::size_t i = 0; i < overlays.size() && i < 32; ++i)
+    if (overlays[i]->Shown()) shown |= 1u << i;
+  // A turned screen writes the plates for their other shape and draws the overlays at another size.
+  const bool landscape = eng::Canvas::Landscape();
+  if (landscape != tagsLandscape_) {
+    tagsLandscape_ = landscape;
+    for (auto& [t, view] : views_) {
+      view->Tag.Refresh(view->FacilityData);
+      if (view->BuildUI) view->BuildUI->Place();
+    }
   }
-  if (shown != overlaysShown_) {
+  const float magnification = eng::Canvas::OverlayMagnification();
+  if (shown != overlaysShown_ || magnification != coverMagnification_) {
     overlaysShown_ = shown;
+    coverMagnification_ = magnification;
     RefreshTagCover();
   }
 }
@@ -111,10 +124,8 @@ void FacilityViewMgr::RefreshTagCover() {
   for (auto& [type, view] : views_) {
     const PlaneBox plate = view->Tag.Box(right, up);
     bool covered = false;
-    for (auto& [otherType, other] : views_) {
-      const eng::Node* overlay = other->BuildUI ? other->BuildUI->ItemGO : nullptr;
-      if (overlay && overlay->activeInHierarchy() && WorldCanvasBox(*overlay, right, up).Overlaps(plate)) covered = true;
-    }
+    for (BuildUI* overlay : BuildUI::All())
+      if (overlay->Shown() && WorldCanvasBox(*overlay->ItemGO, right, up).Overlaps(plate)) covered = true;
     view->Tag.SetCovered(covered);
   }
 }

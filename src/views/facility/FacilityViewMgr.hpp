@@ -43,6 +43,7 @@ class FacilityViewMgr : public Singleton<FacilityViewMgr> {
 
   const std::map<FacilityType, std::unique_ptr<FacilityView>>& FacilityViewDic() const { return views_; }
 
+
  private:
   void OnTargetChange(Payload p);
   void OnShowBuildUI(Payload p);
@@ -52,14 +53,19 @@ class FacilityViewMgr : public Singleton<FacilityViewMgr> {
   void OnCurrencyChange(Payload p);
   void OnRefreshResources(Payload p);
   void OnLangChange(Payload p);
-  /// Hides every name plate a shown build overlay floats over, shows the others.
+  /// Hides every name plate a shown build overlay (a facility's or the car part's) floats over,
+  /// shows the others.
   void RefreshTagCover();
   FacilityView* ViewOf(Payload p) const;
 
   std::map<FacilityType, std::unique_ptr<FacilityView>> views_;
-  // Which overlays were shown (one bit per facility type) when the plates were last laid out;
-  // all ones forces a new layout.
+  // Which overlays were shown (one bit per BuildUI::All() entry) when the plates were last laid
+  // out; all ones forces a new layout.
   std::uint32_t overlaysShown_ = ~0u;
+  /// The overlays' magnification the plates were last checked against (a turned screen changes it).
+  float coverMagnification_ = 1.0f;
+  /// The orientation the plates were last written for.
+  bool tagsLandscape_ = false;
 };
 
 }  // namespace cw

@@ -156,5 +156,24 @@ TEST(CameraClasses, ScreenShapesPickTheirZoom) {
   }
 }
 
+TEST(CameraClasses, SidewaysTheSiteFillsTheHeightAndItsLabelsKeepTheirUprightSize) {
+  struct Case {
+    int width, height;
+    float size;           // half height for a site authored at 21.6
+    float magnification;  // of its labels
+  };
+  const Case cases[] = {
+      {390, 844, 25.754f, 1.0f},       // upright: the class's zoom, labels as authored
+      {844, 390, 17.280f, 1.4520f},    // a phone turned: framed by height
+      {1280, 720, 17.280f, 1.4222f},   // 16:9
+      {1024, 768, 17.3215f, 1.0692f},  // 4:3: just wide enough for the side columns (a tablet upright is framed larger)
+      {1100, 1000, 20.9958f, 1.0692f}, // near square: zoomed out toward the tablet's size
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(cw::CameraMgr::FramingFor(c.width, c.height, 21.6f), c.size, 1e-3f) << c.width << "x" << c.height;
+    EXPECT_NEAR(cw::CameraMgr::OverlayMagnificationFor(c.width, c.height), c.magnification, 1e-3f) << c.width << "x" << c.height;
+  }
+}
+
 }  // namespace
 }  // namespace cwtest

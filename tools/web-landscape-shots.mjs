@@ -29,8 +29,14 @@ try {
   await b.cdp.send('Emulation.setDeviceMetricsOverride', { width: 844, height: 390, deviceScaleFactor: 2, mobile: true });
   await b.page.goto(base + '?script=landscape-tour&seed=1');
   for (const [file, control] of screens) {
-    await b.page.waitForFunction((p) => globalThis.Module?._cw_ui_point && UTF8ToString(Module.ccall('cw_ui_point', 'number', ['string'], [p])),
-      control, { timeout: 120000, polling: 100 });
+    // The export is there before the runtime is: a call that early throws, and counts as not yet.
+    await b.page.waitForFunction((p) => {
+      try {
+        return globalThis.Module?._cw_ui_point && UTF8ToString(Module.ccall('cw_ui_point', 'number', ['string'], [p]));
+      } catch {
+        return false;
+      }
+    }, control, { timeout: 120000, polling: 100 });
     await b.page.waitForTimeout(1200);
     const { data } = await b.cdp.send('Page.captureScreenshot', { format: 'png' });
     writeFileSync(path.join(out, file), Buffer.from(data, 'base64'));
@@ -40,5 +46,11 @@ try {
   await b.browser.close().catch(() => {});
   b.proc.kill('SIGKILL');
   server.close();
-  rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  // Chromium's last writes into its profile may still land after it is killed: a folder left in
+  // the temporary directory is no reason to fail once the pictures are written.
+  try {
+    rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  } catch (e) {
+    console.warn(`left ${profile}: ${e.code}`);
+  }
 }

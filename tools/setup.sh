@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the steady frame's instruction budget is counted under callgrind
+  valgrind
   libglfw3-dev libgles-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   librecast-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libspdlog-dev libfmt-dev
   libstb-dev libopenal-dev libglm-dev libcli11-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei

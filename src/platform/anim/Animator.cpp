@@ -247,6 +247,16 @@ void Animator::SetController(std::shared_ptr<const AnimController> controller) {
       n += clip.tracks.size();
     }
     copy->bindingCount = n;
+    for (std::size_t s = 0; s < copy->states.size(); ++s) {
+      AnimState& st = copy->states[s];
+      const bool posesNothing = st.clip < 0 || st.clip >= static_cast<int>(copy->clips.size()) ||
+                                copy->clips[static_cast<std::size_t>(st.clip)].tracks.empty();
+      // Only transitions that wait for a trigger alone can be ruled out while no trigger is set.
+      bool mayLeaveUntriggered = false;
+      for (const AnimTransition& tr : copy->transitions)
+        if ((tr.from == -1 || tr.from == static_cast<int>(s)) && (tr.trigger < 0 || tr.exitTime >= 0.0f)) mayLeaveUntriggered = true;
+      st.still = posesNothing && !mayLeaveUntriggered;
+    }
     controller_ = std::move(copy);
   } else {
     controller_.reset();
@@ -392,6 +402,7 @@ void Animator::Sample() {
   const AnimState& st = controller_->states[static_cast<std::size_t>(state_)];
   if (st.clip < 0) return;
   const AnimClip& clip = controller_->clips[static_cast<std::size_t>(st.clip)];
+  if (clip.tracks.empty()) return;
   if (!bound_) Bind();
   float t = time_;
   if (clip.loop) {
@@ -416,8 +427,12 @@ void Animator::Sample() {
 
 void Animator::Step(float dt) {
   if (!controller_ || state_ < 0) return;
+  const AnimState& current = controller_->states[static_cast<std::size_t>(state_)];
   if (holdTime_) holdTime_ = false;
-  else time_ += dt * speed * controller_->states[static_cast<std::size_t>(state_)].speed;
+  else time_ += dt * speed * current.speed;
+  // Most animators of a site rest in such a state (parked cars' wheels, idle machines): nothing
+  // can fire without a trigger and nothing is posed.
+  if (current.still && triggers_ == 0) return;
 
   for (int pass = 0; pass < 2; ++pass) {
     bool fired = false;

@@ -51,6 +51,10 @@ struct AnimState {
   std::string name;
   int clip = -1;  ///< index into clips; -1: a state that poses nothing
   float speed = 1.0f;
+  /// Computed when the controller is installed: the state poses nothing (no clip, or one without
+  /// tracks) and every transition out of it waits for a trigger alone, so until a trigger is set
+  /// a frame only advances its time.
+  bool still = false;
 };
 
 /// Switches from `from` (-1: from any state) to `to` when its conditions hold: the trigger is set

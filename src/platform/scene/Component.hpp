@@ -2,6 +2,8 @@
 // Components live on nodes; behaviours are components with the engine's per-frame hooks.
 #include <memory>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/scene/Object.hpp"
 
@@ -10,6 +12,11 @@ namespace eng {
 class Node;
 class Scene;
 class PrefabFields;
+class Behaviour;
+
+/// The per-frame hooks a kind of behaviour overrides, one bit each (Behaviour::FrameHooks): the
+/// scene calls a behaviour's Start, Update and LateUpdate only when its kind has them.
+enum FrameHook : unsigned { kHookStart = 1u, kHookUpdate = 2u, kHookLateUpdate = 4u, kAllFrameHooks = 7u };
 
 /// Base of everything attached to a node. A component belongs to exactly one node for its whole
 /// life; it is created by Node::AddComponent or by copying a node template.
@@ -30,6 +37,9 @@ class Component : public Object {
   /// Called once after a whole node tree was copied (from a template or a prefab load), so a
   /// component can resolve paths to other nodes of its copy.
   virtual void OnTreeCopied() {}
+  /// The frame hooks this kind overrides (FrameHook bits); 0 for components that are not
+  /// behaviours. Asked once, when the component joins a scene.
+  virtual unsigned FrameHooks() const { return 0; }
 
  protected:
   Component() = default;
@@ -41,11 +51,32 @@ class Component : public Object {
   Node* node_ = nullptr;
 };
 
-/// CRTP helper that supplies Clone() through the derived class's copy constructor.
+/// The hooks `D` declares itself or inherits from a class between it and Behaviour: a hook
+/// nobody overrides still names Behaviour's own empty one.
+template <class D>
+constexpr unsigned DeclaredFrameHooks() {
+  using Hook = void (Behaviour::*)();
+  unsigned hooks = 0;
+  if constexpr (!std::is_same_v<decltype(&D::Start), Hook>) hooks |= kHookStart;
+  if constexpr (!std::is_same_v<decltype(&D::Update), Hook>) hooks |= kHookUpdate;
+  if constexpr (!std::is_same_v<decltype(&D::LateUpdate), Hook>) hooks |= kHookLateUpdate;
+  return hooks;
+}
+
+/// CRTP helper that supplies Clone() through the derived class's copy constructor, and for
+/// behaviours the frame hooks Derived overrides.
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
  public:
   std::unique_ptr<Component> Clone() const override { return std::make_unique<Derived>(static_cast<const Derived&>(*this)); }
+  unsigned FrameHooks() const override {
+    if constexpr (std::is_base_of_v<Behaviour, Derived>) {
+      // A kind derived from Derived without a ComponentOf of its own may add hooks unseen here.
+      return typeid(*this) == typeid(Derived) ? DeclaredFrameHooks<Derived>() : kAllFrameHooks;
+    } else {
+      return 0;
+    }
+  }
 };
 
 /// A component with engine hooks. Hooks run on the main thread, only while the behaviour is
@@ -73,6 +104,8 @@ class Behaviour : public Component {
   virtual void OnApplicationQuit() {}
   /// When the behaviour or its node is destroyed, if it was ever awoken.
   virtual void OnDestroy() {}
+  /// Kinds not made through ComponentOf are called for every hook.
+  unsigned FrameHooks() const override { return kAllFrameHooks; }
 
   bool enabled() const { return enabled_; }
   /// Enables or disables the behaviour; runs OnEnable / OnDisable when the effective state changes.
@@ -93,6 +126,7 @@ class Behaviour : public Component {
   bool effectiveEnabled_ = false;  // what OnEnable/OnDisable last reported
   bool destroyed_ = false;
   bool registered_ = false;  // in its scene's behaviour list (a behaviour only ever joins one scene)
+  unsigned hooks_ = 0;       // FrameHooks(), kept when it registers
 };
 
 }  // namespace eng

@@ -295,8 +295,18 @@ glm::vec3 Node::lossyScale() const { return parent_ ? parent_->lossyScale() * lo
 glm::vec3 Node::eulerAngles() const { return EulerDegreesFromQuat(rotation()); }
 
 void Node::SetPosition(const glm::vec3& worldPosition) {
-  if (parent_) SetLocalPosition(glm::vec3(glm::inverse(parent_->LocalToWorld()) * glm::vec4(worldPosition, 1.0f)));
-  else SetLocalPosition(worldPosition);
+  if (!parent_) {
+    SetLocalPosition(worldPosition);
+    return;
+  }
+  const glm::mat4& p = parent_->LocalToWorld();
+  // Under a parent that only moves (the pool's and most holders), the inverse is a subtraction:
+  // the same result, without inverting a matrix for every agent every frame.
+  if (p[0] == glm::vec4(1, 0, 0, 0) && p[1] == glm::vec4(0, 1, 0, 0) && p[2] == glm::vec4(0, 0, 1, 0) && p[3].w == 1.0f) {
+    SetLocalPosition(worldPosition - glm::vec3(p[3]));
+    return;
+  }
+  SetLocalPosition(glm::vec3(glm::inverse(p) * glm::vec4(worldPosition, 1.0f)));
 }
 void Node::SetRotation(const glm::quat& worldRotation) {
   if (parent_) SetLocalRotation(glm::inverse(parent_->rotation()) * worldRotation);

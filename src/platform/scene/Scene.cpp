@@ -22,6 +22,9 @@ Scene::~Scene() {
   graveyardComponents_.clear();
   graveyardNodes_.clear();
   behaviours_.clear();
+  starting_.clear();
+  updating_.clear();
+  lateUpdating_.clear();
   roots_.clear();
 }
 
@@ -79,6 +82,22 @@ void Scene::RegisterBehaviour(Behaviour& b) {
   if (b.registered_) return;
   b.registered_ = true;
   behaviours_.push_back(&b);
+  b.hooks_ = b.FrameHooks();
+  if (b.hooks_ != 0) starting_.push_back(&b);
+  if (b.hooks_ & kHookUpdate) updating_.push_back(&b);
+  if (b.hooks_ & kHookLateUpdate) lateUpdating_.push_back(&b);
+}
+
+void Scene::NullDestroyed() {
+  for (auto& b : behaviours_) {
+    if (b && b->destroyed_) {
+      b = nullptr;
+      ++nullBehaviours_;
+    }
+  }
+  for (auto* list : {&starting_, &updating_, &lateUpdating_})
+    for (auto& b : *list)
+      if (b && b->destroyed_) b = nullptr;
 }
 
 void Scene::Destroy(Node& node) {
@@ -89,12 +108,7 @@ void Scene::Destroy(Node& node) {
   }
   node.DestroyRecursive();
   // Null out the registry entries of every behaviour in the subtree.
-  for (auto& b : behaviours_) {
-    if (b && b->destroyed_) {
-      b = nullptr;
-      ++nullBehaviours_;
-    }
-  }
+  NullDestroyed();
   std::unique_ptr<Node> owned = node.DetachFromParent();
   if (owned) QueueDestroyed(std::move(owned));
 }
@@ -110,11 +124,7 @@ void Scene::Destroy(Component& component) {
     }
     b->destroyed_ = true;
     if (b->awoken_) b->OnDestroy();
-    for (auto& e : behaviours_)
-      if (e == b) {
-        e = nullptr;
-        ++nullBehaviours_;
-      }
+    NullDestroyed();
   }
   component.ExpireLifetime();
   auto& list = n->components_;
@@ -163,9 +173,18 @@ Node* Scene::FindByPath(std::string_view path) const {
 }
 
 void Scene::CompactBehaviours() {
-  if (nullBehaviours_ == 0 || frameDepth_ > 0) return;
-  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-  nullBehaviours_ = 0;
+  if (frameDepth_ > 0) return;
+  if (nullBehaviours_ != 0) {
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    for (auto* list : {&updating_, &lateUpdating_}) list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+    nullBehaviours_ = 0;
+    startedSome_ = true;  // starting_ may hold nulls too
+  }
+  if (startedSome_) {
+    starting_.erase(std::remove_if(starting_.begin(), starting_.end(), [](const Behaviour* b) { return !b || b->started_; }),
+                    starting_.end());
+    startedSome_ = false;
+  }
 }
 
 template <class Fn>
@@ -183,23 +202,27 @@ void Scene::RunFrame() {
   ++frameDepth_;
   const bool outer = !inFrame_;
   inFrame_ = true;
-  const std::size_t existing = behaviours_.size();
   // Start runs for behaviours that existed when the frame began; ones created during this frame
-  // start next frame, before their first Update.
-  for (std::size_t i = 0; i < existing && i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
+  // start next frame, before their first Update. Each list only grows during a frame (new
+  // behaviours at its end), so its length now marks the ones that existed.
+  const std::size_t starting = starting_.size();
+  const std::size_t updating = updating_.size();
+  const std::size_t lateUpdating = lateUpdating_.size();
+  for (std::size_t i = 0; i < starting; ++i) {
+    Behaviour* b = starting_[i];
     if (!b || b->destroyed_ || !b->effectiveEnabled_ || b->started_) continue;
     b->started_ = true;
-    b->Start();
+    startedSome_ = true;
+    if (b->hooks_ & kHookStart) b->Start();
   }
-  for (std::size_t i = 0; i < existing && i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
+  for (std::size_t i = 0; i < updating; ++i) {
+    Behaviour* b = updating_[i];
     if (!b || b->destroyed_ || !b->effectiveEnabled_ || !b->started_) continue;
     b->Update();
   }
   RunPhase(FramePhase::AfterUpdate);
-  for (std::size_t i = 0; i < existing && i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
+  for (std::size_t i = 0; i < lateUpdating; ++i) {
+    Behaviour* b = lateUpdating_[i];
     if (!b || b->destroyed_ || !b->effectiveEnabled_ || !b->started_) continue;
     b->LateUpdate();
   }

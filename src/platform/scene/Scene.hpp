@@ -92,6 +92,13 @@ class Scene {
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Behaviour*> behaviours_;  // creation order; destroyed entries become null
   std::size_t nullBehaviours_ = 0;
+  // The frame's own lists, in creation order too: behaviours not yet started (with any frame
+  // hook), and those with an Update or a LateUpdate. A frame walks these, not every behaviour.
+  std::vector<Behaviour*> starting_;
+  std::vector<Behaviour*> updating_;
+  std::vector<Behaviour*> lateUpdating_;
+  bool startedSome_ = false;  // starting_ holds started entries to drop
+  void NullDestroyed();
   std::vector<std::unique_ptr<Node>> graveyardNodes_;
   std::vector<std::unique_ptr<Component>> graveyardComponents_;
   struct PhaseEntry {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/anim/Animator.hpp"
 #include "platform/host/FrameDriver.hpp"
@@ -201,5 +202,50 @@ TEST(AnimatorExitTime, FromAnyByExitTimeFiresOnceAndReentersOnlyWhenAllowed) {
     EXPECT_TRUE(anim->IsInState("Idle"));
     EXPECT_NEAR(anim->normalizedTime(), c.idleTimeAfter7Frames, 1e-4f);
     EXPECT_NEAR(node.Find("Arm")->localPosition().y, c.idleTimeAfter7Frames, 1e-4f);
+  }
+}
+
+// A state that poses nothing and leaves only on a trigger is skipped while no trigger is set;
+// one that may leave without a trigger (an exit time, even on a clip-less or trackless state)
+// must still be stepped.
+TEST(AnimatorStillStates, OnlyStatesThatWaitForATriggerAloneAreSkipped) {
+  struct Case {
+    const char* name;
+    const char* parkedClip;  // the default state's clip field
+    const char* leave;       // the transition out of it
+    bool leavesAtOnce;
+  };
+  const Case cases[] = {
+      {"no clip, trigger", "", R"({"from": "Parked", "to": "Run", "trigger": "Go"})", false},
+      {"trackless clip, trigger", R"(, "clip": "empty")", R"({"from": "Parked", "to": "Run", "trigger": "Go"})", false},
+      {"no clip, exit time", "", R"({"from": "Parked", "to": "Run", "exitTime": 0})", true},
+      {"trackless clip, exit time from any", R"(, "clip": "empty")", R"({"from": "Any", "to": "Run", "exitTime": 0.5})", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::Scene::Reset();
+    eng::Time::Reset();
+    eng::RegisterBuiltinComponents();
+    const std::string text = std::string(R"({"name": "W", "children": [{"name": "Arm"}], "components": [{"type": "Animator",
+        "clips": [{"name": "empty", "length": 1, "loop": true},
+                  {"name": "run", "length": 1, "loop": true,
+                   "tracks": [{"path": "Arm", "property": "localPosition", "keys": [[0, [0, 0, 0]], [1, [0, 1, 0]]]}]}],
+        "states": [{"name": "Parked")") + c.parkedClip + R"(}, {"name": "Run", "clip": "run"}],
+        "triggers": ["Go"], "transitions": [)" + c.leave + "]}]}";
+    eng::PrefabReport report;
+    auto templ = eng::PrefabLoader::FromText(text, "w.json", report);
+    ASSERT_TRUE(templ);
+    ASSERT_TRUE(report.clean());
+    eng::Node& node = eng::Scene::Current().Instantiate(*templ, nullptr);
+    auto* anim = node.GetComponent<eng::Animator>();
+    for (int f = 0; f < 10; ++f) FrameDriver::Step(0.1f);
+    EXPECT_EQ(anim->IsInState("Run"), c.leavesAtOnce);
+    if (c.leavesAtOnce) continue;
+    EXPECT_EQ(node.Find("Arm")->localPosition(), glm::vec3(0.0f));
+    anim->SetTrigger("Go");
+    FrameDriver::Step(0.1f);
+    FrameDriver::Step(0.25f);
+    EXPECT_TRUE(anim->IsInState("Run"));
+    EXPECT_NEAR(node.Find("Arm")->localPosition().y, 0.25f, 1e-5f);
   }
 }

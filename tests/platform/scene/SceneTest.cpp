@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/glm.hpp>
+
 #include <string>
 #include <vector>
 
@@ -166,4 +168,62 @@ TEST_F(SceneTest, WhatIsAddedToADestroyedNodeDiesWithIt) {
   EXPECT_EQ(scene().BehaviourCount(), 0u);
   EXPECT_TRUE(scene().roots().empty());
 }
+// The scene calls only the frame hooks a kind has; a kind derived from another without a
+// ComponentOf of its own keeps every hook it adds, and creation order holds across kinds.
+class LateOnly : public eng::ComponentOf<LateOnly, eng::Behaviour> {
+ public:
+  std::string_view TypeName() const override { return "LateOnly"; }
+  void LateUpdate() override { g_events.push_back("late:LateUpdate"); }
+};
+class Silent : public eng::ComponentOf<Silent, eng::Behaviour> {
+ public:
+  std::string_view TypeName() const override { return "Silent"; }
+};
+class LoudRecorder : public Recorder {
+ public:
+  void Update() override { g_events.push_back(tag + ":LoudUpdate"); }
+};
+
+TEST_F(SceneTest, EachKindGetsTheHooksItHasInCreationOrder) {
+  EXPECT_EQ(Silent{}.FrameHooks(), 0u);
+  EXPECT_EQ(LateOnly{}.FrameHooks(), unsigned{eng::kHookLateUpdate});
+  auto& node = scene().CreateNode("A");
+  node.AddComponent<Recorder>().tag = "a";
+  node.AddComponent<Silent>();
+  node.AddComponent<LateOnly>();
+  node.AddComponent<LoudRecorder>().tag = "b";
+  g_events.clear();
+  eng::FrameDriver::Step(1.0f / 60);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"a:Start", "b:Start", "a:Update", "b:LoudUpdate", "a:LateUpdate",
+                                                "late:LateUpdate", "b:LateUpdate"}));
+}
+
+// Under a parent that only moves, SetPosition subtracts instead of inverting the parent's matrix:
+// it must land on exactly what the inverse gives. Turned or scaled parents keep the inverse.
+TEST_F(SceneTest, SetPositionUnderAParentLandsOnTheWorldPoint) {
+  struct Case {
+    glm::vec3 position, euler, scale;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+      {{-12.3f, 0.5f, 40.7f}, {0, 0, 0}, {1, 1, 1}},
+      {{3, 0, -2}, {0, 35, 0}, {1, 1, 1}},
+      {{3, 0, -2}, {0, 0, 0}, {2, 2, 2}},
+  };
+  const glm::vec3 world(7.1f, 0.05f, -3.3f);
+  for (const Case& c : cases) {
+    auto& parent = scene().CreateNode("P");
+    parent.SetLocalPosition(c.position);
+    parent.SetLocalEulerAngles(c.euler);
+    parent.SetLocalScale(c.scale);
+    auto& child = parent.AddChild("C");
+    child.SetPosition(world);
+    const glm::vec3 viaInverse(glm::inverse(parent.LocalToWorld()) * glm::vec4(world, 1.0f));
+    EXPECT_NEAR(glm::distance(child.position(), world), 0.0f, 1e-5f);
+    if (c.euler == glm::vec3(0) && c.scale == glm::vec3(1)) {
+      EXPECT_EQ(child.localPosition(), viaInverse);
+    }
+  }
+}
+
 }  // namespace

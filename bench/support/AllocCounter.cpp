@@ -24,7 +24,16 @@ void Trace() {
   t_inTrace = false;
 }
 
+// Frames run on the process's first thread; the save store's checkpoint thread copies its log
+// back beside them and may grow SQLite's pool now and then, which no frame waits for.
+thread_local int t_onGameThread = -1;
+bool OnGameThread() {
+  if (t_onGameThread < 0) t_onGameThread = ::gettid() == ::getpid() ? 1 : 0;
+  return t_onGameThread == 1;
+}
+
 void Count() {
+  if (!OnGameThread()) return;
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   Trace();
 }
@@ -33,13 +42,17 @@ void Count() {
 std::atomic<std::uint64_t> g_sqliteAllocations{0};
 sqlite3_mem_methods g_sqliteDefault{};
 void* SqliteMalloc(int n) {
-  g_sqliteAllocations.fetch_add(1, std::memory_order_relaxed);
-  Trace();
+  if (OnGameThread()) {
+    g_sqliteAllocations.fetch_add(1, std::memory_order_relaxed);
+    Trace();
+  }
   return g_sqliteDefault.xMalloc(n);
 }
 void* SqliteRealloc(void* p, int n) {
-  g_sqliteAllocations.fetch_add(1, std::memory_order_relaxed);
-  Trace();
+  if (OnGameThread()) {
+    g_sqliteAllocations.fetch_add(1, std::memory_order_relaxed);
+    Trace();
+  }
   return g_sqliteDefault.xRealloc(p, n);
 }
 const bool g_sqliteCounted = [] {

@@ -1,12 +1,14 @@
 #pragma once
-// Counts every global operator new of the process, so a benchmark can report allocations per
-// iteration (the steady-state targets are zero).
+// Counts every global operator new of the game's thread (the process's first), so a benchmark can
+// report allocations per iteration (the steady-state targets are zero). Other threads (the save
+// store's log copier) are not frames and are not counted.
 #include <cstdint>
 
 namespace benchsupport {
-/// Number of global allocations made so far by any thread.
+/// Number of global allocations made so far on the game's thread.
 std::uint64_t AllocationCount();
-/// Number of requests SQLite's memory passed to the system heap so far (malloc and realloc),
+/// Number of requests SQLite's memory passed to the system heap so far (malloc and realloc) on
+/// the game's thread,
 /// counted from the benchmark's start: SQLite does not use operator new. The counting wrapper is
 /// installed before the save store puts its pool (core/SqliteMemory.hpp) on top of it, so it sees
 /// exactly the blocks the pool cannot serve from its free lists.

@@ -406,7 +406,7 @@ TEST_F(LocalSaveTest, TheNoticeThatProgressIsNotKeptSaysWhatToDoAndLeavesTheFile
       const auto errors = log.Messages(eng::log::Level::Error);
       ASSERT_FALSE(errors.empty()) << "the cause is logged";
       if (c.fileInLog) {
-        EXPECT_TRUE(std::ranges::any_of(errors, [&](const std::string& m) { return m.find(dir_.string()) != std::string::npos; }))
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& m) { return m.find(dir_.string()) != std::string::npos; }))
             << ::testing::PrintToString(errors);
       }
     }

@@ -2,6 +2,7 @@
 
 #if defined(__EMSCRIPTEN__)
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <type_traits>
@@ -28,7 +29,9 @@ std::optional<T> ParseExact(std::string_view text) {
   T value;
   if constexpr (std::is_same_v<T, float>) value = std::strtof(copy.c_str(), &end);
   else value = std::strtod(copy.c_str(), &end);
-  if (errno == ERANGE || end != copy.c_str() + copy.size()) return std::nullopt;
+  if (end != copy.c_str() + copy.size()) return std::nullopt;
+  // musl says ERANGE for a subnormal result too; from_chars refuses only what became 0 or inf.
+  if (errno == ERANGE && (value == T{0} || std::isinf(value))) return std::nullopt;
   return value;
 #else
   T value{};

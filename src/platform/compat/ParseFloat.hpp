@@ -9,7 +9,8 @@ namespace eng::compat {
 
 /// The float written in `text`, in the "C" locale's decimal or exponent notation (what strtof
 /// and from_chars(general) accept). Nothing when `text` is empty, has anything left after the
-/// number (leading blanks included), or the value is out of float range (overflow or underflow).
+/// number (leading blanks included), or the value is out of float range (it would be infinite, or
+/// zero from a number that is not; subnormal values are read).
 /// Infinity, NaN and hexadecimal forms are for the caller to refuse before.
 std::optional<float> ParseFloatExact(std::string_view text);
 
